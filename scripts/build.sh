@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the native tree (build/native: tests, the zembo tool) and the Windows
+# tree (build/windows: the player and its tests). Extra trees on request:
+#   build.sh [native] [windows] [asan] [fuzz]   (default: native windows)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+trees=("$@")
+[ ${#trees[@]} -eq 0 ] && trees=(native windows)
+
+configure() {
+  local dir=$1; shift
+  [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+for tree in "${trees[@]}"; do
+  case $tree in
+    native)
+      configure build/native
+      cmake --build build/native -j "$jobs" ;;
+    asan)
+      configure build/asan -DZEMBO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+      cmake --build build/asan -j "$jobs" ;;
+    fuzz)
+      configure build/fuzz -DZEMBO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      cmake --build build/fuzz -j "$jobs" ;;
+    windows)
+      [ -x build/native/bin/zembo ] || "$0" native
+      configure build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DZEMBO_HOST_TOOL="$root/build/native/bin/zembo"
+      cmake --build build/windows -j "$jobs" ;;
+    *) echo "build.sh: unknown tree '$tree' (native, windows, asan, fuzz)" >&2; exit 2 ;;
+  esac
+done

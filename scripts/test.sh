@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs every test: native (plain and with ASan+UBSan), the Win32 tests and
+# end-to-end tests under Wine and Xvfb, and a short bounded run of each fuzzer.
+# Installs and builds what it needs first.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+logs=build/test-logs
+mkdir -p "$logs"
+
+bash scripts/setup.sh || exit 1
+passed=0 failed=0 status=0
+
+run_ctest() {  # tree, label, extra ctest arguments
+  local tree=$1 label=$2; shift 2
+  echo "== $label"
+  ( cd "$tree" && ctest --output-on-failure -j "$jobs" "$@" ) 2>&1 | tee "$logs/$label.log" | grep -E '^(  *[0-9]+/[0-9]+ Test|[0-9]+% tests passed|The following tests FAILED|	 *[0-9]+ - )' 
+  local line p f
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$label.log" | tail -n 1)
+  if [ -z "$line" ]; then
+    echo "$label: ctest gave no result"; status=1; return
+  fi
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  p=$(( $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line") - f ))
+  passed=$((passed + p)); failed=$((failed + f))
+  [ "$f" -eq 0 ] || status=1
+}
+
+build() {
+  echo "== build $1"
+  if ! bash scripts/build.sh "$1" >"$logs/build-$1.log" 2>&1; then
+    tail -n 40 "$logs/build-$1.log"; echo "build $1 failed"; status=1; return 1
+  fi
+}
+
+build native && run_ctest build/native native
+build asan && run_ctest build/asan asan
+build windows && run_ctest build/windows windows
+if build fuzz; then
+  echo "== fuzz"
+  if bash scripts/fuzz.sh "${ZEMBO_FUZZ_SECONDS:-20}" >"$logs/fuzz.log" 2>&1; then
+    n=$(grep -c '^fuzz ok' "$logs/fuzz.log"); passed=$((passed + n)); grep '^fuzz' "$logs/fuzz.log"
+  else
+    grep -E '^fuzz|ERROR|SUMMARY' "$logs/fuzz.log" | head -n 40; failed=$((failed + 1)); status=1
+  fi
+fi
+
+echo "all: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,4 @@
+// Score and reward code.
+#include "judge/score.h"
+
+void updateScore(Quiz*, HWND) {}

@@ -1,0 +1,15 @@
+// The hosted Windows Media Player control for the audio and video kinds.
+#pragma once
+
+#include <windows.h>
+
+void initMediaHost();
+// Whether the board's layout may go on.
+bool createMediaPlayer(HWND board);
+void playClip(int clip);
+void stopClip();
+int extractMediaClip(int resourceNumber, int mediaType);
+void freeMediaHost(HWND mainWindow);
+// The play and stop icons for the layout's buttons.
+HICON playIcon();
+HICON stopIcon();

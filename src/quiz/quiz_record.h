@@ -1,0 +1,76 @@
+// The one quiz record of the process and its question list. Portable: the
+// GDI and window handles it holds are opaque here; only the Win32 side
+// (quiz_win32.cpp) creates and deletes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kTextSize = 260;          // every text: at most 259 bytes + zero
+constexpr int kMediaFolderSize = 512;
+constexpr int kRewardCodeSlots = 100;
+
+enum class QuizKind : int32_t { TextList = 0, Pictures = 1, Audio = 2, Video = 3 };
+enum class RevealMode : int32_t { None = 0, Picture = 1, Text = 2, TextAndPicture = 3 };
+
+// HBRUSH, HFONT and HWND as seen by portable code.
+using PlatformHandle = void*;
+
+struct QuizItem {
+  char answer1[kTextSize];
+  char answer2[kTextSize];
+  char questionText[kTextSize];
+  char explanation[kTextSize];
+  QuizItem* prev;
+  QuizItem* next;
+};
+
+// Loaded data may hold any value in kind, answersPerQuestion and revealMode
+// (they are stored as read); every reader must cope with out-of-range values.
+struct Quiz {
+  QuizKind kind;
+  char title[kTextSize];
+  char author[kTextSize];
+  char explanation[kTextSize];
+  char columnLabel1[kTextSize];
+  char columnLabel2[kTextSize];
+  int32_t questionCount;
+  int32_t answersPerQuestion;
+  char rewardCodes[kRewardCodeSlots][kTextSize];
+  RevealMode revealMode;
+  int32_t scoreFirstAnswerOnly;
+  PlatformHandle answerFont;
+  PlatformHandle scoreFont;
+  uint8_t backgroundRed;
+  uint8_t backgroundBlue;
+  uint8_t backgroundGreen;
+  PlatformHandle backgroundBrush;
+  PlatformHandle wrongBrush;
+  PlatformHandle rightBrush;
+  PlatformHandle anagramBrush;
+  PlatformHandle hintBrush;
+  PlatformHandle questionBrush;
+  PlatformHandle headerWindow;
+  char mediaFolder[kMediaFolderSize];
+  QuizItem* firstItem;
+  QuizItem* lastItem;
+};
+
+// Copies src into a text buffer, cut to fit with its terminating zero.
+void copyText(char* dst, size_t dstSize, const char* src);
+template <size_t N> void copyText(char (&dst)[N], const char* src) { copyText(dst, N, src); }
+
+// The texts and numbers that initQuiz gives (no brushes or fonts).
+void setQuizDefaults(Quiz& quiz);
+// The built-in quiz's texts, numbers, colour bytes and two items (no brush).
+void setBuiltInQuizContent(Quiz& quiz);
+// Appends an item with an empty explanation; false when it cannot be allocated.
+bool addQuizItem(Quiz& quiz, const char* answer1, const char* answer2, const char* questionText);
+// The item of question index (from 0), the last item past the end, none when empty.
+QuizItem* quizItemAt(const Quiz& quiz, int32_t index);
+// Releases every item and leaves the list empty.
+void freeQuizItems(Quiz& quiz);
+// Windows colour value of the background bytes.
+inline uint32_t backgroundColour(const Quiz& q) {
+  return q.backgroundRed + 256u * q.backgroundGreen + 65536u * q.backgroundBlue;
+}

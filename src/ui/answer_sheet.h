@@ -1,0 +1,23 @@
+// The answer sheet file: one line per answer box, beside the working directory.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// The sheet's file name (no folder part).
+void answerSheetName(char (&name)[260]);
+void saveAnswerSheet(HWND board);
+
+// The sheet opened read-only and mapped for the board's layout.
+struct OpenSheet {
+  HANDLE file;
+  HANDLE mapping;
+  const uint8_t* view;
+  uint32_t size;
+  uint32_t position;
+};
+OpenSheet openAnswerSheet();
+// The next line for an answer box; empty when the sheet is used up or absent.
+void nextSheetLine(OpenSheet& sheet, char (&line)[260]);
+void closeAnswerSheet(OpenSheet& sheet);

@@ -1,0 +1,9 @@
+// The HeaderBar dialog: score, reward code, title, explanation, link, author.
+#pragma once
+
+#include <windows.h>
+
+INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam);
+void styleLinkLabel(HWND label);
+// The maker's web address (a build setting).
+const char* makerAddress();

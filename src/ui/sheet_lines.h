@@ -1,0 +1,12 @@
+// The answer sheet's portable rules: its file name and its line reader.
+#pragma once
+
+#include <cstdint>
+
+// The executable's file name (after the last backslash) with its last three
+// characters replaced by "txt"; a name of fewer than three characters gets
+// "txt" in their place. Always zero-terminated within 260 bytes.
+void sheetNameFromModulePath(const char* modulePath, char (&name)[260]);
+// The next line at *position (only CR ends a line; up to the next LF is
+// skipped); cut to 259 bytes. Empty once the data is used up.
+void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]);

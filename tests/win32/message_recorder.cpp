@@ -1,0 +1,11 @@
+// The tests' message seam: nothing is shown, everything is kept.
+#include "message_recorder.h"
+
+#include "quiz/message_seam.h"
+
+std::vector<RecordedMessage>& recordedMessages() {
+  static std::vector<RecordedMessage> messages;
+  return messages;
+}
+
+void showMessage(const char* text, const char* caption) { recordedMessages().push_back({text, caption}); }
