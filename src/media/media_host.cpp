@@ -9,3 +9,4 @@ int extractMediaClip(int, int) { return 0; }
 void freeMediaHost(HWND) {}
 HICON playIcon() { return nullptr; }
 HICON stopIcon() { return nullptr; }
+bool mediaPlayerUnavailable() { return false; }

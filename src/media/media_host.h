@@ -10,6 +10,9 @@ void playClip(int clip);
 void stopClip();
 int extractMediaClip(int resourceNumber, int mediaType);
 void freeMediaHost(HWND mainWindow);
+// True only for an audio or video quiz whose player could not be created:
+// its board then holds no answer boxes, and the sheet is left alone.
+bool mediaPlayerUnavailable();
 // The play and stop icons for the layout's buttons.
 HICON playIcon();
 HICON stopIcon();
