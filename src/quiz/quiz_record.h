@@ -70,6 +70,10 @@ bool addQuizItem(Quiz& quiz, const char* answer1, const char* answer2, const cha
 QuizItem* quizItemAt(const Quiz& quiz, int32_t index);
 // Releases every item and leaves the list empty.
 void freeQuizItems(Quiz& quiz);
+// Answer boxes per question as the board, the judge, the score and the sheet
+// use it: the stored answersPerQuestion when it is 2, otherwise 1, so that an
+// out-of-range stored value still gives every reader the same id scheme.
+inline int32_t boxesPerQuestion(const Quiz& q) { return q.answersPerQuestion == 2 ? 2 : 1; }
 // Windows colour value of the background bytes.
 inline uint32_t backgroundColour(const Quiz& q) {
   return q.backgroundRed + 256u * q.backgroundGreen + 65536u * q.backgroundBlue;

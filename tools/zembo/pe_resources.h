@@ -1,0 +1,20 @@
+// Reading and replacing the resources of a PE executable, without a linker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PeResource {
+  std::string type;   // "#3" for a numeric type, else the name in upper case ("PATCH", "IMG")
+  std::string name;   // "#104" for a numeric id, else the name in upper case ("A")
+  uint16_t language;
+  std::vector<uint8_t> data;
+};
+
+// The resources of a PE image, in directory order. False, with a one-line
+// reason in error, when the bytes are not a PE image or its resources are damaged.
+bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>& resources, std::string& error);
+// A copy of image whose resources are exactly `resources`; deterministic.
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResource>& resources,
+                      std::vector<uint8_t>& out, std::string& error);
