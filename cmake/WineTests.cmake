@@ -10,6 +10,10 @@ function(zembo_add_wine_test target)
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED wine
     ENVIRONMENT "ZEMBO_WINE_HOME=${ZEMBO_WINE_HOME}"
+    # Some deaths under Wine (a runaway recursion) still exit 0: the run only
+    # passes when GoogleTest got to its summary.
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
     TIMEOUT 180)
 endfunction()
 

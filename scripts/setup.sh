@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
-  googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev
+  googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev libstb-dev
   espeak-ng lame ffmpeg
 )
 

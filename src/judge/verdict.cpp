@@ -1,9 +1,157 @@
-// Verdict words of typed answers.
+// Verdict words of typed answers: exact match, anagram, edit distance,
+// containment and likeness, tested in a fixed order.
 #include "judge/verdict.h"
 
-const char* judgeAnswer(const char*, const char*) { return verdict::kWrong; }
-void trimBlanks(char*) {}
-void toUpperAscii(char*) {}
-int editDistance(const char*, const char*) { return 0; }
-void sortLetters(char*) {}
-int testContainment(char*, char*) { return 0; }
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxText = 259;  // the 260-byte buffers of the record and the boxes
+
+size_t boundedLength(const char* s) {
+  size_t n = 0;
+  while (n < kMaxText && s[n] != '\0') ++n;
+  return n;
+}
+
+void copyBounded(char (&dst)[kMaxText + 1], const char* src) {
+  size_t n = src ? boundedLength(src) : 0;
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+// The percentages are single-precision quotients compared unrounded, as the
+// verdicts have always been worked out; for lengths up to 259 they agree with
+// 10*lb > 7*la, 2*lb > la and L > 5*d.
+bool percentAbove(float part, float whole, float limit) { return 100.0f * part / whole > limit; }
+
+}  // namespace
+
+void trimBlanks(char* s) {
+  size_t length = std::strlen(s);
+  size_t start = 0;
+  while (start < length && s[start] == ' ') ++start;
+  size_t end = length;
+  while (end > start && s[end - 1] == ' ') --end;
+  std::memmove(s, s + start, end - start);
+  s[end - start] = '\0';
+}
+
+void toUpperAscii(char* s) {
+  for (; *s; ++s)
+    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 0x20);
+}
+
+// Two rows of the (la + 1) x (lb + 1) table are enough for its last cell, and
+// keep the call's working storage small on a window procedure's stack.
+// Texts are taken to their first 259 bytes, the most a row holds.
+int editDistance(const char* a, const char* b) {
+  size_t la = boundedLength(a);
+  size_t lb = boundedLength(b);
+  if (la == 0) return static_cast<int>(lb);
+  if (lb == 0) return static_cast<int>(la);
+  int rows[2][kMaxText + 1];
+  int* previous = rows[0];
+  int* row = rows[1];
+  for (size_t j = 0; j <= lb; ++j) previous[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= la; ++i) {
+    row[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= lb; ++j) {
+      int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      int best = previous[j] + 1;
+      if (row[j - 1] + 1 < best) best = row[j - 1] + 1;
+      if (previous[j - 1] + cost < best) best = previous[j - 1] + cost;
+      row[j] = best;
+    }
+    int* done = previous;
+    previous = row;
+    row = done;
+  }
+  return previous[lb];
+}
+
+void sortLetters(char* s) {
+  size_t counts[256] = {};
+  size_t length = std::strlen(s);
+  for (size_t i = 0; i < length; ++i) ++counts[static_cast<unsigned char>(s[i])];
+  size_t at = 0;
+  for (size_t byte = 1; byte < 256; ++byte)
+    for (size_t n = 0; n < counts[byte]; ++n) s[at++] = static_cast<char>(byte);
+}
+
+// A single forward scan that never steps back after a broken run: AAB is
+// not found in XXAAAB. The verdicts depend on that.
+int testContainment(char* expected, char* typed) {
+  char* pattern = expected;
+  char* text = typed;
+  size_t m = std::strlen(pattern);
+  size_t n = std::strlen(text);
+  int sign = 1;
+  if (n < m) {
+    char* t = pattern;
+    pattern = text;
+    text = t;
+    size_t l = m;
+    m = n;
+    n = l;
+    sign = -1;
+  }
+  if (m == 0) return sign;
+  size_t i = 0;
+  size_t j = 0;
+  bool found = false;
+  while (!found && j < m) {
+    if (i >= n) break;
+    while (i < n && text[i] != pattern[j]) ++i;
+    if (i >= n) break;
+    size_t k = 0;
+    while (j < m && i < n && pattern[j] == text[i]) {
+      ++k;
+      ++j;
+      ++i;
+    }
+    if (k == m) found = true;
+    else j = 0;
+  }
+  return found ? 2 * sign : 0;
+}
+
+const char* judgeAnswer(const char* expected, const char* typed) {
+  char e[kMaxText + 1];
+  char t[kMaxText + 1];
+  copyBounded(e, expected);
+  copyBounded(t, typed);
+  // The typed text is trimmed, the stored answer is not.
+  trimBlanks(t);
+  toUpperAscii(t);
+  toUpperAscii(e);
+  if (t[0] == '\0') return verdict::kEmpty;
+
+  int la = static_cast<int>(std::strlen(e));
+  int lb = static_cast<int>(std::strlen(t));
+  int d = editDistance(e, t);
+  if (d == 0) return verdict::kBravo;
+
+  char sortedE[kMaxText + 1];
+  char sortedT[kMaxText + 1];
+  std::memcpy(sortedE, e, sizeof e);
+  std::memcpy(sortedT, t, sizeof t);
+  sortLetters(sortedE);
+  sortLetters(sortedT);
+  if (std::strcmp(sortedE, sortedT) == 0) return verdict::kAnagram;
+  if (d == 1) return verdict::kAlmost;
+  if (d == 2) return verdict::kNearly;
+
+  int containment = testContainment(e, t);  // may exchange e and t
+  if (containment == 2) return verdict::kTooLong;
+  if (containment == -2) {
+    if (la <= 9) return verdict::kWrong;
+    if (percentAbove(static_cast<float>(lb), static_cast<float>(la), 70.0f)) return verdict::kTooShort;
+    if (percentAbove(static_cast<float>(lb), static_cast<float>(la), 50.0f)) return verdict::kNotFar;
+    return verdict::kWrong;
+  }
+  int longer = la > lb ? la : lb;
+  if (percentAbove(static_cast<float>(longer - d), static_cast<float>(longer), 80.0f)) return verdict::kSomeIdea;
+  return verdict::kWrong;
+}

@@ -1,12 +1,241 @@
-// The media player host.
+// The media player host: the Windows Media Player control, hosted in the
+// board's child window 9900, plays the audio and video clips from temporary
+// files that this run writes, and only those files are ever deleted.
 #include "media/media_host.h"
 
-void initMediaHost() {}
-bool createMediaPlayer(HWND) { return true; }
-void playClip(int) {}
-void stopClip() {}
-int extractMediaClip(int, int) { return 0; }
-void freeMediaHost(HWND) {}
-HICON playIcon() { return nullptr; }
-HICON stopIcon() { return nullptr; }
-bool mediaPlayerUnavailable() { return false; }
+#include <cstdio>
+
+// The media player's GUIDs are missing from libuuid: defined here, once.
+#include <initguid.h>
+#include <wmp.h>
+
+#include "media/clip_files.h"
+#include "quiz/message_seam.h"
+#include "ui/control_ids.h"
+#include "ui/player_state.h"
+
+namespace {
+
+using AttachControlFunction = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
+
+constexpr DWORD kPlayerContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
+constexpr int kWideNameSize = 512;
+// A playing video takes the free space its cell leaves above its buttons.
+constexpr int kVideoAreaWidth = 260;
+constexpr int kVideoAreaHeight = 210;
+
+HMODULE hostLibrary;                  // "atl.dll", loaded at start-up
+AttachControlFunction attachControl;  // its AtlAxAttachControl
+bool comInitialised;                  // CoInitialize succeeded in initMediaHost
+HWND hostWindow;                      // the board's child 9900 hosting the control
+IWMPPlayer* player;                   // the media player control
+IWMPControls* controls;               // its transport controls
+int currentClip;                      // last play button clicked, 0 before any
+HICON playIconHandle;
+HICON stopIconHandle;
+bool playerUnavailable;               // an audio or video quiz without a player
+int writtenMediaType[kLastClip + 1];  // per clip: media type of the file this run wrote
+                                      // and has not deleted yet, 0 for none
+
+const char* hostLibraryName = "atl.dll";
+MediaPlayerFactory createInstance = CoCreateInstance;
+
+// 1 for an audio quiz, 2 for a video quiz, 0 for the kinds without clips.
+int quizMediaType() {
+  if (theQuiz == nullptr) return 0;
+  if (theQuiz->kind == QuizKind::Audio) return kAudioMedia;
+  if (theQuiz->kind == QuizKind::Video) return kVideoMedia;
+  return 0;
+}
+
+bool clipName(int clip, int mediaType, char (&name)[MAX_PATH]) {
+  return theQuiz != nullptr && formatClipFileName(name, sizeof name, theQuiz->mediaFolder, mediaType, clip);
+}
+
+// A plain LoadLibraryA would look in the program's folder and the current
+// directory first, where anyone may have put an "atl.dll".
+HMODULE loadSystemLibrary(const char* name) {
+  HMODULE library = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return library;
+  // Systems without the search flags: name the file in the system directory.
+  char path[MAX_PATH];
+  UINT length = GetSystemDirectoryA(path, sizeof path);
+  if (length == 0 || length >= sizeof path) return nullptr;
+  int total = std::snprintf(path + length, sizeof path - length, "\\%s", name);
+  if (total < 0 || static_cast<size_t>(total) >= sizeof path - length) return nullptr;
+  return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// A file still held open cannot be deleted; it stays recorded and the next
+// play, stop or the exit tries again.
+void deleteClipFile(int clip) {
+  char name[MAX_PATH];
+  if (writtenMediaType[clip] == 0 || !clipName(clip, writtenMediaType[clip], name)) return;
+  if (DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND) writtenMediaType[clip] = 0;
+}
+
+bool setPlayerUrl(const wchar_t* url) {
+  BSTR value = SysAllocString(url);
+  if (value == nullptr) return false;
+  HRESULT result = player->put_URL(value);
+  SysFreeString(value);
+  return SUCCEEDED(result);
+}
+
+// Stops the player and makes it let go of the file it was given, so that
+// the file can be deleted or written again.
+void stopPlayer() {
+  controls->stop();
+  setPlayerUrl(L"");
+}
+
+void hideVideo() {
+  if (quizMediaType() == kVideoMedia && hostWindow != nullptr) ShowWindow(hostWindow, SW_HIDE);
+}
+
+// Moves the host window over the free space above clip's play button, in
+// board client coordinates wherever the board has scrolled to.
+void showVideoInCell(int clip) {
+  if (quizMediaType() != kVideoMedia || hostWindow == nullptr) return;
+  HWND board = GetParent(hostWindow);
+  HWND playButton = GetDlgItem(board, kPlayButtonBase + clip);
+  RECT button;
+  if (playButton == nullptr || !GetWindowRect(playButton, &button)) return;
+  MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&button), 2);
+  SetWindowPos(hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth,
+               kVideoAreaHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+bool writeWholeFile(HANDLE file, const void* data, DWORD size) {
+  DWORD written = 0;
+  return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+void resetMediaHost() {
+  hostLibrary = nullptr;
+  attachControl = nullptr;
+  comInitialised = false;
+  hostWindow = nullptr;
+  player = nullptr;
+  controls = nullptr;
+  currentClip = 0;
+  playerUnavailable = false;
+}
+
+}  // namespace
+
+void initMediaHost() {
+  if (quizMediaType() == 0) return;
+  hostLibrary = loadSystemLibrary(hostLibraryName);
+  if (hostLibrary == nullptr) return;
+  attachControl = reinterpret_cast<AttachControlFunction>(
+      reinterpret_cast<void*>(GetProcAddress(hostLibrary, "AtlAxAttachControl")));
+  comInitialised = SUCCEEDED(CoInitialize(nullptr));
+}
+
+bool createMediaPlayer(HWND board) {
+  if (quizMediaType() == 0) return true;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  playIconHandle = LoadIconA(instance, MAKEINTRESOURCEA(kPlayIcon));
+  stopIconHandle = LoadIconA(instance, MAKEINTRESOURCEA(kStopIcon));
+  hostWindow = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, board,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMediaHostId)), instance, nullptr);
+  void* created = nullptr;
+  HRESULT result = createInstance(CLSID_WindowsMediaPlayer, nullptr, kPlayerContext, IID_IWMPPlayer, &created);
+  if (result != S_OK || created == nullptr || attachControl == nullptr) {
+    if (result == S_OK && created != nullptr) static_cast<IWMPPlayer*>(created)->Release();
+    playerUnavailable = true;
+    return false;
+  }
+  player = static_cast<IWMPPlayer*>(created);
+  attachControl(player, hostWindow, nullptr);
+  if (FAILED(player->get_controls(&controls))) controls = nullptr;
+  // Wine answers E_NOTIMPL; Windows hides the control's own buttons and bars.
+  BSTR mode = SysAllocString(L"none");
+  if (mode != nullptr) {
+    player->put_uiMode(mode);
+    SysFreeString(mode);
+  }
+  return true;
+}
+
+void playClip(int clip) {
+  if (controls == nullptr || clip < kFirstClip || clip > kLastClip) return;
+  stopPlayer();
+  hideVideo();
+  deleteWrittenClipFiles();
+  currentClip = clip;
+  int mediaType = quizMediaType();
+  if (extractMediaClip(kQuestionPictureBase + clip, mediaType) != 1) return;
+  char name[MAX_PATH];
+  wchar_t wideName[kWideNameSize];
+  if (!clipName(clip, mediaType, name) || MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, kWideNameSize) == 0) return;
+  if (!setPlayerUrl(wideName)) return;
+  showVideoInCell(clip);
+  controls->play();
+}
+
+void stopClip() {
+  if (controls == nullptr) return;
+  stopPlayer();
+  hideVideo();
+  deleteWrittenClipFiles();
+}
+
+int extractMediaClip(int resourceNumber, int mediaType) {
+  int clip = resourceNumber - kQuestionPictureBase;
+  char name[MAX_PATH];
+  if (!clipName(clip, mediaType, name)) return 0;
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceNumber), "img");
+  if (found == nullptr) return 0;
+  DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = LoadResource(module, found);
+  if (loaded == nullptr) {
+    showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."
+                                         : "Impossible de charger le fichier vid\xE9o.",
+                "Information");
+    return 0;
+  }
+  const void* data = LockResource(loaded);
+  if (data == nullptr) return 0;
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Whatever an old file of that name holds must not be played.
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  writtenMediaType[clip] = mediaType;
+  bool written = writeWholeFile(file, data, size);
+  if (!CloseHandle(file)) written = false;
+  FreeResource(loaded);
+  if (!written) {
+    deleteClipFile(clip);
+    return 0;
+  }
+  return 1;
+}
+
+void freeMediaHost(HWND mainWindow) {
+  if (quizMediaType() == 0) return;
+  if (controls != nullptr) stopPlayer();
+  // Destroying the windows makes the control's host let go of the player;
+  // the last references go before the files, so nothing holds them open.
+  DestroyWindow(mainWindow);
+  if (controls != nullptr) controls->Release();
+  if (player != nullptr) player->Release();
+  deleteWrittenClipFiles();
+  if (comInitialised) CoUninitialize();
+  if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
+  resetMediaHost();
+}
+
+void deleteWrittenClipFiles() {
+  for (int clip = kFirstClip; clip <= kLastClip; ++clip) deleteClipFile(clip);
+}
+
+bool mediaPlayerUnavailable() { return playerUnavailable; }
+HICON playIcon() { return playIconHandle; }
+HICON stopIcon() { return stopIconHandle; }
+
+void setMediaHostSeam(const char* libraryName, MediaPlayerFactory factory) {
+  hostLibraryName = libraryName != nullptr ? libraryName : "atl.dll";
+  createInstance = factory != nullptr ? factory : CoCreateInstance;
+}

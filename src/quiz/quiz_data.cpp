@@ -1,7 +1,166 @@
-// Parsing and writing the decoded quiz blocks.
+// Parsing and writing the decoded quiz blocks: the definition (four header
+// bytes, "|"-terminated fields, reveal mode, three colour bytes) and the
+// reward codes (one CR LF line per question).
 #include "quiz/quiz_data.h"
 
-bool parseQuizDefinition(const uint8_t*, size_t, Quiz&) { return false; }
-void parseRewardCodes(const uint8_t*, size_t, Quiz&) {}
-std::string writeQuizDefinition(const Quiz&) { return {}; }
-std::string writeRewardCodes(const Quiz&) { return {}; }
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kFieldEnd = '|';
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kReservedByte = '2';
+constexpr size_t kMaxText = kTextSize - 1;
+constexpr int32_t kMaxStoredQuestions = 255;  // questionCount is one byte
+
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+// The bytes up to the next "|", cut to 259 (the rest of the field is
+// skipped) into a text of kTextSize bytes. False when the block ends before
+// the "|"; what was read is kept.
+bool readField(Reader& r, char* text) {
+  size_t length = 0;
+  while (r.position < r.size && r.data[r.position] != kFieldEnd) {
+    if (length < kMaxText) text[length++] = static_cast<char>(r.data[r.position]);
+    ++r.position;
+  }
+  text[length] = '\0';
+  if (r.position >= r.size) return false;
+  ++r.position;
+  return true;
+}
+
+bool readByte(Reader& r, uint8_t* byte) {
+  if (r.position >= r.size) return false;
+  *byte = r.data[r.position++];
+  return true;
+}
+
+// A field holds no "|" (it would end the field early); a code holds no CR.
+void appendWithout(std::string& out, const char* text, char left) {
+  for (const char* c = text; *c; ++c)
+    if (*c != left) out += *c;
+}
+
+void appendField(std::string& out, const char* text) {
+  appendWithout(out, text, static_cast<char>(kFieldEnd));
+  out += static_cast<char>(kFieldEnd);
+}
+
+}  // namespace
+
+bool parseQuizDefinition(const uint8_t* data, size_t size, Quiz& quiz) {
+  Reader r{data, data ? size : 0, 0};
+  uint8_t header[4];
+  for (uint8_t& byte : header)
+    if (!readByte(r, &byte)) return false;
+  // header[0] is reserved and never read. Out-of-range values are kept as
+  // they are; every reader of the record copes with them.
+  quiz.kind = static_cast<QuizKind>(static_cast<int32_t>(header[1]) - 1);
+  quiz.questionCount = header[2];
+  quiz.answersPerQuestion = header[3];
+
+  for (char* text : {quiz.title, quiz.author, quiz.explanation, quiz.columnLabel1, quiz.columnLabel2}) {
+    if (!readField(r, text)) return false;
+  }
+
+  for (int32_t i = 0; i < quiz.questionCount; ++i) {
+    char answer1[kTextSize];
+    char answer2[kTextSize] = "";
+    char questionText[kTextSize];
+    if (!readField(r, answer1)) return false;
+    if (quiz.answersPerQuestion == 2 && !readField(r, answer2)) return false;
+    if (!readField(r, questionText)) return false;
+    // An item that cannot be allocated is left out, as the record's own rule says.
+    addQuizItem(quiz, answer1, answer2, questionText);
+  }
+
+  uint8_t mode = 0;
+  if (!readByte(r, &mode)) return false;
+  quiz.revealMode = static_cast<RevealMode>(mode);
+  if (quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture) {
+    for (int32_t i = 0; i < quiz.questionCount; ++i) {
+      char explanation[kTextSize];
+      bool complete = readField(r, explanation);
+      if (QuizItem* item = quizItemAt(quiz, i)) copyText(item->explanation, explanation);
+      if (!complete) return false;
+      if (quiz.revealMode == RevealMode::TextAndPicture) {
+        char discarded[kTextSize];
+        if (!readField(r, discarded)) return false;
+      }
+    }
+  }
+
+  uint8_t red = 0, green = 0, blue = 0;
+  if (!readByte(r, &red) || !readByte(r, &green) || !readByte(r, &blue)) return false;
+  quiz.backgroundRed = red;
+  quiz.backgroundGreen = green;
+  quiz.backgroundBlue = blue;
+  return true;
+}
+
+void parseRewardCodes(const uint8_t* data, size_t size, Quiz& quiz) {
+  if (!data) size = 0;
+  int32_t slots = quiz.questionCount < kRewardCodeSlots ? quiz.questionCount : kRewardCodeSlots;
+  size_t position = 0;
+  for (int32_t slot = 0; slot < slots; ++slot) {
+    char* code = quiz.rewardCodes[slot];
+    size_t length = 0;
+    while (position < size && data[position] != kCr) {
+      if (length < kMaxText) code[length++] = static_cast<char>(data[position]);
+      ++position;
+    }
+    code[length] = '\0';
+    // Over the CR and the byte after it, whatever that byte is.
+    position = position + 2 < size ? position + 2 : size;
+  }
+}
+
+std::string writeQuizDefinition(const Quiz& quiz) {
+  // A count over 255 cannot be stored; the block then holds the first 255
+  // questions and says so, rather than a count that disagrees with its blocks.
+  int32_t count = quiz.questionCount < 0 ? 0
+                  : quiz.questionCount > kMaxStoredQuestions ? kMaxStoredQuestions
+                                                             : quiz.questionCount;
+  std::string out;
+  out += static_cast<char>(kReservedByte);
+  out += static_cast<char>(static_cast<int32_t>(quiz.kind) + 1);
+  out += static_cast<char>(count);
+  out += static_cast<char>(quiz.answersPerQuestion);
+  for (const char* text : {quiz.title, quiz.author, quiz.explanation, quiz.columnLabel1, quiz.columnLabel2})
+    appendField(out, text);
+  for (int32_t i = 0; i < count; ++i) {
+    const QuizItem* item = quizItemAt(quiz, i);
+    appendField(out, item ? item->answer1 : "");
+    if (quiz.answersPerQuestion == 2) appendField(out, item ? item->answer2 : "");
+    appendField(out, item ? item->questionText : "");
+  }
+  out += static_cast<char>(static_cast<int32_t>(quiz.revealMode));
+  if (quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture) {
+    for (int32_t i = 0; i < count; ++i) {
+      const QuizItem* item = quizItemAt(quiz, i);
+      appendField(out, item ? item->explanation : "");
+      if (quiz.revealMode == RevealMode::TextAndPicture) appendField(out, "");
+    }
+  }
+  out += static_cast<char>(quiz.backgroundRed);
+  out += static_cast<char>(quiz.backgroundGreen);
+  out += static_cast<char>(quiz.backgroundBlue);
+  return out;
+}
+
+std::string writeRewardCodes(const Quiz& quiz) {
+  std::string out;
+  int32_t lines = quiz.questionCount > kMaxStoredQuestions ? kMaxStoredQuestions : quiz.questionCount;
+  for (int32_t slot = 0; slot < lines; ++slot) {
+    if (slot < kRewardCodeSlots) appendWithout(out, quiz.rewardCodes[slot], static_cast<char>(kCr));
+    out += static_cast<char>(kCr);
+    out += static_cast<char>(kLf);
+  }
+  return out;
+}

@@ -1,8 +1,160 @@
-// The quiz record: brushes, fonts and loading from resources.
+// The quiz record's Win32 side: its brushes and score font, and filling it
+// from the program's own PATCH resources.
 #include <windows.h>
-#include "quiz/quiz_win32.h"
 
-void initQuiz(Quiz& q) { setQuizDefaults(q); }
-void setBuiltInQuiz(Quiz& q) { setBuiltInQuizContent(q); }
-void freeQuiz(Quiz& q) { freeQuizItems(q); }
-void loadQuizResources(Quiz&) {}
+#include <cstdint>
+
+#include "quiz/lzw.h"
+#include "quiz/message_seam.h"
+#include "quiz/quiz_data.h"
+#include "quiz/quiz_win32.h"
+#include "ui/control_ids.h"
+
+namespace {
+
+constexpr char kLoaderCaption[] = "Zembo";
+constexpr char kDefinitionDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";
+constexpr char kCodesAbsent[] = "Codes non trouv\xE9s.";
+constexpr char kCodesEmpty[] = "Codes non renseign\xE9s.";
+constexpr char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
+constexpr char kPatchType[] = "PATCH";
+
+constexpr LONG kScoreFontHeight = 25;
+constexpr COLORREF kWrongColour = RGB(255, 0, 0);
+constexpr COLORREF kRightColour = RGB(0, 255, 0);
+constexpr COLORREF kAnagramColour = RGB(255, 100, 0);
+constexpr COLORREF kHintColour = RGB(255, 203, 38);
+constexpr COLORREF kQuestionColour = RGB(255, 255, 192);
+
+// lzwDecode reports the decoded length plus 2.
+constexpr int32_t kDecodedLengthBias = 2;
+
+HBRUSH brushOf(PlatformHandle h) { return static_cast<HBRUSH>(h); }
+
+void deleteBrush(PlatformHandle& brush) {
+  if (brush) DeleteObject(brushOf(brush));
+  brush = nullptr;
+}
+
+// A new brush from the colour bytes; the one it replaces is released.
+void replaceBackgroundBrush(Quiz& quiz) {
+  HBRUSH next = CreateSolidBrush(backgroundColour(quiz));
+  deleteBrush(quiz.backgroundBrush);
+  quiz.backgroundBrush = next;
+}
+
+struct PatchResource {
+  bool found;
+  DWORD size;
+  const uint8_t* bytes;  // none when the resource is empty or cannot be loaded
+};
+
+// A PATCH resource of the running executable (no module handle).
+PatchResource findPatch(int number) {
+  HRSRC info = FindResourceA(nullptr, MAKEINTRESOURCEA(number), kPatchType);
+  if (!info) return {false, 0, nullptr};
+  DWORD size = SizeofResource(nullptr, info);
+  if (size == 0) return {true, 0, nullptr};
+  HGLOBAL handle = LoadResource(nullptr, info);
+  const void* bytes = handle ? LockResource(handle) : nullptr;
+  return {true, size, static_cast<const uint8_t*>(bytes)};
+}
+
+// A decoded block, released when it goes out of scope.
+struct DecodedBlock {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  DecodedBlock() = default;
+  DecodedBlock(const DecodedBlock&) = delete;
+  DecodedBlock& operator=(const DecodedBlock&) = delete;
+  ~DecodedBlock() {
+    if (bytes) lzwFree(bytes);
+  }
+};
+
+// False for anything but a complete decode; a partial buffer handed back with
+// a failure is released all the same.
+bool decodePatch(const PatchResource& resource, DecodedBlock& block) {
+  if (!resource.bytes || resource.size > static_cast<DWORD>(INT32_MAX)) return false;
+  int32_t reported = 0;
+  LzwResult result =
+      lzwDecode(resource.bytes, static_cast<int32_t>(resource.size), &block.bytes, &reported);
+  if (result != LzwResult::Ok || !block.bytes) return false;
+  int32_t length = reported - kDecodedLengthBias;
+  if (length < 0 || length > kLzwDecodeCapacity) return false;
+  block.size = static_cast<size_t>(length);
+  return true;
+}
+
+// Back to what initQuiz gave, with no items; the brushes and the font stay.
+void dropDamagedDefinition(Quiz& quiz) {
+  freeQuizItems(quiz);
+  setQuizDefaults(quiz);
+}
+
+}  // namespace
+
+void initQuiz(Quiz& quiz) {
+  setQuizDefaults(quiz);
+  quiz.answerFont = nullptr;
+  quiz.headerWindow = nullptr;
+  LOGFONTA font{};
+  font.lfHeight = kScoreFontHeight;
+  font.lfWeight = FW_NORMAL;
+  quiz.scoreFont = CreateFontIndirectA(&font);
+  quiz.backgroundBrush = CreateSolidBrush(backgroundColour(quiz));
+  quiz.wrongBrush = CreateSolidBrush(kWrongColour);
+  quiz.rightBrush = CreateSolidBrush(kRightColour);
+  quiz.anagramBrush = CreateSolidBrush(kAnagramColour);
+  quiz.hintBrush = CreateSolidBrush(kHintColour);
+  quiz.questionBrush = CreateSolidBrush(kQuestionColour);
+}
+
+void setBuiltInQuiz(Quiz& quiz) {
+  setBuiltInQuizContent(quiz);
+  replaceBackgroundBrush(quiz);
+}
+
+void freeQuiz(Quiz& quiz) {
+  deleteBrush(quiz.backgroundBrush);
+  deleteBrush(quiz.wrongBrush);
+  deleteBrush(quiz.rightBrush);
+  deleteBrush(quiz.anagramBrush);
+  deleteBrush(quiz.hintBrush);
+  deleteBrush(quiz.questionBrush);
+  freeQuizItems(quiz);
+}
+
+void loadQuizResources(Quiz& quiz) {
+  PatchResource definition = findPatch(kDefinitionResource);
+  if (!definition.found || definition.size == 0) {
+    setBuiltInQuiz(quiz);
+    return;
+  }
+  {
+    DecodedBlock block;
+    if (!decodePatch(definition, block) || !parseQuizDefinition(block.bytes, block.size, quiz)) {
+      dropDamagedDefinition(quiz);
+      showMessage(kDefinitionDamaged, kLoaderCaption);
+      return;
+    }
+    replaceBackgroundBrush(quiz);
+  }
+
+  PatchResource codes = findPatch(kRewardCodesResource);
+  if (!codes.found) {
+    showMessage(kCodesAbsent, kLoaderCaption);
+    return;
+  }
+  if (codes.size == 0) {
+    showMessage(kCodesEmpty, kLoaderCaption);
+    return;
+  }
+  DecodedBlock block;
+  if (!decodePatch(codes, block)) {
+    showMessage(kCodesDamaged, kLoaderCaption);
+    return;
+  }
+  parseRewardCodes(block.bytes, block.size, quiz);
+  quiz.scoreFirstAnswerOnly = 1;
+}

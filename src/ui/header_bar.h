@@ -7,3 +7,8 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
 void styleLinkLabel(HWND label);
 // The maker's web address (a build setting).
 const char* makerAddress();
+
+// How a click on the link opens the address: the shell by default. Tests put
+// a recorder here; the previous opener is handed back.
+using AddressOpener = void (*)(const char* address);
+AddressOpener setAddressOpener(AddressOpener opener);

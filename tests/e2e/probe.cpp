@@ -1,0 +1,244 @@
+// zembo-probe: reads the player's windows from outside, as JSON on stdout, and
+// lists or dismisses message boxes. Run in the player's own Wine prefix.
+//   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N]
+//                                                 the top-level window and every window below it
+//   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
+//   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
+// Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTextTimeoutMs = 1000;   // a hung player must not hang the probe
+constexpr int kTextLimit = 1024;
+constexpr int kNameLimit = 256;
+constexpr DWORD kPollMs = 50;
+constexpr int kMaxWindows = 20000;      // bound on one enumeration
+const char kMessageBoxClass[] = "#32770";
+
+// Bytes go out as \u00XX for anything outside printable ASCII, so the reader
+// gets each Windows-1252 byte back as one code point of the same value.
+std::string jsonString(const std::string& bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string handleText(HWND w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\"0x%llx\"", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(w)));
+  return buf;
+}
+
+// GetWindowTextA gives nothing for another process's edit controls.
+std::string windowText(HWND w) {
+  std::vector<char> buf(kTextLimit, 0);
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutA(w, WM_GETTEXT, kTextLimit, reinterpret_cast<LPARAM>(buf.data()),
+                           SMTO_ABORTIFHUNG | SMTO_BLOCK, kTextTimeoutMs, &copied))
+    return std::string();
+  buf[kTextLimit - 1] = 0;
+  return std::string(buf.data(), strnlen(buf.data(), kTextLimit));
+}
+
+std::string className(HWND w) {
+  char buf[kNameLimit] = {};
+  int n = GetClassNameA(w, buf, kNameLimit);
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::string rectJson(const RECT& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "[%ld, %ld, %ld, %ld]", r.left, r.top, r.right, r.bottom);
+  return buf;
+}
+
+// One window: screen rectangle, rectangle in its parent's client coordinates,
+// client area in screen coordinates.
+std::string windowJson(HWND w) {
+  HWND parent = GetAncestor(w, GA_PARENT);
+  RECT screen = {};
+  GetWindowRect(w, &screen);
+  RECT inParent = screen;
+  if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&inParent), 2);
+  RECT client = {};
+  GetClientRect(w, &client);
+  MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char nums[160];
+  std::snprintf(nums, sizeof nums, "\"id\": %lld, \"style\": %lu, \"exStyle\": %lu, \"pid\": %lu, \"visible\": %s",
+                static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)),
+                static_cast<unsigned long>(GetWindowLongA(w, GWL_STYLE)),
+                static_cast<unsigned long>(GetWindowLongA(w, GWL_EXSTYLE)), static_cast<unsigned long>(pid),
+                IsWindowVisible(w) ? "true" : "false");
+  return "{\"hwnd\": " + handleText(w) + ", \"parent\": " + handleText(parent) + ", " + nums +
+         ", \"class\": " + jsonString(className(w)) + ", \"text\": " + jsonString(windowText(w)) +
+         ", \"rect\": " + rectJson(screen) + ", \"inParent\": " + rectJson(inParent) +
+         ", \"client\": " + rectJson(client) + "}";
+}
+
+struct TopSearch {
+  std::string wantedClass;
+  bool visibleOnly;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectTop(HWND w, LPARAM data) {
+  auto* search = reinterpret_cast<TopSearch*>(data);
+  if (search->found.size() >= static_cast<size_t>(kMaxWindows)) return FALSE;
+  if (className(w) == search->wantedClass && (!search->visibleOnly || IsWindowVisible(w))) search->found.push_back(w);
+  return TRUE;
+}
+
+BOOL CALLBACK collectChild(HWND w, LPARAM data) {
+  auto* list = reinterpret_cast<std::vector<HWND>*>(data);
+  if (list->size() >= static_cast<size_t>(kMaxWindows)) return FALSE;
+  list->push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> topWindows(const std::string& wantedClass, bool visibleOnly, DWORD waitMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    TopSearch search{wantedClass, visibleOnly, {}};
+    EnumWindows(collectTop, reinterpret_cast<LPARAM>(&search));
+    if (!search.found.empty() || GetTickCount() - start >= waitMs) return search.found;
+    Sleep(kPollMs);
+  }
+}
+
+std::vector<HWND> descendants(HWND top) {
+  std::vector<HWND> list;
+  EnumChildWindows(top, collectChild, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+void printWindowList(const char* key, const std::vector<HWND>& list) {
+  std::printf("\"%s\": [", key);
+  for (size_t i = 0; i < list.size(); ++i) std::printf("%s\n  %s", i ? "," : "", windowJson(list[i]).c_str());
+  std::printf("]");
+}
+
+// The keyboard focus (or the active window) of the thread that owns w, which
+// GetFocus cannot tell from another process.
+HWND threadFocus(HWND w, bool active) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return nullptr;
+  return active ? info.hwndActive : info.hwndFocus;
+}
+
+size_t visibleCount(const std::vector<HWND>& list) {
+  size_t n = 0;
+  for (HWND w : list) n += IsWindowVisible(w) ? 1 : 0;
+  return n;
+}
+
+// With minVisible above 0, waits until the top window and that many windows
+// below it are visible: the player shows its windows only once the board is built.
+int printTree(const std::string& wantedClass, DWORD waitMs, size_t minVisible) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    std::vector<HWND> tops = topWindows(wantedClass, false, 0);
+    bool timedOut = GetTickCount() - start >= waitMs;
+    if (!tops.empty()) {
+      HWND top = tops.front();
+      std::vector<HWND> below = descendants(top);
+      bool ready = minVisible == 0 || (IsWindowVisible(top) && visibleCount(below) >= minVisible);
+      if (ready || timedOut) {
+        std::printf("{\"top\": %s,\n\"focus\": %s, \"active\": %s,\n", windowJson(top).c_str(),
+                    handleText(threadFocus(top, false)).c_str(), handleText(threadFocus(top, true)).c_str());
+        printWindowList("windows", below);
+        std::printf("}\n");
+        return ready ? 0 : 2;
+      }
+    } else if (timedOut) {
+      std::printf("{\"top\": null}\n");
+      return 2;
+    }
+    Sleep(kPollMs);
+  }
+}
+
+int printMessageBoxes(DWORD waitMs) {
+  std::vector<HWND> boxes = topWindows(kMessageBoxClass, true, waitMs);
+  std::printf("{\"boxes\": [");
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    std::printf("%s\n {\"box\": %s, ", i ? "," : "", windowJson(boxes[i]).c_str());
+    printWindowList("controls", descendants(boxes[i]));
+    std::printf("}");
+  }
+  std::printf("]}\n");
+  return boxes.empty() ? 2 : 0;
+}
+
+// Presses OK the way the dialog's own button would: WM_COMMAND IDOK, BN_CLICKED.
+int pressOk(DWORD waitMs) {
+  std::vector<HWND> boxes = topWindows(kMessageBoxClass, true, waitMs);
+  if (boxes.empty()) {
+    std::printf("{\"pressed\": false}\n");
+    return 2;
+  }
+  HWND box = boxes.front();
+  HWND ok = GetDlgItem(box, IDOK);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+  std::printf("{\"pressed\": true, \"box\": %s}\n", handleText(box).c_str());
+  return 0;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] | boxes [--wait MS] | press-ok [--wait MS]\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string mode = argv[1];
+  std::string wantedClass = "WindowsApp";
+  DWORD waitMs = 0;
+  size_t minVisible = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--class" && i + 1 < argc) {
+      wantedClass = argv[++i];
+    } else if (arg == "--min-visible" && i + 1 < argc) {
+      minVisible = static_cast<size_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--wait" && i + 1 < argc) {
+      waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      return usage();
+    }
+  }
+  int status;
+  if (mode == "tree") {
+    status = printTree(wantedClass, waitMs, minVisible);
+  } else if (mode == "boxes") {
+    status = printMessageBoxes(waitMs);
+  } else if (mode == "press-ok") {
+    status = pressOk(waitMs);
+  } else {
+    return usage();
+  }
+  std::fflush(stdout);
+  return status;
+}

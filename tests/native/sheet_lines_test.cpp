@@ -1,0 +1,65 @@
+// The answer sheet's name rule and its line reader.
+#include "ui/sheet_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SheetName, LastThreeCharactersOfTheFileNameBecomeTxt) {
+  struct Case { std::string path; std::string name; };
+  const Case cases[] = {
+      {"C:\\Jeux\\Redazi.exe", "Redazi.txt"},
+      {"C:\\Jeux\\Redazi.ex", "Redazitxt"},
+      {"C:\\Jeux\\Redazi", "Redtxt"},
+      {"Redazi.exe", "Redazi.txt"},
+      {"C:\\a.b\\quiz.EXE", "quiz.txt"},
+      {"C:\\x\\abc", "txt"},
+      {"C:\\x\\ab", "txt"},
+      {"C:\\x\\", "txt"},
+      {"", "txt"},
+      {"C:\\" + std::string(300, 'n'), std::string(256, 'n') + "txt"},
+  };
+  for (const auto& c : cases) {
+    char name[260];
+    std::memset(name, '#', sizeof name);
+    sheetNameFromModulePath(c.path.c_str(), name);
+    EXPECT_EQ(std::string(name), c.name) << c.path;
+  }
+}
+
+std::vector<std::string> readLines(const std::string& sheet, int count) {
+  std::vector<uint8_t> bytes(sheet.begin(), sheet.end());  // exact size, not terminated
+  std::vector<std::string> lines;
+  uint32_t position = 0;
+  for (int i = 0; i < count; ++i) {
+    char line[260];
+    readSheetLine(bytes.data(), static_cast<uint32_t>(bytes.size()), &position, line);
+    lines.push_back(line);
+    EXPECT_LE(position, bytes.size());
+  }
+  return lines;
+}
+
+TEST(SheetLines, OnlyCrEndsALineAndUpToTheLfIsDropped) {
+  using Lines = std::vector<std::string>;
+  struct Case { const char* name; std::string sheet; Lines lines; };
+  const Case cases[] = {
+      {"three boxes", "Paris\r\n\r\nRome\r\n", {"Paris", "", "Rome", ""}},
+      {"no final CR LF", "Paris\r\nRome", {"Paris", "Rome", "", ""}},
+      {"lone LF is text", "Paris\nRome\nOslo", {"Paris\nRome\nOslo", "", "", ""}},
+      {"bytes between CR and LF dropped", "Paris\rjunk\nRome\r\n", {"Paris", "Rome", "", ""}},
+      {"CR with no LF after it ends the data", "Paris\rRome", {"Paris", "", "", ""}},
+      {"zero bytes add nothing", std::string("Pa\0ris\r\n", 8), {"Paris", "", "", ""}},
+      {"empty sheet", "", {"", "", "", ""}},
+      {"accents kept", "\xE9t\xE9\r\n", {"\xE9t\xE9", "", "", ""}},
+      {"long line cut, its rest skipped", std::string(300, 'w') + "\r\nnext\r\n", {std::string(259, 'w'), "next", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readLines(c.sheet, 4), c.lines) << c.name;
+}
+
+}  // namespace

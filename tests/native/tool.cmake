@@ -1,0 +1,18 @@
+# The tool's tests build quizzes into a tiny stand-in player made here with
+# MinGW, so that they need neither the Windows tree nor the real player.
+find_program(ZEMBO_MINGW_GCC x86_64-w64-mingw32-gcc-posix)
+find_program(ZEMBO_MINGW_WINDRES x86_64-w64-mingw32-windres)
+set(tool_stub ${CMAKE_CURRENT_BINARY_DIR}/tool-stub.exe)
+add_custom_command(OUTPUT ${tool_stub}
+  COMMAND ${ZEMBO_MINGW_WINDRES} ${CMAKE_CURRENT_SOURCE_DIR}/tool_stub/stub.rc -O coff -o tool-stub-res.o
+  COMMAND ${ZEMBO_MINGW_GCC} -s -o ${tool_stub} ${CMAKE_CURRENT_SOURCE_DIR}/tool_stub/stub.c tool-stub-res.o
+  DEPENDS tool_stub/stub.c tool_stub/stub.rc
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Building the tool tests' stand-in player")
+add_custom_target(tool_stub DEPENDS ${tool_stub})
+foreach(test tool_build_test tool_check_test tool_commands_test)
+  if(TARGET ${test})
+    add_dependencies(${test} tool_stub zembo)
+    target_compile_definitions(${test} PRIVATE ZEMBO_TEST_STUB="${tool_stub}")
+  endif()
+endforeach()

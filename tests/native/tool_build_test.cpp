@@ -1,0 +1,215 @@
+// zembo build and zembo dump: the resources a quiz exe carries, the
+// all-or-nothing writes, and build -> dump -> build giving the same bytes.
+#include "pe_resources.h"
+#include "quiz/lzw.h"
+#include "tool_support.h"
+
+namespace {
+
+const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
+                       "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 43);
+// 2 x 1: an opaque red pixel and a transparent one.
+const std::string kPng(
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
+    "\x00\x00\xF4\x22\x7F\x8A\x00\x00\x00\x0F\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x0C\x0C\x00\x0C\xFC"
+    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82", 72);
+const std::string kMp3("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14);
+const std::string kAvi("RIFF\x04\x00\x00\x00" "AVI LIST", 16);
+
+const std::string kTextQuiz =
+    "title = \"Capitales\"\nauthor = \"Moi\"\nkind = \"text\"\nbackground = \"#102030\"\n"
+    "codes = [\"\", \"OR\"]\n"
+    "[[question]]\ntext = \"France\"\nanswers = [\"Paris\"]\n"
+    "[[question]]\ntext = \"R\xC3\xA9publique tch\xC3\xA8que\"\nanswers = [\"Prague\"]\n";
+
+const std::string kPictureQuiz =
+    "title = \"Drapeaux\"\nkind = \"pictures\"\nreveal = \"text+picture\"\nbackground = \"#0000FF\"\n"
+    "column1 = \"Pays\"\ncolumn2 = \"Couleur\"\ncodes = [\"BRAVO-1\"]\n"
+    "[[question]]\nanswers = [\"France\", \"bleu\"]\npicture = \"q1.gif\"\nreveal_picture = \"r1.png\"\nexplanation = \"e1\"\n"
+    "[[question]]\nanswers = [\"Italie\", \"vert\"]\npicture = \"q2.png\"\n";
+
+std::string decode(const std::vector<uint8_t>& block) {
+  uint8_t* out = nullptr;
+  int32_t reported = 0;
+  EXPECT_EQ(lzwDecode(block.data(), static_cast<int32_t>(block.size()), &out, &reported), LzwResult::Ok);
+  std::string plain = out && reported >= 2 ? std::string(reinterpret_cast<char*>(out), reported - 2) : "";
+  lzwFree(out);
+  return plain;
+}
+
+std::map<std::string, PeResource> resourcesOf(const fs::path& exe) {
+  std::vector<PeResource> list;
+  std::string error;
+  EXPECT_TRUE(readPeResources(readBytes(exe), list, error)) << error;
+  std::map<std::string, PeResource> byName;
+  for (PeResource& r : list) byName[r.type + " " + r.name] = r;
+  return byName;
+}
+
+class ToolBuild : public ScratchTest {
+ protected:
+  ToolRun build(const fs::path& dir, const fs::path& out) {
+    return runTool({"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB}, scratch);
+  }
+  fs::path pictureQuiz() {
+    return quiz("drapeaux", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}});
+  }
+};
+
+TEST_F(ToolBuild, TextQuizCarriesItsDefinitionAndCodesBesideTheStubsResources) {
+  const ToolRun run = build(quiz("capitales", kTextQuiz), scratch / "capitales.exe");
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto resources = resourcesOf(scratch / "capitales.exe");
+  auto stub = resourcesOf(ZEMBO_TEST_STUB);
+  ASSERT_EQ(resources.count("PATCH #104"), 1u);
+  ASSERT_EQ(resources.count("PATCH #105"), 1u);
+  EXPECT_EQ(decode(resources["PATCH #104"].data),
+            std::string("2\x01\x02\x01" "Capitales|Moi||||" "Paris|France|" "Prague|R\xE9publique tch\xE8que|"
+                        "\x00\x10\x20\x30", 64));
+  EXPECT_EQ(decode(resources["PATCH #105"].data), "\r\nOR\r\n");
+  EXPECT_EQ(resources.count("IMG #401"), 0u) << "the stub's old quiz picture is dropped";
+  for (const char* kept : {"#10 #1001", "#10 #1003"}) {
+    ASSERT_EQ(resources.count(kept), 1u) << kept;
+    EXPECT_EQ(resources[kept].data, stub[kept].data) << kept;
+  }
+  for (const auto& [name, r] : resources) EXPECT_EQ(r.language, stub["#10 #1001"].language) << name;
+}
+
+TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
+  ASSERT_EQ(build(pictureQuiz(), scratch / "d.exe").status, 0);
+  auto resources = resourcesOf(scratch / "d.exe");
+  EXPECT_EQ(resources["IMG #401"].data, std::vector<uint8_t>(kGif.begin(), kGif.end()));
+  EXPECT_EQ(resources.count("IMG #10402"), 0u) << "question 2 has no reveal picture";
+  for (const char* png : {"IMG #402", "IMG #10401"}) {
+    const std::vector<uint8_t>& bmp = resources[png].data;
+    ASSERT_EQ(bmp.size(), 54u + 8u) << png;  // one row of 2 pixels, padded to 8 bytes
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[28], 24) << "24 bits per pixel";
+    // Blue, green, red: the red pixel, then the transparent one over the blue background.
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 60), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
+  }
+  const std::string definition = decode(resources["PATCH #104"].data);
+  EXPECT_EQ(definition.substr(0, 4), std::string("2\x02\x02\x02", 4));
+  EXPECT_EQ(definition.substr(4), std::string("Drapeaux|||Pays|Couleur|" "France|bleu||Italie|vert||"
+                                               "\x03" "e1||||" "\x00\x00\xFF", 60));
+}
+
+TEST_F(ToolBuild, BuildDumpBuildGivesTheSameBytes) {
+  struct Case {
+    const char* name;
+    std::string toml;
+    std::map<std::string, std::string> files;
+  } cases[] = {
+      {"text", kTextQuiz, {}},
+      {"pictures", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}}},
+      {"audio", "title = \"Sons\"\nkind = \"audio\"\nreveal = \"picture\"\n[[question]]\nanswers = [\"chat\"]\n"
+                "clip = \"a.mp3\"\nreveal_picture = \"r.gif\"\n", {{"a.mp3", kMp3}, {"r.gif", kGif}}},
+      {"video", "title = \"Films\"\nkind = \"video\"\n[[question]]\nanswers = [\"un\", \"deux\"]\nclip = \"v.avi\"\n",
+       {{"v.avi", kAvi}}},
+  };
+  for (const Case& c : cases) {
+    const fs::path first = scratch / (std::string(c.name) + "-1.exe");
+    const fs::path second = scratch / (std::string(c.name) + "-2.exe");
+    ASSERT_EQ(build(quiz(c.name, c.toml, c.files), first).status, 0) << c.name;
+    const ToolRun dump = runTool({"dump", first.string(), (scratch / (std::string(c.name) + "-dumped")).string()});
+    ASSERT_EQ(dump.status, 0) << c.name << ": " << dump.err;
+    const ToolRun again = build(scratch / (std::string(c.name) + "-dumped"), second);
+    ASSERT_EQ(again.status, 0) << c.name << ": " << again.err;
+    EXPECT_EQ(readBytes(first), readBytes(second)) << c.name;
+  }
+  EXPECT_EQ(listFolder(scratch / "pictures-dumped"),
+            (std::vector<std::string>{"question-001.gif", "question-002.bmp", "quiz.toml", "reveal-001.bmp"}));
+}
+
+TEST_F(ToolBuild, SameSourceGivesSameBytes) {
+  const fs::path dir = pictureQuiz();
+  ASSERT_EQ(build(dir, scratch / "a.exe").status, 0);
+  ASSERT_EQ(build(dir, scratch / "b.exe").status, 0);
+  EXPECT_EQ(readBytes(scratch / "a.exe"), readBytes(scratch / "b.exe"));
+}
+
+TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
+  const fs::path good = quiz("good", kTextQuiz);
+  const fs::path bad = quiz("bad", "title = \"A|B\"\nkind = \"text\"\n");
+  fs::create_directories(scratch / "out");
+  writeBytes(scratch / "out" / "quiz.exe", "an older quiz");
+
+  const ToolRun failed = build(bad, scratch / "out" / "quiz.exe");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("quiz.toml:1: the title holds"), std::string::npos) << failed.err;
+  EXPECT_EQ(readText(scratch / "out" / "quiz.exe"), "an older quiz");
+  EXPECT_NE(build(bad, scratch / "out" / "new.exe").status, 0);
+  EXPECT_EQ(listFolder(scratch / "out"), std::vector<std::string>{"quiz.exe"}) << "no partial or temporary file";
+
+  struct Refused {
+    fs::path out;
+    const char* says;
+  } refused[] = {
+      {ZEMBO_TEST_STUB, "the player stub itself"},
+      {good / "quiz.toml", "inside the quiz folder"},
+      {good / "sub" / "x.exe", "inside the quiz folder"},
+  };
+  const std::string stubBefore = readText(ZEMBO_TEST_STUB);
+  for (const Refused& r : refused) {
+    const ToolRun run = build(good, r.out);
+    EXPECT_NE(run.status, 0) << r.out;
+    EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(readText(ZEMBO_TEST_STUB), stubBefore);
+  EXPECT_EQ(readText(good / "quiz.toml"), kTextQuiz);
+  EXPECT_EQ(listFolder(good), std::vector<std::string>{"quiz.toml"});
+
+  const ToolRun notPe = runTool({"build", good.string(), "-o", (scratch / "x.exe").string(), "--player",
+                                 (good / "quiz.toml").string()});
+  EXPECT_NE(notPe.status, 0);
+  EXPECT_FALSE(fs::exists(scratch / "x.exe"));
+}
+
+TEST_F(ToolBuild, DefaultOutputAndStubBesideTheTool) {
+  // The tool finds zembo-player.exe in its own folder.
+  const fs::path bin = scratch / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(ZEMBO_TOOL, bin / "zembo");
+  fs::copy_file(ZEMBO_TEST_STUB, bin / "zembo-player.exe");
+  const fs::path dir = quiz("capitales", kTextQuiz);
+  fs::create_directories(scratch / "work");
+  const std::string tool = (bin / "zembo").string();
+  const std::string cd = "cd " + shellQuote((scratch / "work").string()) + " && ";
+  ASSERT_EQ(std::system((cd + shellQuote(tool) + " build ../capitales >/dev/null").c_str()), 0);
+  EXPECT_TRUE(fs::exists(scratch / "work" / "capitales.exe")) << "DIR's name + .exe in the current folder";
+  // From inside DIR the exe goes beside it, not into it.
+  const std::string inside = "cd " + shellQuote(dir.string()) + " && " + shellQuote(tool) + " build . >/dev/null";
+  ASSERT_EQ(std::system(inside.c_str()), 0);
+  EXPECT_TRUE(fs::exists(scratch / "capitales.exe"));
+  EXPECT_EQ(listFolder(dir), std::vector<std::string>{"quiz.toml"});
+}
+
+TEST_F(ToolBuild, DumpRefusesWhatIsNotAQuizExe) {
+  ASSERT_EQ(build(quiz("capitales", kTextQuiz), scratch / "capitales.exe").status, 0);
+  writeBytes(scratch / "notes.txt", "MZ but nothing more");
+  std::string cut = readText(scratch / "capitales.exe");
+  writeBytes(scratch / "cut.exe", cut.substr(0, cut.size() / 3));
+  fs::create_directories(scratch / "full");
+  writeBytes(scratch / "full" / "keep", "mine");
+  struct Case {
+    fs::path exe;
+    fs::path dir;
+    const char* says;
+  } cases[] = {
+      {scratch / "notes.txt", scratch / "a", "not a quiz exe"},
+      {scratch / "cut.exe", scratch / "b", "not a quiz exe"},
+      {ZEMBO_TEST_STUB, scratch / "c", "does not decode"},
+      {scratch / "capitales.exe", scratch / "full", "already exists"},
+      {scratch / "missing.exe", scratch / "d", "no such file"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool({"dump", c.exe.string(), c.dir.string()});
+    EXPECT_NE(run.status, 0) << c.exe;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  for (const char* absent : {"a", "b", "c", "d"}) EXPECT_FALSE(fs::exists(scratch / absent)) << absent;
+  EXPECT_EQ(listFolder(scratch / "full"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"capitales", "capitales.exe", "cut.exe", "full", "notes.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// zembo check: one small faulty source per check, each fault reported with
+// its place; every fault of a source at once; the limits counted in the
+// quiz's Windows-1252 bytes.
+#include "quiz_compile.h"
+#include "quiz_source.h"
+#include "tool_support.h"
+
+namespace {
+
+const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
+                       "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 43);
+// 2 x 1: an opaque red pixel and a transparent one.
+const std::string kPng(
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
+    "\x00\x00\xF4\x22\x7F\x8A\x00\x00\x00\x0F\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x0C\x0C\x00\x0C\xFC"
+    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82", 72);
+const std::string kMp3("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14);
+const std::string kAvi("RIFF\x04\x00\x00\x00" "AVI LIST", 16);
+const std::string kWebp("RIFF\x04\x00\x00\x00" "WEBPVP8 ", 16);
+
+const std::string kText = "title = \"T\"\nkind = \"text\"\n";  // lines 1 and 2
+
+std::string questions(int n, const std::string& body) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "[[question]]\n" + body;
+  return s;
+}
+
+struct CheckCase {
+  const char* name;
+  std::string toml;
+  std::map<std::string, std::string> files;
+  std::string expected;  // a substring of the one problem's line: its place and what
+};
+
+class ToolCheck : public ScratchTest {
+ protected:
+  std::vector<Problem> check(const fs::path& dir) {
+    QuizSource source;
+    std::vector<Problem> problems;
+    CompiledQuiz compiled;
+    if (readQuizSource(dir, source, problems)) compileQuiz(source, compiled, problems);
+    return problems;
+  }
+};
+
+TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
+  const std::string a260(260, 'a');
+  std::string e200a60;
+  for (int i = 0; i < 200; ++i) e200a60 += "\xC3\xA9";
+  e200a60 += std::string(60, 'a');
+  std::string twoHundredFiftySixQuestions = kText + questions(256, "answers = [\"a\"]\n");
+  std::string longTexts = kText + questions(255, "answers = [\"" + std::string(259, 'x') + "\"]\ntext = \"" +
+                                                     std::string(259, 'y') + "\"\n");
+  std::string codes101 = kText + "codes = [" + [] {
+    std::string s;
+    for (int i = 0; i < 101; ++i) s += "\"c\",";
+    return s;
+  }() + "]\n" + questions(101, "answers = [\"a\"]\n");
+  const std::string audio = "title = \"T\"\nkind = \"audio\"\n";
+  const std::string pictures = "title = \"T\"\nkind = \"pictures\"\n";
+
+  const CheckCase cases[] = {
+      {"bar in title", "title = \"A|B\"\nkind = \"text\"\n", {}, "quiz.toml:1: the title holds a \"|\""},
+      {"bar in answer", kText + "[[question]]\nanswers = [\"Pa|ris\"]\n", {}, "quiz.toml:4: question 1: the answer holds a \"|\""},
+      {"bar in explanation", pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"x|y\"\n",
+       {{"p.gif", kGif}}, "quiz.toml:7: question 1: the explanation holds a \"|\""},
+      {"reveal in a text quiz", kText + "reveal = \"text\"\n", {}, "quiz.toml:3: a text quiz shows no explanation"},
+      {"line break in code", kText + "codes = [\"A\\r\\nB\"]\n[[question]]\nanswers = [\"a\"]\n", {},
+       "quiz.toml:3: reward code 1 holds a line break"},
+      {"LF in code", kText + "codes = [\"\", \"X\\nY\"]\n" + questions(2, "answers = [\"a\"]\n"), {},
+       "quiz.toml:3: reward code 2 holds a line break"},
+      {"ascii text over 259", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + a260 + "\"\n", {},
+       "quiz.toml:5: question 1: the question text is 260 bytes in Windows-1252"},
+      {"accented text over 259", "title = \"" + e200a60 + "\"\nkind = \"text\"\n", {},
+       "quiz.toml:1: the title is 260 bytes in Windows-1252"},
+      {"not Windows-1252", kText + "author = \"\xE7\x8E\x8B\"\n", {}, "quiz.toml:3: the author holds '\xE7\x8E\x8B' (U+738B)"},
+      {"256 questions", twoHundredFiftySixQuestions, {}, "quiz.toml:513: question 256: the quiz has 256 questions"},
+      {"101 codes", codes101, {}, "quiz.toml:3: there are 101 reward codes"},
+      {"codes past the questions", kText + "codes = [\"a\", \"b\"]\n[[question]]\nanswers = [\"a\"]\n", {},
+       "quiz.toml:3: code 2 is for a score of 2 but the quiz has 1 questions"},
+      {"no answer", kText + "[[question]]\nanswers = []\n", {}, "quiz.toml:4: question 1: it has 0 answers"},
+      {"three answers", kText + "[[question]]\nanswers = [\"a\", \"b\", \"c\"]\n", {}, "quiz.toml:4: question 1: it has 3 answers"},
+      {"answers key missing", kText + "[[question]]\ntext = \"x\"\n", {}, "quiz.toml:3: question 1: it has 0 answers"},
+      {"answer counts differ", kText + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\", \"b\"]\n", {},
+       "quiz.toml:6: question 2: it has 2 answers and question 1 has 1"},
+      {"empty answer", kText + "[[question]]\nanswers = [\"  \"]\n", {}, "quiz.toml:4: question 1: the answer is empty"},
+      {"answer with a blank", kText + "[[question]]\nanswers = [\"Paris \"]\n", {},
+       "quiz.toml:4: question 1: the answer begins or ends with a blank"},
+      {"unknown kind", "title = \"T\"\nkind = \"slides\"\n", {}, "quiz.toml:2: unknown kind \"slides\""},
+      {"unknown reveal", kText + "reveal = \"both\"\n", {}, "quiz.toml:3: unknown reveal mode \"both\""},
+      {"no kind", "title = \"T\"\n", {}, "the quiz has no kind"},
+      {"no title", "kind = \"text\"\n", {}, "the quiz has no title"},
+      {"bad background", kText + "background = \"blue\"\n", {}, "quiz.toml:3: background \"blue\" is not a colour"},
+      {"missing picture file", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"tour.jpg\"\n", {},
+       "quiz.toml:5: question 1: picture \"tour.jpg\" is missing"},
+      {"no picture", pictures + "[[question]]\nanswers = [\"a\"]\n", {}, "quiz.toml:3: question 1: it has no picture"},
+      {"webp picture", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.webp\"\n", {{"p.webp", kWebp}},
+       "quiz.toml:5: question 1: picture \"p.webp\" is a WebP picture, not a picture the player reads"},
+      {"unknown bytes", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.jpg\"\n", {{"p.jpg", "hello"}},
+       "quiz.toml:5: question 1: picture \"p.jpg\" is a file of unknown type"},
+      {"damaged png", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n", {{"p.png", kPng.substr(0, 40)}},
+       "quiz.toml:5: question 1: picture \"p.png\" is a damaged"},
+      {"picture outside the folder", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"../p.gif\"\n", {},
+       "quiz.toml:5: question 1: picture \"../p.gif\" is not a file inside the quiz folder"},
+      {"definition too large", longTexts, {}, "the quiz definition comes to 132614 bytes before compression, more than the 65535"},
+      {"97 audio questions", audio + questions(97, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}},
+       "quiz.toml:291: question 97: an audio or video quiz has play buttons for 96 questions"},
+      {"audio clip not mp3", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.gif\"\n", {{"c.gif", kGif}},
+       "quiz.toml:5: question 1: clip \"c.gif\" is a GIF picture; the player plays the clips of an audio quiz as MP3"},
+      {"video clip not avi", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:5: question 1: clip \"c.mp3\" is a MP3 sound; the player plays the clips of a video quiz as AVI"},
+      {"no clip", audio + "[[question]]\nanswers = [\"a\"]\n", {}, "quiz.toml:3: question 1: it has no clip"},
+      {"picture in a text quiz", kText + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n", {{"p.gif", kGif}},
+       "quiz.toml:5: question 1: it has a picture, but only a pictures quiz shows one"},
+      {"explanation never shown", kText + "[[question]]\nanswers = [\"a\"]\nexplanation = \"e\"\n", {},
+       "quiz.toml:5: question 1: it has an explanation, but the quiz reveals no text"},
+      {"reveal picture never shown", pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
+       "reveal_picture = \"p.gif\"\n", {{"p.gif", kGif}}, "quiz.toml:7: question 1: it has a reveal picture, but the quiz reveals no picture"},
+      {"unknown key", kText + "titel = \"x\"\n", {}, "quiz.toml:3: unknown key 'titel'"},
+      {"unknown question key", kText + "[[question]]\nanswers = [\"a\"]\nanswer = \"b\"\n", {},
+       "quiz.toml:5: question 1: unknown key 'answer'"},
+      {"wrong type", "title = 3\nkind = \"text\"\n", {}, "quiz.toml:1: 'title' must be a text"},
+      {"answers not a list", kText + "[[question]]\nanswers = \"a\"\n", {}, "quiz.toml:4: question 1: 'answers' must be a list"},
+      {"toml syntax", kText + "[[question]]\nanswers = [\"a\"\n", {}, "quiz.toml:4:"},
+  };
+  for (const CheckCase& c : cases) {
+    const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
+    ASSERT_EQ(problems.size(), 1u) << c.name << ": " << (problems.empty() ? "none" : describeProblem(problems[1]));
+    EXPECT_NE(describeProblem(problems[0]).find(c.expected), std::string::npos)
+        << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(problems[0]);
+    EXPECT_NE(describeProblem(problems[0]).find("; "), std::string::npos) << c.name << ": no way to mend it";
+  }
+}
+
+TEST_F(ToolCheck, SoundSourcesOfEveryKindPass) {
+  std::string e130;
+  for (int i = 0; i < 130; ++i) e130 += "\xC3\xA9";  // 260 bytes of UTF-8, 130 in the quiz
+  const CheckCase cases[] = {
+      {"text", kText + "codes = [\"\", \"OR\"]\n[[question]]\ntext = \"" + e130 + "\"\nanswers = [\"Rome\"]\n" +
+                   "[[question]]\nanswers = [\"\xE2\x82\xAC\"]\n", {}, ""},
+      {"pictures", "title = \"T\"\nkind = \"pictures\"\nreveal = \"text+picture\"\nbackground = \"#35cba3\"\n"
+                   "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.png\"\nreveal_picture = \"r.gif\"\nexplanation = \"e\"\n"
+                   "[[question]]\nanswers = [\"c\", \"d\"]\npicture = \"sub/p.gif\"\n",
+       {{"p.png", kPng}, {"r.gif", kGif}, {"sub/p.gif", kGif}}, ""},
+      {"audio", "title = \"T\"\nkind = \"audio\"\n" + questions(96, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}}, ""},
+      {"video", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\nclip = \"c.avi\"\n", {{"c.avi", kAvi}}, ""},
+      {"no question", kText, {}, ""},
+  };
+  for (const CheckCase& c : cases) {
+    const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
+    EXPECT_TRUE(problems.empty()) << c.name << ": " << describeProblem(problems[0]);
+  }
+}
+
+TEST_F(ToolCheck, ReportsEveryFaultAtOnceAndFails) {
+  const fs::path dir = quiz("many", "title = \"A|B\"\nkind = \"pictures\"\n"
+                                    "[[question]]\nanswers = [\"a\"]\npicture = \"gone.jpg\"\n"
+                                    "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.gif\"\n",
+                            {{"p.gif", kGif}});
+  const ToolRun run = runTool({"check", dir.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("quiz.toml:1: the title"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("quiz.toml:5: question 1: picture \"gone.jpg\" is missing"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("quiz.toml:7: question 2: it has 2 answers"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("3 problems"), std::string::npos) << run.err;
+
+  const ToolRun ok = runTool({"check", quiz("ok", kText + "[[question]]\nanswers = [\"a\"]\n").string()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  const ToolRun none = runTool({"check", (scratch / "nowhere").string()});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("not a folder"), std::string::npos) << none.err;
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The tool's small commands run as a subprocess: lzw, judge, play and help.
+#include "tool_support.h"
+
+using ToolCommands = ScratchTest;
+
+TEST_F(ToolCommands, LzwEncodeWritesTheStoredBlockAndDecodeGivesItBack) {
+  writeBytes(scratch / "abc", "abc");
+  ToolRun run = runTool({"lzw", "encode", (scratch / "abc").string(), (scratch / "abc.lzw").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The codes 97, 98, 99 and the end code at 9 bits, then the zero byte of every stored block.
+  EXPECT_EQ(readBytes(scratch / "abc.lzw"), (std::vector<uint8_t>{0x30, 0x98, 0x8C, 0x70, 0x00, 0x00}));
+  run = runTool({"lzw", "decode", (scratch / "abc.lzw").string(), (scratch / "back").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readText(scratch / "back"), "abc");
+
+  std::string big;
+  for (int i = 0; i < 60000; ++i) big += static_cast<char>((i * 7919) % 251);
+  writeBytes(scratch / "big", big);
+  ASSERT_EQ(runTool({"lzw", "encode", (scratch / "big").string(), (scratch / "big.lzw").string()}).status, 0);
+  ASSERT_EQ(runTool({"lzw", "decode", (scratch / "big.lzw").string(), (scratch / "big.back").string()}).status, 0);
+  EXPECT_EQ(readText(scratch / "big.back"), big);
+}
+
+TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {
+  writeBytes(scratch / "empty", "");
+  writeBytes(scratch / "cut", std::string("\x30\x98", 2));    // 97, then half a code
+  writeBytes(scratch / "short", std::string("\x30", 1));      // fewer than 9 bits
+  writeBytes(scratch / "huge", std::string(65536, 'a'));
+  struct Case {
+    const char* command;
+    const char* input;
+    const char* word;
+  } cases[] = {
+      {"encode", "empty", "NoInput"},
+      {"decode", "empty", "NoInput"},
+      {"decode", "short", "NoInput"},
+      {"decode", "cut", "BadCode"},
+      {"encode", "huge", "65535"},
+      {"encode", "missing", "no such file"},
+  };
+  for (const Case& c : cases) {
+    writeBytes(scratch / "out", "old contents");
+    const ToolRun run = runTool({"lzw", c.command, (scratch / c.input).string(), (scratch / "out").string()});
+    EXPECT_NE(run.status, 0) << c.command << " " << c.input;
+    EXPECT_NE(run.err.find(c.word), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(readText(scratch / "out"), "old contents") << c.command << " " << c.input;
+    fs::remove(scratch / "out");
+    ASSERT_NE(runTool({"lzw", c.command, (scratch / c.input).string(), (scratch / "out").string()}).status, 0);
+    EXPECT_FALSE(fs::exists(scratch / "out"));
+  }
+  const std::vector<std::string> expected{"cut", "empty", "huge", "short"};
+  EXPECT_EQ(listFolder(scratch), expected) << "a temporary file was left behind";
+}
+
+TEST(ToolJudge, PrintsTheVerdictInUtf8) {
+  struct Case {
+    const char* expected;
+    const char* typed;
+    const char* verdict;
+  } cases[] = {
+      {"Paris", "  paris ", "BRAVO"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "Presque"},  // é is not case-folded
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", "y a de l'id\xC3\xA9" "e"},
+      {"Paris", "   ", "?"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool({"judge", c.expected, c.typed});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(c.verdict) + "\n") << c.expected << " / " << c.typed;
+  }
+}
+
+TEST(ToolJudge, RefusesTextsTheQuizCannotHold) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"judge", "P\xE4\xB8\xAD", "Paris"}, "U+4E2D"},
+      {{"judge", "Paris", "\xF0\x9F\x98\x80"}, "typed text"},
+      {{"judge", std::string(260, 'a'), "a"}, "259"},
+      {{"judge", "Paris"}, "EXPECTED"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool(c.args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ToolCommands, JudgeAgainstAQuestionOfAQuiz) {
+  const fs::path dir = quiz("q", "title = \"T\"\nkind = \"text\"\n"
+                                 "[[question]]\nanswers = [\"Rome\"]\n"
+                                 "[[question]]\nanswers = [\"Ath\xC3\xA8nes\"]\n");
+  EXPECT_EQ(runTool({"judge", "--quiz", dir.string(), "--question", "2", "ath\xC3\xA8nes"}).out, "BRAVO\n");
+  EXPECT_EQ(runTool({"judge", "--quiz", dir.string(), "--question", "1", "Rom"}).out, "Quasiment\n");
+  const ToolRun missing = runTool({"judge", "--quiz", dir.string(), "--question", "3", "x"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("no question 3"), std::string::npos) << missing.err;
+  const ToolRun second = runTool({"judge", "--quiz", dir.string(), "--question", "1", "--answer", "2", "x"});
+  EXPECT_NE(second.status, 0);
+  EXPECT_NE(second.err.find("no answer 2"), std::string::npos) << second.err;
+}
+
+TEST_F(ToolCommands, PlayOpensTheBuiltQuizWithWineAndCleansUp) {
+  // A stand-in wine that records what it was asked to open and from where.
+  const fs::path bin = scratch / "bin";
+  writeBytes(bin / "wine", "#!/bin/sh\npwd > \"$ZEMBO_PLAY_LOG\"\necho \"$1\" >> \"$ZEMBO_PLAY_LOG\"\n"
+                           "test -f \"$1\" && echo present >> \"$ZEMBO_PLAY_LOG\"\n");
+  fs::permissions(bin / "wine", fs::perms::owner_all);
+  const fs::path dir = quiz("capitales", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
+  const fs::path log = scratch / "log";
+  const ToolRun run = runTool({"play", dir.string(), "--player", ZEMBO_TEST_STUB}, scratch,
+                              "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" ZEMBO_PLAY_LOG=" + shellQuote(log.string()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(readText(log));
+  std::string cwd, exe, present;
+  std::getline(lines, cwd);
+  std::getline(lines, exe);
+  std::getline(lines, present);
+  EXPECT_EQ(fs::path(exe).filename(), "capitales.exe");
+  EXPECT_EQ(fs::path(exe).parent_path(), fs::path(cwd)) << "the player runs in its own folder";
+  EXPECT_EQ(present, "present");
+  EXPECT_FALSE(fs::exists(cwd)) << "the temporary folder is removed after play";
+}
+
+TEST(ToolHelp, EveryCommandHasHelp) {
+  for (const char* command : {"build", "check", "dump", "play", "judge", "lzw"}) {
+    const ToolRun run = runTool({command, "--help"});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_NE(run.out.find("Usage: zembo " + std::string(command)), std::string::npos) << run.out;
+  }
+  const ToolRun top = runTool({"--help"});
+  EXPECT_NE(top.out.find("dump"), std::string::npos);
+  EXPECT_NE(runTool({}).status, 0) << "no command is an error";
+}

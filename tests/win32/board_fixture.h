@@ -1,0 +1,162 @@
+// A real board for the board's tests: a quiz record the test fills, an owner
+// window, a small header holding the score (32) and code (30) controls, and a
+// fresh working directory so that no answer sheet is found by accident.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "message_recorder.h"
+#include "quiz/quiz_win32.h"
+#include "ui/control_ids.h"
+#include "ui/player_state.h"
+#include "ui/quiz_board.h"
+
+// A control's place in board coordinates (the board is never scrolled here).
+struct Place {
+  int x, y, width, height;
+  bool operator==(const Place& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
+inline std::ostream& operator<<(std::ostream& out, const Place& p) {
+  return out << "(" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
+}
+
+inline Place placeOf(HWND board, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+inline std::string windowText(HWND control) {
+  if (!control) return "<no control>";
+  char text[1024] = "";
+  GetWindowTextA(control, text, sizeof text);
+  return text;
+}
+
+// Every child of the board in creation order.
+inline std::vector<HWND> boardChildren(HWND board) {
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(board, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  return children;
+}
+
+inline std::vector<HWND> childrenWithId(HWND board, int id) {
+  std::vector<HWND> found;
+  for (HWND c : boardChildren(board))
+    if (GetDlgCtrlID(c) == id) found.push_back(c);
+  return found;
+}
+
+class BoardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    enterFreshDirectory();
+    initQuiz(quiz);
+    quiz.questionCount = 0;
+    theQuiz = &quiz;
+    owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    header = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kHeaderTemplate), owner,
+                                [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(header, nullptr);
+    CreateWindowExA(0, "Static", "", WS_CHILD, 10, 1, 80, 20, header,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScoreLabelId)), nullptr, nullptr);
+    CreateWindowExA(0, "Edit", "", WS_CHILD | ES_READONLY, 47, 29, 50, 16, header,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCodeEditId)), nullptr, nullptr);
+    quiz.headerWindow = header;
+  }
+
+  void TearDown() override {
+    // Neither the layout nor the judge nor the sheet ever shows a message.
+    EXPECT_TRUE(recordedMessages().empty()) << recordedMessages().front().text;
+    recordedMessages().clear();
+    if (board) DestroyWindow(board);
+    if (owner) DestroyWindow(owner);
+    theQuiz = nullptr;
+    freeQuiz(quiz);
+    leaveFreshDirectory();
+  }
+
+  // A text-list question, or any question with its two answers.
+  void addQuestion(const char* answer1, const char* answer2 = "", const char* text = "", const char* explanation = "") {
+    ASSERT_TRUE(addQuizItem(quiz, answer1, answer2, text));
+    copyText(quiz.lastItem->explanation, explanation);
+  }
+
+  HWND buildBoard() {
+    board = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kBoardTemplate), owner, quizBoardProc, 0);
+    EXPECT_NE(board, nullptr);
+    return board;
+  }
+
+  HWND control(int id) const { return GetDlgItem(board, id); }
+  std::string text(int id) const { return windowText(control(id)); }
+  void type(int id, const char* typed) const { SetDlgItemTextA(board, id, typed); }
+  std::string score() const { return windowText(GetDlgItem(header, kScoreLabelId)); }
+  std::string code() const { return windowText(GetDlgItem(header, kCodeEditId)); }
+
+  void writeFile(const char* name, const std::string& bytes) const {
+    HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+  }
+
+  static std::string readFile(const char* name) {
+    HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(f);
+    return bytes;
+  }
+
+  // The names of the files in the working directory.
+  static std::vector<std::string> filesHere() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  Quiz quiz{};
+  HWND owner = nullptr;
+  HWND header = nullptr;
+  HWND board = nullptr;
+
+ private:
+  void enterFreshDirectory() {
+    GetCurrentDirectoryA(MAX_PATH, previousDirectory);
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    snprintf(directory, sizeof directory, "%szembo-board-%lu-%d", base, GetCurrentProcessId(), ++counter);
+    CreateDirectoryA(directory, nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(directory)) << directory;
+  }
+
+  void leaveFreshDirectory() {
+    for (const std::string& name : filesHere()) DeleteFileA(name.c_str());
+    SetCurrentDirectoryA(previousDirectory);
+    RemoveDirectoryA(directory);
+  }
+
+  char previousDirectory[MAX_PATH] = "";
+  char directory[MAX_PATH] = "";
+};

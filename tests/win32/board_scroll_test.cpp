@@ -1,0 +1,449 @@
+// The board's scroll bars, scroll requests, wheel and colours, on a real board
+// dialog from template 1001 whose procedure routes to the handlers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/board_scroll.h"
+#include "ui/player_state.h"
+
+namespace {
+
+HWND testBoard = nullptr;
+
+INT_PTR CALLBACK testBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: onBoardSize(board); return 0;
+    case WM_VSCROLL: onBoardVScroll(board, wParam); return 0;
+    case WM_HSCROLL: onBoardHScroll(board, wParam); return 0;
+    case WM_MOUSEWHEEL: scrollBoardByWheel(board, wParam); return FALSE;
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam),
+                                                             reinterpret_cast<HWND>(lParam)));
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(onBoardCtlColorDlg());
+  }
+  return FALSE;
+}
+
+// Forwards the wheel messages its board leaves to default processing, as the
+// main window does.
+LRESULT CALLBACK testOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEWHEEL) {
+    if (testBoard) scrollBoardByWheel(testBoard, wParam);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void pumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+POINT childOrigin(HWND board, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, board, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top};
+}
+
+struct ScrollState {
+  int min, max, page, position;
+};
+
+ScrollState barState(HWND board, int bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(board, bar, &info);
+  return {info.nMin, info.nMax, static_cast<int>(info.nPage), info.nPos};
+}
+
+bool barDisabled(HWND board, LONG object) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(board, object, &info);
+  return (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) != 0;
+}
+
+class BoardTest : public ::testing::Test {
+ protected:
+  static constexpr int kContentWidth = 910;
+  static constexpr int kContentHeight = 1500;
+
+  void SetUp() override {
+    setQuizDefaults(quiz_);
+    quiz_.questionCount = 3;
+    quiz_.answersPerQuestion = 2;
+    quiz_.backgroundBrush = CreateSolidBrush(RGB(90, 95, 150));
+    quiz_.wrongBrush = CreateSolidBrush(RGB(255, 0, 0));
+    quiz_.rightBrush = CreateSolidBrush(RGB(0, 255, 0));
+    quiz_.anagramBrush = CreateSolidBrush(RGB(255, 100, 0));
+    quiz_.hintBrush = CreateSolidBrush(RGB(255, 203, 38));
+    quiz_.questionBrush = CreateSolidBrush(RGB(255, 255, 192));
+    theQuiz = &quiz_;
+
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = testOwnerProc;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = "BoardTestOwner";
+    RegisterClassA(&cls);
+    owner_ = CreateWindowExA(0, "BoardTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 2000,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner_, nullptr);
+    board_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1001), owner_, testBoardProc, 0);
+    ASSERT_NE(board_, nullptr);
+    testBoard = board_;
+    ShowWindow(board_, SW_SHOWNORMAL);
+
+    boardWidth = kContentWidth;
+    boardHeight = kContentHeight;
+    corner_ = makeStatic(0, "", 0, 0, 10, 10);
+    farCorner_ = makeStatic(0, "", kContentWidth - 10, kContentHeight - 10, 10, 10);
+    updateScrollRanges(board_);
+    resizeClient(600, 400);
+  }
+
+  void TearDown() override {
+    testBoard = nullptr;
+    DestroyWindow(owner_);
+    pumpMessages();
+    for (PlatformHandle brush : {quiz_.backgroundBrush, quiz_.wrongBrush, quiz_.rightBrush, quiz_.anagramBrush,
+                                 quiz_.hintBrush, quiz_.questionBrush})
+      DeleteObject(brush);
+    theQuiz = nullptr;
+    boardWidth = boardHeight = 0;
+  }
+
+  HWND makeStatic(int id, const char* text, int x, int y, int w, int h) {
+    return CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, w, h, board_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  }
+
+  // Sizes the board so that its client area (inside the border and both bars) is w x h.
+  void resizeClient(int w, int h) {
+    RECT window{}, client{};
+    GetWindowRect(board_, &window);
+    GetClientRect(board_, &client);
+    int frameW = (window.right - window.left) - client.right;
+    int frameH = (window.bottom - window.top) - client.bottom;
+    SetWindowPos(board_, nullptr, 0, 0, w + frameW, h + frameH, SWP_NOZORDER | SWP_NOMOVE);
+    GetClientRect(board_, &client);
+    ASSERT_EQ(client.right, w);
+    ASSERT_EQ(client.bottom, h);
+  }
+
+  void request(UINT message, WORD code) { SendMessageA(board_, message, code, 0); }
+
+  Quiz quiz_{};
+  HWND owner_ = nullptr;
+  HWND board_ = nullptr;
+  HWND corner_ = nullptr;     // content pixel (0, 0)
+  HWND farCorner_ = nullptr;  // the last 10 x 10 pixels of the content
+};
+
+TEST_F(BoardTest, RangesAndPagesFollowTheContentExtentAndClientSize) {
+  struct Case {
+    int bar;
+    int max, page, largest;
+  } cases[] = {
+      {SB_HORZ, 908, 599, 310},
+      {SB_VERT, 1498, 399, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar == SB_HORZ ? "horizontal" : "vertical");
+    ScrollState s = barState(board_, c.bar);
+    EXPECT_EQ(s.min, 0);
+    EXPECT_EQ(s.max, c.max);
+    EXPECT_EQ(s.page, c.page);
+    EXPECT_EQ(s.position, 0);
+    SetScrollPos(board_, c.bar, 100000, FALSE);
+    EXPECT_EQ(GetScrollPos(board_, c.bar), c.largest) << "largest position: the content's end at the edge";
+  }
+  EXPECT_FALSE(barDisabled(board_, OBJID_HSCROLL));
+  EXPECT_FALSE(barDisabled(board_, OBJID_VSCROLL));
+}
+
+struct RequestCase {
+  const char* name;
+  int start;
+  WORD code;
+  int expected;
+};
+
+TEST_F(BoardTest, VerticalRequestsMoveBarAndContentTogether) {
+  const RequestCase cases[] = {
+      {"line up is 50 pixels", 500, SB_LINEUP, 450},
+      {"line down is 50 pixels", 500, SB_LINEDOWN, 550},
+      {"page up is the page, 399", 500, SB_PAGEUP, 101},
+      {"page down is the page, 399", 0, SB_PAGEDOWN, 399},
+      {"thumb position moves nothing more", 500, SB_THUMBPOSITION, 500},
+      {"thumb track outside a drag stays", 500, SB_THUMBTRACK, 500},
+      {"top", 500, SB_TOP, 0},
+      {"bottom is the largest position", 500, SB_BOTTOM, 1100},
+      {"end scroll moves nothing", 500, SB_ENDSCROLL, 500},
+      {"line up stops at 0", 20, SB_LINEUP, 0},
+      {"page up stops at 0", 100, SB_PAGEUP, 0},
+      {"line down stops at the largest", 1080, SB_LINEDOWN, 1100},
+      {"page down stops at the largest", 1000, SB_PAGEDOWN, 1100},
+  };
+  for (const RequestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScrollPos(board_, SB_VERT, c.start, FALSE);
+    POINT before = childOrigin(board_, corner_);
+    request(WM_VSCROLL, c.code);
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), c.expected);
+    POINT after = childOrigin(board_, corner_);
+    EXPECT_EQ(before.y - after.y, c.expected - c.start) << "content moves by the change of position";
+    EXPECT_EQ(after.x, before.x);
+  }
+}
+
+TEST_F(BoardTest, DraggingTheThumbMovesTheContentWhileTrackingAndNothingAfter) {
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(GetScrollBarInfo(board_, OBJID_VSCROLL, &bar));
+  POINT grab{(bar.rcScrollBar.left + bar.rcScrollBar.right) / 2,
+             bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2};
+  POINT drop{grab.x, grab.y + 60};
+  // The bar's drag loop reads the mouse from the queue in client coordinates.
+  POINT dropClient = drop;
+  ScreenToClient(board_, &dropClient);
+  pumpMessages();
+  PostMessageA(board_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dropClient.x, dropClient.y));
+  PostMessageA(board_, WM_LBUTTONUP, 0, MAKELPARAM(dropClient.x, dropClient.y));
+  SendMessageA(board_, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(grab.x, grab.y));
+
+  int position = GetScrollPos(board_, SB_VERT);
+  EXPECT_GT(position, 0) << "the drag moved the thumb";
+  EXPECT_LT(position, 1100);
+  EXPECT_EQ(childOrigin(board_, corner_).y, -position) << "content followed the thumb, once";
+}
+
+TEST_F(BoardTest, HorizontalRequestsMoveByPixelsAndNeverJumpToAnEdge) {
+  const RequestCase cases[] = {
+      {"line left is 1 pixel", 100, SB_LINELEFT, 99},
+      {"line right is 1 pixel", 100, SB_LINERIGHT, 101},
+      {"page left stops at 0", 100, SB_PAGELEFT, 0},
+      {"page right stops at the largest", 0, SB_PAGERIGHT, 310},
+      {"thumb position moves nothing more", 100, SB_THUMBPOSITION, 100},
+      {"left edge request moves nothing", 100, SB_LEFT, 100},
+      {"right edge request moves nothing", 100, SB_RIGHT, 100},
+      {"line left stops at 0", 0, SB_LINELEFT, 0},
+      {"line right stops at the largest", 310, SB_LINERIGHT, 310},
+  };
+  for (const RequestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScrollPos(board_, SB_HORZ, c.start, FALSE);
+    POINT before = childOrigin(board_, corner_);
+    request(WM_HSCROLL, c.code);
+    EXPECT_EQ(GetScrollPos(board_, SB_HORZ), c.expected);
+    POINT after = childOrigin(board_, corner_);
+    EXPECT_EQ(before.x - after.x, c.expected - c.start);
+    EXPECT_EQ(after.y, before.y);
+  }
+}
+
+TEST_F(BoardTest, EnlargingUntilTheContentFitsDisablesBarsAndReturnsContentToTheCorner) {
+  request(WM_VSCROLL, SB_BOTTOM);
+  request(WM_HSCROLL, SB_PAGERIGHT);
+  ASSERT_EQ(childOrigin(board_, corner_).y, -1100);
+  ASSERT_EQ(childOrigin(board_, corner_).x, -310);
+
+  resizeClient(1000, 1600);
+
+  EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 0);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0);
+  EXPECT_TRUE(barDisabled(board_, OBJID_HSCROLL));
+  EXPECT_TRUE(barDisabled(board_, OBJID_VSCROLL));
+  POINT corner = childOrigin(board_, corner_);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(corner.y, 0);
+}
+
+TEST_F(BoardTest, EnlargingWhileAtTheEndKeepsTheContentEndAtTheEdge) {
+  request(WM_VSCROLL, SB_BOTTOM);
+  request(WM_HSCROLL, SB_PAGERIGHT);
+  ASSERT_EQ(GetScrollPos(board_, SB_HORZ), 310);
+
+  resizeClient(700, 600);
+
+  EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 210);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 900);
+  RECT client{}, end{};
+  GetClientRect(board_, &client);
+  GetWindowRect(farCorner_, &end);
+  MapWindowPoints(HWND_DESKTOP, board_, reinterpret_cast<POINT*>(&end), 2);
+  EXPECT_EQ(end.right, client.right) << "no empty band right of the content";
+  EXPECT_EQ(end.bottom, client.bottom) << "no empty band below the content";
+}
+
+TEST_F(BoardTest, AnEmptyBoardShowsDisabledBarsAtZeroWithoutANegativeRange) {
+  request(WM_VSCROLL, SB_PAGEDOWN);
+  boardWidth = boardHeight = 0;
+  resizeClient(620, 420);
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    ScrollState s = barState(board_, bar);
+    EXPECT_EQ(s.position, 0);
+    EXPECT_GE(s.max, s.min);
+    EXPECT_GE(s.page, 0);
+  }
+  EXPECT_TRUE(barDisabled(board_, OBJID_HSCROLL));
+  EXPECT_TRUE(barDisabled(board_, OBJID_VSCROLL));
+  EXPECT_EQ(childOrigin(board_, corner_).y, 0);
+}
+
+TEST_F(BoardTest, OneWheelNotchPostsOneLineRequestAndOtherDeltasNone) {
+  const struct {
+    WPARAM wParam;
+    std::vector<WPARAM> posted;
+  } cases[] = {
+      {MAKEWPARAM(0, 120), {SB_LINEUP}},
+      {MAKEWPARAM(0, 0xFF88), {SB_LINEDOWN}},
+      {MAKEWPARAM(MK_CONTROL | MK_SHIFT, 0xFF88), {SB_LINEDOWN}},
+      {MAKEWPARAM(0, 240), {}},
+      {MAKEWPARAM(0, 0xFF10), {}},
+      {MAKEWPARAM(0, 60), {}},
+      {MAKEWPARAM(0, 0), {}},
+  };
+  pumpMessages();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "delta " << HIWORD(c.wParam));
+    scrollBoardByWheel(board_, c.wParam);
+    std::vector<WPARAM> posted;
+    MSG msg;
+    while (PeekMessageA(&msg, board_, WM_VSCROLL, WM_VSCROLL, PM_REMOVE)) {
+      EXPECT_EQ(msg.lParam, 0);
+      posted.push_back(msg.wParam);
+    }
+    EXPECT_EQ(posted, c.posted);
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0) << "posted, never scrolled at once";
+  }
+}
+
+TEST_F(BoardTest, WheelMessagesOnTheBoardScrollTwoLinesEachOnceTheQueueRuns) {
+  pumpMessages();
+  for (int i = 0; i < 3; ++i) SendMessageA(board_, WM_MOUSEWHEEL, MAKEWPARAM(0, 0xFF88), 0);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0);
+  pumpMessages();
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 300) << "the board and its owner post one line each per message";
+  EXPECT_EQ(childOrigin(board_, corner_).y, -300);
+}
+
+class BoardColourTest : public BoardTest {
+ protected:
+  static constexpr COLORREF kUntouched = RGB(1, 2, 3);
+
+  struct Drawn {
+    HBRUSH brush;
+    COLORREF text;
+    int mode;
+  };
+
+  Drawn colour(HWND control) {
+    HDC dc = GetDC(control);
+    SetTextColor(dc, kUntouched);
+    SetBkMode(dc, OPAQUE);
+    HBRUSH brush = onBoardCtlColorStatic(board_, dc, control);
+    Drawn drawn{brush, GetTextColor(dc), GetBkMode(dc)};
+    ReleaseDC(control, dc);
+    return drawn;
+  }
+
+  HBRUSH brush(PlatformHandle Quiz::*field) { return field ? asBrush(quiz_.*field) : nullptr; }
+};
+
+TEST_F(BoardColourTest, EachStaticRowGetsItsBrushTextColourAndMode) {
+  // 3 questions of 2 answers: verdict labels 5001..5006, explanation labels up to 8006.
+  const struct {
+    int id;
+    const char* text;
+    PlatformHandle Quiz::*brush;  // nullptr: left to the defaults
+    COLORREF textColour;
+    int mode;
+  } cases[] = {
+      {153, "1.", &Quiz::backgroundBrush, RGB(0, 0, 0), TRANSPARENT},
+      {156, "Titre", &Quiz::backgroundBrush, RGB(0, 0, 0), TRANSPARENT},
+      {8001, "", &Quiz::backgroundBrush, RGB(0, 0, 0), TRANSPARENT},
+      {8006, "", &Quiz::backgroundBrush, RGB(0, 0, 0), TRANSPARENT},
+      {8000, "", nullptr, kUntouched, OPAQUE},
+      {8007, "", nullptr, kUntouched, OPAQUE},
+      {5001, "FAUX", &Quiz::wrongBrush, kUntouched, TRANSPARENT},
+      {5006, "BRAVO", &Quiz::rightBrush, kUntouched, TRANSPARENT},
+      {5001, "?", nullptr, kUntouched, OPAQUE},
+      {5000, "BRAVO", nullptr, kUntouched, OPAQUE},
+      {5007, "BRAVO", nullptr, kUntouched, OPAQUE},
+      {3000, "Question", &Quiz::questionBrush, kUntouched, TRANSPARENT},
+      {9901, "", nullptr, kUntouched, OPAQUE},
+      {9900, "", nullptr, kUntouched, OPAQUE},
+      {4001, "", nullptr, kUntouched, OPAQUE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "id " << c.id << " reading \"" << c.text << "\"");
+    HWND control = makeStatic(c.id, c.text, 0, 0, 50, 20);
+    Drawn drawn = colour(control);
+    EXPECT_EQ(drawn.brush, brush(c.brush));
+    EXPECT_EQ(drawn.text, c.textColour);
+    EXPECT_EQ(drawn.mode, c.mode);
+    DestroyWindow(control);
+  }
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageA(board_, WM_CTLCOLORDLG, 0, reinterpret_cast<LPARAM>(board_))),
+            asBrush(quiz_.backgroundBrush));
+}
+
+TEST_F(BoardColourTest, VerdictLabelBrushFollowsItsCurrentTextExactly) {
+  const struct {
+    const char* text;
+    PlatformHandle Quiz::*brush;
+  } cases[] = {
+      {"Trop court", &Quiz::hintBrush},
+      {"BRAVO", &Quiz::rightBrush},
+      {"Anagramme", &Quiz::anagramBrush},
+      {"FAUX", &Quiz::wrongBrush},
+      {"?", nullptr},
+      {"Quasiment", &Quiz::hintBrush},
+      {"Presque", &Quiz::hintBrush},
+      {"Trop long", &Quiz::hintBrush},
+      {"pas loin", &Quiz::hintBrush},
+      {"y a de l'id\xE9" "e", &Quiz::hintBrush},
+      {"bravo", &Quiz::hintBrush},
+      {"BRAVO ", &Quiz::hintBrush},
+      {"faux", &Quiz::hintBrush},
+  };
+  HWND label = makeStatic(5003, "?", 0, 0, 60, 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetWindowTextA(label, c.text);
+    EXPECT_EQ(colour(label).brush, brush(c.brush));
+  }
+}
+
+TEST_F(BoardColourTest, LabelTextIsBlackOnALightBackgroundByRedAndGreenOnly) {
+  const struct {
+    uint8_t red, green, blue;
+    COLORREF expected;
+  } cases[] = {
+      {90, 95, 150, RGB(0, 0, 0)},
+      {30, 40, 200, RGB(255, 255, 255)},
+      {59, 59, 59, RGB(255, 255, 255)},
+      {59, 59, 255, RGB(255, 255, 255)},
+      {60, 0, 0, RGB(0, 0, 0)},
+      {0, 60, 0, RGB(0, 0, 0)},
+      {0, 0, 0, RGB(255, 255, 255)},
+  };
+  HWND number = makeStatic(153, "1.", 0, 0, 20, 17);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.red) << "," << int(c.green) << "," << int(c.blue));
+    quiz_.backgroundRed = c.red;
+    quiz_.backgroundGreen = c.green;
+    quiz_.backgroundBlue = c.blue;
+    EXPECT_EQ(colour(number).text, c.expected);
+  }
+}
+
+}  // namespace

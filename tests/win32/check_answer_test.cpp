@@ -1,0 +1,197 @@
+// Judging answer boxes on a real board: the verdict label, the rewrite with
+// the stored answer, the reveals of each mode, and boxes without a question.
+#include <string>
+
+#include "board_fixture.h"
+#include "judge/check_answer.h"
+
+namespace {
+
+class CheckAnswer : public BoardTest {
+ protected:
+  void judge(int boxId, const char* typed) {
+    type(boxId, typed);
+    checkAnswer(&quiz, board, boxId);
+  }
+  HBITMAP shownPicture(int id) const {
+    return reinterpret_cast<HBITMAP>(SendMessageA(control(id), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  }
+  static SIZE sizeOf(HBITMAP bitmap) {
+    BITMAP b{};
+    GetObjectA(bitmap, sizeof b, &b);
+    return {b.bmWidth, b.bmHeight};
+  }
+};
+
+TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 2;
+  addQuestion("Paris");
+  addQuestion("Rome");
+  buildBoard();
+  struct {
+    int box;
+    const char* typed;
+    const char* verdict;
+    const char* boxAfter;
+  } cases[] = {
+      {4001, "  paris ", "BRAVO", "Paris"},
+      {4001, "   ", "?", "   "},
+      {4001, "PARI", "Quasiment", "PARI"},
+      {4002, "rome", "BRAVO", "Rome"},
+      {4002, "Paris", "FAUX", "Paris"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " typed '" + c.typed + "'");
+    judge(c.box, c.typed);
+    EXPECT_EQ(text(c.box + 1000), c.verdict);
+    EXPECT_EQ(text(c.box), c.boxAfter);
+  }
+}
+
+TEST_F(CheckAnswer, TwoAnswersMapOddBoxesToTheFirstAnswerAndEvenToTheSecond) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 2;
+  quiz.answersPerQuestion = 2;
+  addQuestion("Paris", "France");
+  addQuestion("Rome", "Italie");
+  buildBoard();
+  judge(4003, "Italie");
+  EXPECT_EQ(text(5003), "FAUX");
+  judge(4004, "italie");
+  EXPECT_EQ(text(5004), "BRAVO");
+  EXPECT_EQ(text(4004), "Italie");
+  judge(4003, "rome");
+  EXPECT_EQ(text(5003), "BRAVO");
+  EXPECT_EQ(text(5001), "?") << "the first question's labels are not touched";
+}
+
+// Picture 401 is 100 x 50 (shown 260 x 130); reveal picture 10401 is 200 x 100.
+TEST_F(CheckAnswer, EachRevealModeShowsItsTextAndOrPictureOnceSolved) {
+  struct {
+    int mode;
+    const char* explanation;  // labels exist only for the modes above 1
+    bool picture;
+  } cases[] = {{0, "<no control>", false},
+               {1, "<no control>", true},
+               {2, "Ville lumi\xE8re", false},
+               {3, "Ville lumi\xE8re", true},
+               {9, "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("reveal mode " + std::to_string(c.mode));
+    freeQuizItems(quiz);
+    quiz.kind = QuizKind::Pictures;
+    quiz.questionCount = 1;
+    quiz.revealMode = static_cast<RevealMode>(c.mode);
+    addQuestion("Paris", "", "", "Ville lumi\xE8re");
+    buildBoard();
+    HBITMAP before = shownPicture(9901);
+    ASSERT_NE(before, nullptr);
+    judge(4001, "Paris");
+    EXPECT_EQ(text(5001), "BRAVO");
+    EXPECT_EQ(text(8001), c.explanation);
+    HBITMAP after = shownPicture(9901);
+    EXPECT_EQ(after != before, c.picture);
+    if (c.picture) {
+      SIZE revealed = sizeOf(after);
+      EXPECT_EQ(revealed.cx, 260);
+      EXPECT_EQ(revealed.cy, 130);
+      EXPECT_EQ(GetObjectType(before), 0u) << "the replaced bitmap is deleted";
+    }
+    DestroyWindow(board);
+    board = nullptr;
+  }
+}
+
+TEST_F(CheckAnswer, TwoAnswersRevealOnlyWhenBothMatchAndAWrongAnswerHidesTheTextOnly) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 1;
+  quiz.answersPerQuestion = 2;
+  quiz.revealMode = RevealMode::TextAndPicture;
+  addQuestion("Paris", "France", "", "Capitale");
+  buildBoard();
+  HBITMAP question = shownPicture(9901);
+
+  judge(4001, "paris");
+  EXPECT_EQ(text(5001), "BRAVO");
+  EXPECT_EQ(text(8001), "") << "second answer still missing";
+  EXPECT_EQ(shownPicture(9901), question);
+
+  judge(4002, "france");
+  EXPECT_EQ(text(8001), "Capitale");
+  HBITMAP revealed = shownPicture(9901);
+  EXPECT_NE(revealed, question);
+
+  judge(4001, "Lyon");
+  EXPECT_EQ(text(5001), "FAUX");
+  EXPECT_EQ(text(8001), "");
+  EXPECT_EQ(shownPicture(9901), revealed) << "a reveal picture stays";
+}
+
+TEST_F(CheckAnswer, AMatchTypedWithBlanksRevealsOnlyAtItsNextJudgement) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 1;
+  quiz.revealMode = RevealMode::Text;
+  addQuestion("Paris", "", "", "Capitale");
+  buildBoard();
+  judge(4001, " Paris ");
+  EXPECT_EQ(text(5001), "BRAVO");
+  EXPECT_EQ(text(4001), "Paris");
+  EXPECT_EQ(text(8001), "") << "the count saw the untrimmed text";
+  checkAnswer(&quiz, board, 4001);
+  EXPECT_EQ(text(8001), "Capitale");
+}
+
+TEST_F(CheckAnswer, ExpectedAnswerWithATrailingBlankIsNotTrimmed) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 1;
+  addQuestion("Paris ");
+  buildBoard();
+  judge(4001, "Paris");
+  EXPECT_EQ(text(5001), "Quasiment");
+  judge(4001, "paris ");  // trimmed to "PARIS" as well
+  EXPECT_EQ(text(5001), "Quasiment");
+}
+
+TEST_F(CheckAnswer, QuestionWithoutItemIsNeverSolved) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 2;
+  quiz.revealMode = RevealMode::Text;
+  buildBoard();  // no items at all
+  struct {
+    const char* typed;
+    const char* verdict;
+  } cases[] = {{"", "?"}, {"  ", "?"}, {"x", "FAUX"}, {"anything", "FAUX"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    judge(4002, c.typed);
+    EXPECT_EQ(text(5002), c.verdict);
+    EXPECT_EQ(text(4002), c.typed);
+    EXPECT_EQ(text(8002), "");
+  }
+  EXPECT_EQ(score(), " 0 / 2");
+}
+
+TEST_F(CheckAnswer, ShortListMakesLaterQuestionsUseTheLastItem) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 3;
+  addQuestion("un");
+  addQuestion("deux");
+  buildBoard();
+  judge(4003, "deux");
+  EXPECT_EQ(text(5003), "BRAVO");
+}
+
+TEST_F(CheckAnswer, AnswersPerQuestionOutOfRangeJudgesOneBoxPerQuestion) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 2;
+  quiz.answersPerQuestion = 0;
+  addQuestion("un", "x");
+  addQuestion("deux", "y");
+  buildBoard();
+  judge(4002, "deux");
+  EXPECT_EQ(text(5002), "BRAVO");
+  EXPECT_EQ(score(), " 1 / 2");
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// zembo check, build, play, dump and judge --quiz: the commands on quiz sources.
+#include <cstdio>
+#include <system_error>
+
+#include "commands.h"
+#include "cp1252.h"
+#include "files.h"
+#include "judge/verdict.h"
+#include "quiz_compile.h"
+#include "quiz_exe.h"
+#include "quiz_source.h"
+#include "tool_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kStubName = "zembo-player.exe";
+// A quiz exe is the stub plus media; a stub alone is well under this.
+constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
+// Progress is worth showing only when there are many files to read.
+constexpr size_t kProgressThreshold = 20;
+
+int fail(const std::string& line) {
+  std::fprintf(stderr, "zembo: %s\n", line.c_str());
+  return kExitFailure;
+}
+
+// Reads and compiles a source; reports every problem and gives false when there was one.
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled) {
+  std::vector<Problem> problems;
+  if (readQuizSource(pathFromUtf8(dir), source, problems)) {
+    const bool showProgress = stderrIsTerminal();
+    compileQuiz(source, compiled, problems, [&](size_t done, size_t total) {
+      if (showProgress && total >= kProgressThreshold) {
+        std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
+        if (done == total) std::fputc('\n', stderr);
+      }
+    });
+  }
+  reportProblems(problems);
+  if (!problems.empty()) {
+    std::fprintf(stderr, "zembo: %s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
+  }
+  return problems.empty();
+}
+
+bool isUnder(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(path, ec);
+  const fs::path f = fs::weakly_canonical(folder, ec);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // the trailing empty element of "dir/"
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
+bool samePath(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+// The repository holding this tool's build tree, found by walking up.
+fs::path findStubByWalkingUp(fs::path from) {
+  std::error_code ec;
+  for (int depth = 0; depth < 16 && !from.empty(); ++depth) {
+    const fs::path candidate = from / "build" / "windows" / "bin" / kStubName;
+    if (fs::exists(from / "tools" / "zembo") && fs::is_regular_file(candidate, ec)) return candidate;
+    if (from == from.parent_path()) break;
+    from = from.parent_path();
+  }
+  return fs::path();
+}
+
+// --player, else beside the tool, else the Windows tree of the tool's own
+// build (build/native/bin/zembo -> build/windows/bin), else the repository's.
+bool findStub(const std::string& player, fs::path& stub, std::string& error) {
+  std::error_code ec;
+  if (!player.empty()) {
+    stub = pathFromUtf8(player);
+    if (fs::is_regular_file(stub, ec)) return true;
+    error = player + ": no such player stub";
+    return false;
+  }
+  const fs::path self = ownExecutablePath();
+  if (!self.empty()) {
+    const fs::path here = self.parent_path();
+    for (const fs::path& candidate : {here / kStubName, here / ".." / ".." / "windows" / "bin" / kStubName}) {
+      if (fs::is_regular_file(candidate, ec)) {
+        stub = candidate.lexically_normal();
+        return true;
+      }
+    }
+    stub = findStubByWalkingUp(fs::absolute(here, ec));
+    if (!stub.empty()) return true;
+  }
+  stub = findStubByWalkingUp(fs::current_path(ec));
+  if (!stub.empty()) return true;
+  error = std::string("cannot find the player stub ") + kStubName +
+          " beside the tool or in build/windows/bin; give it with --player STUB.exe";
+  return false;
+}
+
+// The quiz folder's own name, also for "." and "dir/".
+std::string quizName(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  std::string name = pathToUtf8(canonical.filename());
+  if (name.empty()) name = pathToUtf8(canonical.parent_path().filename());
+  return name.empty() ? "quiz" : name;
+}
+
+// The exe made for a compiled quiz; false after reporting.
+bool makeExe(const std::string& dir, const std::string& player, const fs::path& out) {
+  fs::path stub;
+  std::string error;
+  if (!findStub(player, stub, error)) return fail(error), false;
+  if (samePath(out, stub)) return fail(pathToUtf8(out) + ": that is the player stub itself; write elsewhere with -o"), false;
+  if (isUnder(out, pathFromUtf8(dir))) {
+    return fail(pathToUtf8(out) + ": inside the quiz folder " + dir + "; write the exe elsewhere with -o"), false;
+  }
+  QuizSource source;
+  CompiledQuiz compiled;
+  if (!compileSource(dir, source, compiled)) return false;
+  std::vector<uint8_t> stubBytes, exe;
+  if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
+  if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;
+  if (!writeFileAtomically(out, exe, error)) return fail(error), false;
+  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
+              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
+              exe.size());
+  return true;
+}
+
+}  // namespace
+
+int runCheck(const std::string& dir) {
+  QuizSource source;
+  CompiledQuiz compiled;
+  if (!compileSource(dir, source, compiled)) return kExitFailure;
+  std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
+              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
+  return 0;
+}
+
+int runBuild(const std::string& dir, const std::string& out, const std::string& player) {
+  std::error_code ec;
+  fs::path target;
+  if (!out.empty()) {
+    target = pathFromUtf8(out);
+  } else {
+    // DIR's name + ".exe" in the current folder, or beside DIR when the current folder is inside it.
+    const std::string name = quizName(pathFromUtf8(dir)) + ".exe";
+    target = fs::current_path(ec) / pathFromUtf8(name);
+    if (isUnder(target, pathFromUtf8(dir))) target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / pathFromUtf8(name);
+  }
+  return makeExe(dir, player, target) ? 0 : kExitFailure;
+}
+
+int runPlay(const std::string& dir, const std::string& player) {
+  std::error_code ec;
+  const fs::path folder = temporarySibling(fs::temp_directory_path(ec) / "zembo-play");
+  if (!fs::create_directories(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create a temporary folder");
+  const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
+  int status = kExitFailure;
+  if (makeExe(dir, player, exe)) {
+    std::string error;
+    const int result = openQuizAndWait(exe, folder, error);
+    if (result < 0) fail(error);
+    else status = 0;
+  }
+  fs::remove_all(folder, ec);
+  return status;
+}
+
+int runDump(const std::string& exePath, const std::string& dir) {
+  std::error_code ec;
+  std::vector<uint8_t> exe;
+  std::string error;
+  const fs::path exeFile = pathFromUtf8(exePath);
+  if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
+  QuizSource source;
+  std::vector<MediaOut> media;
+  std::vector<std::string> notes;
+  if (!disassembleQuizExe(exe, source, media, notes, error)) return fail(exePath + ": " + error);
+  for (const std::string& note : notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
+
+  const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
+  if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
+    return fail(pathToUtf8(target) + ": already exists; name a new folder to dump into");
+  }
+  // Everything goes into a temporary folder first, so a failure leaves nothing half-written.
+  const fs::path staging = temporarySibling(fs::absolute(target, ec));
+  if (!fs::create_directories(staging, ec)) return fail(pathToUtf8(target) + ": cannot create the folder");
+  const std::string toml = writeQuizToml(source);
+  bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
+  for (size_t i = 0; ok && i < media.size(); ++i) ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
+  if (ok) {
+    fs::remove(target, ec);  // an empty folder only, checked above
+    fs::rename(staging, target, ec);
+    if (ec) error = pathToUtf8(target) + ": cannot create it (" + ec.message() + ")";
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove_all(staging, ec);
+    return fail(error);
+  }
+  std::printf("%s: %zu question%s, %zu media file%s\n", pathToUtf8(target).c_str(), source.questions.size(),
+              source.questions.size() == 1 ? "" : "s", media.size(), media.size() == 1 ? "" : "s");
+  return 0;
+}
+
+int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed) {
+  QuizSource source;
+  std::vector<Problem> problems;
+  if (!readQuizSource(pathFromUtf8(dir), source, problems)) {
+    reportProblems(problems);
+    return kExitFailure;
+  }
+  const int count = static_cast<int>(source.questions.size());
+  if (question < 1 || question > count) {
+    return fail(dir + ": no question " + std::to_string(question) + "; the quiz has " + std::to_string(count));
+  }
+  const SourceQuestion& q = source.questions[question - 1];
+  if (answer < 1 || answer > static_cast<int>(q.answers.size())) {
+    return fail(dir + ": question " + std::to_string(question) + " has no answer " + std::to_string(answer) + "; it has " +
+                std::to_string(q.answers.size()));
+  }
+  return runJudge(q.answers[answer - 1].text, typed);
+}

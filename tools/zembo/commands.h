@@ -1,0 +1,17 @@
+// The tool's commands; each returns the process exit status and reports its
+// failures on stderr as one line each (what, where, how to mend).
+#pragma once
+
+#include <string>
+
+int runLzwEncode(const std::string& in, const std::string& out);
+int runLzwDecode(const std::string& in, const std::string& out);
+int runJudge(const std::string& expected, const std::string& typed);
+int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed);
+int runCheck(const std::string& dir);
+int runBuild(const std::string& dir, const std::string& out, const std::string& player);
+int runDump(const std::string& exe, const std::string& dir);
+int runPlay(const std::string& dir, const std::string& player);
+
+// Status of a command that found a fault in what it was given.
+constexpr int kExitFailure = 1;

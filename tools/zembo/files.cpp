@@ -1,0 +1,78 @@
+// Whole-file reads and all-or-nothing writes through a temporary and a rename.
+#include "files.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+
+#include "tool_platform.h"
+
+namespace fs = std::filesystem;
+
+fs::path pathFromUtf8(const std::string& utf8) { return fs::u8path(utf8); }
+
+std::string pathToUtf8(const fs::path& path) { return path.u8string(); }
+
+bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error, uintmax_t maxBytes) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    error = pathToUtf8(path) + ": no such file";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = pathToUtf8(path) + ": not a regular file";
+    return false;
+  }
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) {
+    error = pathToUtf8(path) + ": cannot read its size";
+    return false;
+  }
+  if (size > maxBytes) {
+    error = pathToUtf8(path) + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+            " a quiz can carry";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(static_cast<size_t>(size), 0);
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
+      in.peek() != std::char_traits<char>::eof()) {
+    error = pathToUtf8(path) + ": cannot be read (or changed while being read)";
+    return false;
+  }
+  return true;
+}
+
+fs::path temporarySibling(const fs::path& path) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string name = "." + path.filename().string() + ".tmp" + std::to_string(stamp % 1000000007) + "-" +
+                           std::to_string(counter++);
+  return path.parent_path() / name;
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const fs::path temporary = temporarySibling(path);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = pathToUtf8(path) + ": cannot create a file in its folder";
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      error = pathToUtf8(path) + ": writing failed (disk full?)";
+      return false;
+    }
+  }
+  if (!replaceFile(temporary, path, error)) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}

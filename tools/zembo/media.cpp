@@ -1,0 +1,144 @@
+// Media file facts by their magic numbers, picture checks and the PNG to BMP
+// conversion (decoding by stb_image, the BMP written here).
+#include "media.h"
+
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+// Larger pictures are no use in 260-pixel boxes, and the limit keeps a
+// hostile header from asking for gigabytes.
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+bool startsWith(const std::vector<uint8_t>& b, size_t offset, const char* magic) {
+  const size_t n = std::strlen(magic);
+  return b.size() >= offset + n && std::memcmp(b.data() + offset, magic, n) == 0;
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t offset) {
+  return b[offset] | (b[offset + 1] << 8) | (b[offset + 2] << 16) | (static_cast<uint32_t>(b[offset + 3]) << 24);
+}
+
+void put16(std::vector<uint8_t>& b, uint16_t v) {
+  b.push_back(v & 0xFF);
+  b.push_back(v >> 8);
+}
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
+}
+
+constexpr int kPixelLimit = 64 * 1024 * 1024;
+
+}  // namespace
+
+MediaFacts identifyMedia(const std::vector<uint8_t>& b) {
+  const auto facts = [](MediaType t, const char* ext, const char* name) { return MediaFacts{t, ext, name}; };
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return facts(MediaType::Jpeg, "jpg", "JPEG picture");
+  if (startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a")) return facts(MediaType::Gif, "gif", "GIF picture");
+  if (startsWith(b, 0, "BM") && b.size() >= 26) return facts(MediaType::Bmp, "bmp", "BMP picture");
+  if (startsWith(b, 0, "\x89PNG\r\n\x1A\n")) return facts(MediaType::Png, "png", "PNG picture");
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "AVI ")) return facts(MediaType::Avi, "avi", "AVI video");
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WAVE")) return facts(MediaType::Wav, "wav", "WAV sound");
+  if (startsWith(b, 0, "ID3") || (b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0))
+    return facts(MediaType::Mp3, "mp3", "MP3 sound");
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) return facts(MediaType::Other, "webp", "WebP picture");
+  if (startsWith(b, 4, "ftyp")) return facts(MediaType::Other, "mp4", "MP4 or QuickTime file");
+  if (startsWith(b, 0, "OggS")) return facts(MediaType::Other, "ogg", "Ogg file");
+  if (startsWith(b, 0, "fLaC")) return facts(MediaType::Other, "flac", "FLAC sound");
+  if (startsWith(b, 0, "\x1A\x45\xDF\xA3")) return facts(MediaType::Other, "mkv", "Matroska or WebM video");
+  if (startsWith(b, 0, "II*")) return facts(MediaType::Other, "tif", "TIFF picture");
+  if (startsWith(b, 0, "<svg") || startsWith(b, 0, "<?xml")) return facts(MediaType::Other, "svg", "SVG or XML file");
+  if (b.empty()) return facts(MediaType::Unknown, "bin", "empty file");
+  return facts(MediaType::Unknown, "bin", "file of unknown type");
+}
+
+bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& error) {
+  if (type == MediaType::Bmp) {
+    // File header (14 bytes), then the info header: its size names its version.
+    const uint32_t headerSize = le32(b, 14);
+    const bool knownHeader = headerSize == 12 || headerSize == 40 || headerSize == 52 || headerSize == 56 ||
+                             headerSize == 108 || headerSize == 124;
+    const uint32_t pixelsAt = le32(b, 10);
+    if (!knownHeader || 14 + headerSize > b.size() || pixelsAt >= b.size()) {
+      error = "a damaged BMP (its headers do not hold together)";
+      return false;
+    }
+    return true;
+  }
+  if (b.size() > static_cast<size_t>(INT32_MAX)) {
+    error = "too large";
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels)) {
+    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  if (static_cast<int64_t>(w) * h > kPixelLimit) {
+    error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, far more than a 260 x 260 box needs";
+    return false;
+  }
+  return true;
+}
+
+bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
+              std::string& error) {
+  if (!checkPicture(png, MediaType::Png, error)) return false;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    error = std::string("a damaged PNG (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  // Rows of 3 bytes per pixel, bottom row first, each padded to 4 bytes.
+  const uint32_t rowSize = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+  const uint32_t imageSize = rowSize * static_cast<uint32_t>(h);
+  bmp.clear();
+  bmp.reserve(54 + imageSize);
+  bmp.push_back('B');
+  bmp.push_back('M');
+  put32(bmp, 54 + imageSize);
+  put32(bmp, 0);
+  put32(bmp, 54);
+  put32(bmp, 40);
+  put32(bmp, static_cast<uint32_t>(w));
+  put32(bmp, static_cast<uint32_t>(h));
+  put16(bmp, 1);
+  put16(bmp, 24);
+  put32(bmp, 0);  // BI_RGB
+  put32(bmp, imageSize);
+  put32(bmp, 2835);  // 72 dpi
+  put32(bmp, 2835);
+  put32(bmp, 0);
+  put32(bmp, 0);
+  const uint8_t ground[3] = {blue, green, red};
+  for (int y = h - 1; y >= 0; --y) {
+    const stbi_uc* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    for (int x = 0; x < w; ++x) {
+      const stbi_uc* p = row + static_cast<size_t>(x) * 4;
+      const unsigned alpha = p[3];
+      const uint8_t rgb[3] = {p[2], p[1], p[0]};
+      for (int c = 0; c < 3; ++c) bmp.push_back(static_cast<uint8_t>((rgb[c] * alpha + ground[c] * (255 - alpha) + 127) / 255));
+    }
+    for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowSize; ++pad) bmp.push_back(0);
+  }
+  stbi_image_free(pixels);
+  return true;
+}

@@ -1,0 +1,24 @@
+// The media files of a quiz: what their bytes are, and PNG pictures turned
+// into BMP, since the player's picture loader reads JPEG, GIF and BMP only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class MediaType { Unknown, Jpeg, Gif, Bmp, Png, Mp3, Avi, Wav, Other };
+
+struct MediaFacts {
+  MediaType type = MediaType::Unknown;
+  const char* extension = "bin";  // for files written by dump
+  std::string name;               // "JPEG picture", "WebP picture", ... for messages
+};
+
+MediaFacts identifyMedia(const std::vector<uint8_t>& bytes);
+
+// Checks that a JPEG, GIF or PNG can be decoded and a BMP's header holds
+// together; false with a reason when not.
+bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string& error);
+// A 24-bit BMP of a PNG, transparent parts laid over the given colour.
+bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
+              std::string& error);

@@ -1,0 +1,17 @@
+// A fault found in a quiz source: where it is, what is wrong, how to mend it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Problem {
+  std::string file;   // "quiz.toml", or a media file's name
+  int line = 0;       // 0 when there is no line to name
+  int question = 0;   // 1.. when the fault belongs to one question
+  std::string what;
+  std::string mend;
+};
+
+// "quiz.toml:12: question 3: what; mend"
+std::string describeProblem(const Problem& problem);
+void reportProblems(const std::vector<Problem>& problems);

@@ -1,0 +1,388 @@
+// Checks a quiz source against everything the player relies on, and produces
+// the PATCH and IMG resources from it.
+#include "quiz_compile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "cp1252.h"
+#include "files.h"
+#include "media.h"
+#include "quiz/lzw.h"
+#include "quiz/quiz_data.h"
+#include "quiz/quiz_record.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKindNames[] = {"text", "pictures", "audio", "video"};
+constexpr const char* kRevealNames[] = {"none", "picture", "text", "text+picture"};
+// The player's default background, R 90 G 95 B 150.
+constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
+// A clip is played from a temporary file; a picture is decoded in memory.
+// Both come from one resource, so each stays well under the 4 GiB of a PE.
+constexpr uintmax_t kMediaFileLimit = 512u << 20;
+
+struct QuizDeleter {
+  void operator()(Quiz* quiz) const {
+    freeQuizItems(*quiz);
+    delete quiz;
+  }
+};
+
+class Compiler {
+ public:
+  Compiler(const QuizSource& source, std::vector<Problem>& problems) : source_(source), problems_(problems) {}
+
+  void add(int line, int question, std::string what, std::string mend) {
+    problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
+  }
+
+  // A text of the quiz: Windows-1252, at most 259 bytes, no zero, and no "|"
+  // when it is stored as a field. The converted text is kept even when it is
+  // faulty, so that the sizes can still be checked.
+  std::string quizText(const SourceText& t, const std::string& what, int question, bool field) {
+    std::string out;
+    size_t bad = 0;
+    if (!utf8ToCp1252(t.text, out, bad)) {
+      add(t.line, question, what + " holds " + describeCharacterAt(t.text, bad) + ", which Windows-1252 cannot hold",
+          "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+      out.clear();
+      for (size_t i = 0; i < t.text.size(); ++i) out += static_cast<unsigned char>(t.text[i]) < 0x80 ? t.text[i] : '?';
+    }
+    if (out.size() >= static_cast<size_t>(kTextSize)) {
+      add(t.line, question, what + " is " + std::to_string(out.size()) + " bytes in Windows-1252",
+          "shorten it to at most 259 characters (the player keeps 260-byte texts)");
+    }
+    if (out.find('\0') != std::string::npos) {
+      add(t.line, question, what + " holds a zero character (\\u0000)", "remove it");
+    }
+    if (field && out.find('|') != std::string::npos) {
+      add(t.line, question, what + " holds a \"|\", which separates the texts of a stored quiz",
+          "remove it or write another character such as \"/\"");
+    }
+    return out;
+  }
+
+  int pickName(const SourceText& t, const char* key, const char* const* names, int count, int fallback) {
+    if (t.line == 0) return fallback;
+    for (int i = 0; i < count; ++i) {
+      if (t.text == names[i]) return i;
+    }
+    std::string list;
+    for (int i = 0; i < count; ++i) list += std::string(i ? (i + 1 == count ? " or " : ", ") : "") + names[i];
+    add(t.line, 0, std::string("unknown ") + key + " \"" + t.text + "\"", std::string("write ") + list);
+    return -1;
+  }
+
+  bool background(uint8_t rgb[3]) {
+    const SourceText& t = source_.background;
+    std::copy(kDefaultBackground, kDefaultBackground + 3, rgb);
+    if (t.line == 0) return true;
+    const std::string& s = t.text;
+    const auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    bool ok = s.size() == 7 && s[0] == '#';
+    for (size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
+    if (!ok) {
+      add(t.line, 0, "background \"" + s + "\" is not a colour", "write it as \"#RRGGBB\", for example \"#5A5F96\"");
+      return false;
+    }
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(hex(s[1 + 2 * c]) * 16 + hex(s[2 + 2 * c]));
+    return true;
+  }
+
+  // The bytes of a media file named in quiz.toml, read once per file.
+  const std::vector<uint8_t>* mediaFile(const SourceText& t, const std::string& what, int question) {
+    const fs::path relative = pathFromUtf8(t.text);
+    bool inside = !t.text.empty() && !relative.has_root_name() && !relative.has_root_directory();
+    for (const fs::path& part : relative) inside = inside && part != "..";
+    if (!inside) {
+      add(t.line, question, what + " \"" + t.text + "\" is not a file inside the quiz folder",
+          "put the file in the folder and give its name relative to it");
+      return nullptr;
+    }
+    auto cached = media_.find(t.text);
+    if (cached != media_.end()) return &cached->second;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
+      const bool missing = !fs::exists(source_.dir / relative);
+      add(t.line, question,
+          what + " \"" + t.text + "\" " + (missing ? "is missing" : error.substr(error.rfind(": ") + 2)),
+          missing ? "put the file in the quiz folder or mend its name" : "give a readable file");
+      return nullptr;
+    }
+    return &media_.emplace(t.text, std::move(bytes)).first->second;
+  }
+
+  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG as BMP.
+  void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
+               std::vector<QuizImage>& images) {
+    const std::vector<uint8_t>* bytes = mediaFile(t, what, question);
+    if (!bytes) return;
+    const MediaFacts facts = identifyMedia(*bytes);
+    std::string error;
+    const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
+                       facts.type == MediaType::Bmp || facts.type == MediaType::Png;
+    if (!known) {
+      add(t.line, question, what + " \"" + t.text + "\" is a " + facts.name + ", not a picture the player reads",
+          "convert it to JPEG, GIF, BMP or PNG");
+      return;
+    }
+    if (!checkPicture(*bytes, facts.type, error)) {
+      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+      return;
+    }
+    if (facts.type != MediaType::Png) {
+      images.push_back(QuizImage{id, *bytes});
+      return;
+    }
+    std::vector<uint8_t> bmp;
+    if (!pngToBmp(*bytes, rgb[0], rgb[1], rgb[2], bmp, error)) {
+      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+      return;
+    }
+    images.push_back(QuizImage{id, std::move(bmp)});
+  }
+
+  void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
+    const std::vector<uint8_t>* bytes = mediaFile(t, "clip", question);
+    if (!bytes) return;
+    const MediaFacts facts = identifyMedia(*bytes);
+    const bool audio = kind == QuizKind::Audio;
+    const MediaType wanted = audio ? MediaType::Mp3 : MediaType::Avi;
+    if (facts.type != wanted) {
+      add(t.line, question,
+          "clip \"" + t.text + "\" is a " + facts.name + "; the player plays the clips of " +
+              (audio ? "an audio quiz as MP3" : "a video quiz as AVI"),
+          audio ? "convert it to MP3 (for example with lame or ffmpeg)"
+                : "convert it to AVI (see docs/media-formats.md for the codecs the player plays)");
+      return;
+    }
+    images.push_back(QuizImage{id(question), *bytes});
+  }
+
+  static int id(int question) { return kQuestionPictureBase + question; }
+
+  // Encodes a decoded block as the player stores it; checks the codec's limits.
+  void encode(const std::string& plain, const char* what, std::vector<uint8_t>& block) {
+    if (plain.size() > static_cast<size_t>(kLzwMaxInput)) {
+      add(0, 0,
+          std::string(what) + " comes to " + std::to_string(plain.size()) +
+              " bytes before compression, more than the 65535 the player's codec takes" +
+              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity) ? " (and the 120000 it can decode)" : ""),
+          "shorten the texts or split the quiz in two");
+      return;
+    }
+    uint8_t* output = nullptr;
+    int32_t reported = 0;
+    const auto* input = reinterpret_cast<const uint8_t*>(plain.data());
+    const LzwResult result = lzwEncode(input, static_cast<int32_t>(plain.size()), &output, &reported);
+    if (result == LzwResult::Ok && output && reported > 0) block.assign(output, output + reported);
+    lzwFree(output);
+    if (result != LzwResult::Ok) {
+      add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),
+          "shorten the texts (the stored form holds at most 80000 bytes)");
+      return;
+    }
+    // The player only decodes, so make sure that decoding gives the block back.
+    output = nullptr;
+    const LzwResult back = lzwDecode(block.data(), static_cast<int32_t>(block.size()), &output, &reported);
+    const bool same = back == LzwResult::Ok && output && reported - 2 == static_cast<int32_t>(plain.size()) &&
+                      std::equal(input, input + plain.size(), output);
+    lzwFree(output);
+    if (!same) {
+      block.clear();
+      add(0, 0, std::string(what) + " does not decode back to itself (" + lzwResultName(back) + ")",
+          "report this fault in the zembo tool");
+    }
+  }
+
+  void run(CompiledQuiz& out, const MediaProgress& progress);
+
+ private:
+  const QuizSource& source_;
+  std::vector<Problem>& problems_;
+  std::map<std::string, std::vector<uint8_t>> media_;
+};
+
+void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
+  const QuizSource& s = source_;
+  std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz{});
+  setQuizDefaults(*quiz);
+
+  if (s.title.line == 0) add(0, 0, "the quiz has no title", "add a line such as title = \"Capitales d'Europe\"");
+  if (s.kind.line == 0) add(0, 0, "the quiz has no kind", "add kind = \"text\" (or pictures, audio, video)");
+  const int kind = pickName(s.kind, "kind", kKindNames, 4, 0);
+  const int reveal = pickName(s.reveal, "reveal mode", kRevealNames, 4, 0);
+  uint8_t rgb[3];
+  background(rgb);
+
+  copyText(quiz->title, quizText(s.title, "the title", 0, true).c_str());
+  copyText(quiz->author, quizText(s.author, "the author", 0, true).c_str());
+  copyText(quiz->explanation, quizText(s.explanation, "the explanation", 0, true).c_str());
+  copyText(quiz->columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
+  copyText(quiz->columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
+
+  const int count = static_cast<int>(s.questions.size());
+  const QuizKind quizKind = static_cast<QuizKind>(kind < 0 ? 0 : kind);
+  const bool clips = quizKind == QuizKind::Audio || quizKind == QuizKind::Video;
+  if (count > kMaxQuestions) {
+    add(s.questions[kMaxQuestions].line, kMaxQuestions + 1,
+        "the quiz has " + std::to_string(count) + " questions, more than the 255 it can hold",
+        "remove questions or split the quiz in two");
+  } else if (clips && count > kMaxClipQuestions) {
+    add(s.questions[kMaxClipQuestions].line, kMaxClipQuestions + 1,
+        "an audio or video quiz has play buttons for 96 questions, and this one has " + std::to_string(count),
+        "remove questions or split the quiz in two");
+  }
+  // A text list has no explanation labels and no picture controls, so a reveal would never show.
+  if (quizKind == QuizKind::TextList && kind >= 0 && reveal > 0) {
+    add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
+        "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
+  }
+  const bool revealText = reveal == 2 || reveal == 3;
+  const bool revealPicture = reveal == 1 || reveal == 3;
+  const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
+
+  std::vector<QuizImage> images;
+  const size_t mediaTotal = [&] {
+    size_t n = 0;
+    for (const SourceQuestion& q : s.questions) n += !q.picture.text.empty() + !q.clip.text.empty() + !q.revealPicture.text.empty();
+    return n;
+  }();
+  size_t mediaDone = 0;
+  const auto step = [&] {
+    ++mediaDone;
+    if (progress) progress(mediaDone, mediaTotal);
+  };
+
+  for (int i = 0; i < count; ++i) {
+    const SourceQuestion& q = s.questions[i];
+    const int number = i + 1;
+    const int answers = static_cast<int>(q.answers.size());
+    if (answers != 1 && answers != 2) {
+      add(q.answersLine ? q.answersLine : q.line, number,
+          "it has " + std::to_string(answers) + " answers; a question has 1 or 2",
+          "write answers = [\"...\"] or answers = [\"...\", \"...\"]");
+    } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
+      add(q.answersLine, number,
+          "it has " + std::to_string(answers) + " answers and question 1 has " + std::to_string(perQuestion) +
+              "; every question of a quiz has the same number",
+          "give every question " + std::to_string(perQuestion) + " answers");
+    }
+    std::string texts[2];
+    for (int a = 0; a < answers && a < 2; ++a) {
+      const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
+      texts[a] = quizText(q.answers[a], what, number, true);
+      const std::string& t = q.answers[a].text;
+      if (t.find_first_not_of(' ') == std::string::npos) {
+        add(q.answers[a].line, number, what + " is empty, so the question can never be solved", "write the answer");
+      } else if (t.front() == ' ' || t.back() == ' ') {
+        add(q.answers[a].line, number,
+            what + " begins or ends with a blank; typed answers lose theirs, so it could never match",
+            "remove the blanks around it");
+      }
+    }
+    const std::string questionText = quizText(q.text, "the question text", number, true);
+    if (!addQuizItem(*quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
+      add(q.line, number, "out of memory", "");
+      return;
+    }
+    if (q.explanation.line != 0) {
+      const std::string explanation = quizText(q.explanation, "the explanation", number, true);
+      if (!revealText) {
+        add(q.explanation.line, number, "it has an explanation, but the quiz reveals no text",
+            "set reveal = \"text\" or \"text+picture\", or remove the explanation");
+      }
+      copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
+    }
+    if (q.picture.line != 0) {
+      if (quizKind != QuizKind::Pictures) {
+        add(q.picture.line, number, "it has a picture, but only a pictures quiz shows one",
+            clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
+      } else {
+        picture(q.picture, "picture", number, id(number), rgb, images);
+      }
+      step();
+    } else if (quizKind == QuizKind::Pictures && kind >= 0) {
+      add(q.line, number, "it has no picture", "add picture = \"file.jpg\" to the question");
+    }
+    if (q.clip.line != 0) {
+      if (!clips) {
+        add(q.clip.line, number, "it has a clip, but only an audio or video quiz plays one",
+            quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
+      } else {
+        clip(q.clip, number, quizKind, images);
+      }
+      step();
+    } else if (clips && kind >= 0) {
+      add(q.line, number, "it has no clip", "add clip = \"file\" to the question");
+    }
+    if (q.revealPicture.line != 0) {
+      if (!revealPicture) {
+        add(q.revealPicture.line, number, "it has a reveal picture, but the quiz reveals no picture",
+            "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
+      } else {
+        picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, rgb, images);
+      }
+      step();
+    }
+  }
+
+  if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
+    add(s.codes[kMaxRewardCodes].line, 0,
+        "there are " + std::to_string(s.codes.size()) + " reward codes, more than the 100 the player keeps",
+        "keep at most 100");
+  } else if (static_cast<int>(s.codes.size()) > count) {
+    add(s.codes[count].line, 0,
+        "code " + std::to_string(count + 1) + " is for a score of " + std::to_string(count + 1) + " but the quiz has " +
+            std::to_string(count) + " questions",
+        "remove the codes past the number of questions");
+  }
+  for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
+    const std::string what = "reward code " + std::to_string(c + 1);
+    const std::string code = quizText(s.codes[c], what, 0, false);
+    if (code.find_first_of("\r\n") != std::string::npos) {
+      add(s.codes[c].line, 0, what + " holds a line break, which ends a code in the stored quiz",
+          "write the code on one line");
+    }
+    copyText(quiz->rewardCodes[c], code.c_str());
+  }
+
+  if (count > kMaxQuestions || kind < 0 || reveal < 0 || perQuestion < 1 || perQuestion > 2) return;
+  quiz->kind = quizKind;
+  quiz->questionCount = count;
+  quiz->answersPerQuestion = perQuestion;
+  quiz->revealMode = static_cast<RevealMode>(reveal);
+  quiz->backgroundRed = rgb[0];
+  quiz->backgroundGreen = rgb[1];
+  quiz->backgroundBlue = rgb[2];
+  out.definition = writeQuizDefinition(*quiz);
+  // Without questions the player reads no code, but it wants a table that decodes.
+  out.rewardCodes = count > 0 ? writeRewardCodes(*quiz) : std::string("\r\n");
+  encode(out.definition, "the quiz definition", out.definitionBlock);
+  encode(out.rewardCodes, "the reward-code table", out.codesBlock);
+  std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
+  out.images = std::move(images);
+}
+
+}  // namespace
+
+void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+                 const MediaProgress& progress) {
+  compiled = CompiledQuiz{};
+  Compiler(source, problems).run(compiled, progress);
+}
+
+const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }
+
+const char* revealModeName(int mode) { return mode >= 0 && mode < 4 ? kRevealNames[mode] : nullptr; }

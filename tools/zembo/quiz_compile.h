@@ -1,0 +1,43 @@
+// From a quiz source to the resources the player reads: every text checked
+// and converted to Windows-1252, the media files checked (PNG turned into
+// BMP), and the two PATCH blocks encoded. A source that compiles without a
+// problem loads in the player without any message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "problems.h"
+#include "quiz_source.h"
+
+constexpr int kQuestionPictureBase = 400;   // question i's picture or clip: 400 + i
+constexpr int kRevealPictureBase = 10401;   // question i's reveal picture: 10401 + (i - 1)
+constexpr int kMaxQuestions = 255;          // one byte in the definition
+constexpr int kMaxClipQuestions = 96;       // the player's play buttons stop at 96
+constexpr int kMaxRewardCodes = 100;
+
+struct QuizImage {
+  int id;
+  std::vector<uint8_t> bytes;
+};
+
+struct CompiledQuiz {
+  std::string definition;   // decoded PATCH 104
+  std::string rewardCodes;  // decoded PATCH 105
+  std::vector<uint8_t> definitionBlock;  // stored PATCH 104
+  std::vector<uint8_t> codesBlock;       // stored PATCH 105
+  std::vector<QuizImage> images;         // IMG resources, ascending id
+};
+
+// Called after each media file with (done, total).
+using MediaProgress = std::function<void(size_t, size_t)>;
+
+// Every fault goes to problems; compiled is complete only when none was found.
+void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+                 const MediaProgress& progress = {});
+
+// The names of kinds and reveal modes in quiz.toml, by value.
+const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range
+const char* revealModeName(int mode);    // "none", "picture", "text", "text+picture"; null when out of range

@@ -1,0 +1,42 @@
+// A quiz source as a maker writes it: a folder holding quiz.toml beside the
+// media files. Texts here are still UTF-8 and unchecked; quiz_compile checks them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "problems.h"
+
+constexpr const char* kQuizFileName = "quiz.toml";
+
+struct SourceText {
+  std::string text;  // UTF-8
+  int line = 0;      // 0: not given in the file
+};
+
+struct SourceQuestion {
+  int line = 0;  // the [[question]] header
+  std::vector<SourceText> answers;
+  int answersLine = 0;
+  SourceText text;
+  SourceText explanation;
+  SourceText picture;        // file name of the question's picture (pictures kind)
+  SourceText clip;           // file name of the question's clip (audio and video kinds)
+  SourceText revealPicture;  // file name of the picture shown once solved
+};
+
+struct QuizSource {
+  std::filesystem::path dir;
+  SourceText title, author, explanation, column1, column2;
+  SourceText kind, reveal, background;
+  std::vector<SourceQuestion> questions;
+  std::vector<SourceText> codes;
+  int codesLine = 0;
+};
+
+// Reads dir/quiz.toml. Problems of syntax, unknown keys and wrong types go to
+// problems; false when the file could not be read or parsed at all.
+bool readQuizSource(const std::filesystem::path& dir, QuizSource& source, std::vector<Problem>& problems);
+// quiz.toml text for a source (as dump writes it); deterministic.
+std::string writeQuizToml(const QuizSource& source);
