@@ -30,7 +30,6 @@ bool comInitialised;                  // CoInitialize succeeded in initMediaHost
 HWND hostWindow;                      // the board's child 9900 hosting the control
 IWMPPlayer* player;                   // the media player control
 IWMPControls* controls;               // its transport controls
-int currentClip;                      // last play button clicked, 0 before any
 HICON playIconHandle;
 HICON stopIconHandle;
 bool playerUnavailable;               // an audio or video quiz without a player
@@ -118,7 +117,6 @@ void resetMediaHost() {
   hostWindow = nullptr;
   player = nullptr;
   controls = nullptr;
-  currentClip = 0;
   playerUnavailable = false;
 }
 
@@ -164,12 +162,12 @@ void playClip(int clip) {
   stopPlayer();
   hideVideo();
   deleteWrittenClipFiles();
-  currentClip = clip;
   int mediaType = quizMediaType();
   if (extractMediaClip(kQuestionPictureBase + clip, mediaType) != 1) return;
   char name[MAX_PATH];
   wchar_t wideName[kWideNameSize];
-  if (!clipName(clip, mediaType, name) || MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, kWideNameSize) == 0) return;
+  if (!clipName(clip, mediaType, name)) return;
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, kWideNameSize) == 0) return;
   if (!setPlayerUrl(wideName)) return;
   showVideoInCell(clip);
   controls->play();

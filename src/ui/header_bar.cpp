@@ -23,7 +23,7 @@ constexpr int kTintedLastId = 32;
 enum class TextFrom { Fixed, MakerAddress, Author, Explanation, Title, Score };
 enum class FontKind { None, Gui, Link, Score };
 
-struct ControlSpec {
+struct HeaderControl {
   int id;
   const char* className;
   DWORD style;
@@ -36,7 +36,7 @@ struct ControlSpec {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 // In creation order.
-constexpr ControlSpec kControls[] = {
+constexpr HeaderControl kControls[] = {
     {kLinkLabelId, "Static", kChild | SS_NOTIFY, TextFrom::MakerAddress, "", 736, 5, 115, 18, FontKind::Link},
     {kByLabelId, "Static", kChild, TextFrom::Fixed, "Par :", 736, 25, 27, 18, FontKind::Gui},
     {kAuthorLabelId, "Static", kChild, TextFrom::Author, "", 763, 25, 85, 18, FontKind::Gui},
@@ -86,8 +86,8 @@ void deleteHeaderBrush(HWND header) {
   SetWindowLongPtrA(header, DWLP_USER, 0);
 }
 
-const char* controlText(const ControlSpec& spec, const char (&score)[kTextSize]) {
-  switch (spec.textFrom) {
+const char* controlText(const HeaderControl& entry, const char (&score)[kTextSize]) {
+  switch (entry.textFrom) {
     case TextFrom::MakerAddress: return makerAddress();
     case TextFrom::Author: return theQuiz ? theQuiz->author : "";
     case TextFrom::Explanation: return theQuiz ? theQuiz->explanation : "";
@@ -95,7 +95,7 @@ const char* controlText(const ControlSpec& spec, const char (&score)[kTextSize])
     case TextFrom::Score: return score;
     case TextFrom::Fixed: break;
   }
-  return spec.fixedText;
+  return entry.fixedText;
 }
 
 void setControlFont(HWND control, FontKind font) {
@@ -118,11 +118,11 @@ INT_PTR onInitDialog(HWND header) {
   char score[kTextSize];
   std::snprintf(score, sizeof score, " 0 / %d", theQuiz ? static_cast<int>(theQuiz->questionCount) : 0);
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const ControlSpec& spec : kControls) {
-    HWND control = CreateWindowExA(0, spec.className, controlText(spec, score), spec.style, spec.x, spec.y,
-                                   spec.width, spec.height, header,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-    if (control) setControlFont(control, spec.font);
+  for (const HeaderControl& entry : kControls) {
+    HWND control = CreateWindowExA(0, entry.className, controlText(entry, score), entry.style, entry.x, entry.y,
+                                   entry.width, entry.height, header,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
+    if (control) setControlFont(control, entry.font);
   }
   SetWindowLongPtrA(header, DWLP_USER, reinterpret_cast<LONG_PTR>(CreateSolidBrush(kHeaderColour)));
   return TRUE;

@@ -179,7 +179,7 @@ class PlayingTest(unittest.TestCase):
         self.assertEqual((tree.score(), tree.code()), (" 12 / 12", "PIC12"))
         for i, (colour, number) in enumerate(zip(COLOURS, NUMBERS), start=1):
             self.assertEqual(tree.board_control(8000 + i).text, f"Le {colour} numéro {number}", f"question {i}")
-        for i in (1, 2, 3):
+        for i in (1, 2):                                   # the pictures in view at scroll 0
             seen = shot.main_colour(tree.board_control(9900 + i).rect, clip=tree.board.client)
             self.assertTrue(harness.near(seen, (0, 0, 0)), f"question {i} shows its black reveal picture, not {seen}")
         self.assertEqual(player.close(), 0)

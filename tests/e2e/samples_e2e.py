@@ -10,7 +10,7 @@ import unittest
 
 import harness
 
-PICTURE_BASE, EXPLANATION_BASE, PLAY = 9900, 8000, 6000
+PICTURE_BASE, EXPLANATION_BASE, PLAY, STOP = 9900, 8000, 6000, 7000
 QUESTION_TEXT = 3000
 BLUE, RED, CREAM = (0, 85, 164), (239, 65, 53), (255, 251, 230)
 
@@ -51,8 +51,19 @@ class SamplesTest(unittest.TestCase):
         player = self.session.start_player(self.built[name], workdir)
         return player, player.wait_ready(boxes=boxes), workdir
 
+    def visible(self, player, control_id):
+        """The control, the board scrolled with the wheel until its centre shows."""
+        for _ in range(12):
+            tree = player.tree()
+            control, (left, top, right, bottom) = tree.board_control(control_id), tree.board.client
+            x, y = control.centre
+            if left <= x < right - 20 and top <= y < bottom - 20:
+                return control
+            player.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 20 else -1)
+        self.fail(f"control {control_id} never came into view")
+
     def answer(self, player, box, text):
-        player.click_control(player.tree().board_control(4000 + box))
+        player.click_control(self.visible(player, 4000 + box))
         player.type_text(text)
         player.key("Return")
 
@@ -71,15 +82,15 @@ class SamplesTest(unittest.TestCase):
     def test_capitales_shows_its_questions_and_judges_an_answer(self):
         player, tree, _ = self.start("capitales", boxes=12)
         self.assertEqual(tree.top.text, "Capitales d'Europe")
+        self.assertEqual(tree.header_control(28).text,
+                         "Donnez la capitale de chaque pays. Les accents comptent, pas les majuscules.")
         questions = [w.text for w in tree.all(QUESTION_TEXT, tree.board)]
         self.assertIn("France", questions)
         self.assertIn("République tchèque", questions)
         self.assertEqual(tree.score(), " 0 / 12")
         self.answer(player, 1, "paris")
-        tree = player.tree()
-        self.assertEqual(tree.verdicts()[1], "BRAVO")
-        self.assertEqual(tree.board_control(EXPLANATION_BASE + 1).text,
-                         "Paris, sur la Seine, est la capitale depuis le Xe siècle.")
+        self.assertEqual(player.tree().verdicts()[1], "BRAVO")
+        self.assertEqual(player.tree().score(), " 1 / 12")
         self.answer(player, 9, "athenes")
         self.assertEqual(player.tree().verdicts()[9], "Quasiment", "the accent counts")
         player.screenshot("capitales-answered")
@@ -91,8 +102,8 @@ class SamplesTest(unittest.TestCase):
         france = tree.board_control(PICTURE_BASE + 1).rect
         self.assertGreater(count_near(shot, france, BLUE), 500, "question 1 shows the French flag's blue")
         self.assertGreater(count_near(shot, france, RED), 500, "question 1 shows the French flag's red")
-        # Question 5's picture was a PNG, stored as BMP: red, white and blue stripes.
-        netherlands = tree.board_control(PICTURE_BASE + 5).rect
+        # Question 2's picture was a PNG, stored as BMP: red, white and blue stripes.
+        netherlands = tree.board_control(PICTURE_BASE + 2).rect
         self.assertGreater(count_near(shot, netherlands, (174, 28, 40)), 500, "the converted PNG shows")
         self.answer(player, 1, "France")
         tree = player.tree()
@@ -104,7 +115,7 @@ class SamplesTest(unittest.TestCase):
         self.assertEqual(player.close(), 0)
 
     def play_and_wait(self, player, workdir, clip, source):
-        player.click_control(player.tree().board_control(PLAY + clip), settle=0.6)
+        player.click_control(self.visible(player, PLAY + clip), settle=0.6)
         target = workdir / f"zembo{clip}{source.suffix}"
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not (target.exists() and target.stat().st_size == source.stat().st_size):
@@ -115,9 +126,10 @@ class SamplesTest(unittest.TestCase):
     def test_devinettes_plays_its_riddles(self):
         player, tree, workdir = self.start("devinettes", boxes=6)
         self.assertEqual(tree.top.text, "Devinettes des animaux")
-        self.play_and_wait(player, workdir, 3, self.examples / "devinettes" / "vache.mp3")
-        self.answer(player, 3, "vache")
-        self.assertEqual(player.tree().verdicts()[3], "BRAVO")
+        self.play_and_wait(player, workdir, 1, self.examples / "devinettes" / "canard.mp3")
+        self.answer(player, 1, "canard")
+        self.assertEqual(player.tree().verdicts()[1], "BRAVO")
+        self.assertEqual(player.tree().board_control(EXPLANATION_BASE + 1).text, "Le canard nage sur l'étang.")
         player.screenshot("devinettes-playing")
         self.assertEqual(player.close(), 0)
         self.assertFalse(list(workdir.glob("zembo*.mp3")), "clip files are removed at exit")
@@ -128,6 +140,7 @@ class SamplesTest(unittest.TestCase):
         self.play_and_wait(player, workdir, 1, self.examples / "mots-couleurs" / "maison.avi")
         time.sleep(1)
         player.screenshot("mots-couleurs-playing")
+        player.click_control(self.visible(player, STOP + 1), settle=0.6)
         self.answer(player, 1, "maison")
         self.answer(player, 2, "rouge")
         verdicts = player.tree().verdicts()

@@ -15,6 +15,9 @@ struct PeResource {
 // The resources of a PE image, in directory order. False, with a one-line
 // reason in error, when the bytes are not a PE image or its resources are damaged.
 bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>& resources, std::string& error);
-// A copy of image whose resources are exactly `resources`; deterministic.
+// A copy of image whose resources are exactly `resources`, in any order (names are
+// stored in upper case; a type, name and language given twice is refused);
+// deterministic. Refuses, with a reason in error, signed images, images with a COFF
+// symbol table (strip them) and images with data after their last section.
 bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResource>& resources,
                       std::vector<uint8_t>& out, std::string& error);
