@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
   googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev libstb-dev
-  espeak-ng lame ffmpeg
+  espeak-ng lame ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()
@@ -21,4 +21,4 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq >/dev/null
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

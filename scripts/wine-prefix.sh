@@ -4,6 +4,7 @@
 # Nothing depends on a prefix made by hand; an existing one is reused.
 set -euo pipefail
 dir=${1:?usage: wine-prefix.sh DIR}
+mkdir -p "$dir" && dir=$(cd "$dir" && pwd)
 mkdir -p "$dir/home"
 # Wine's media player needs an ALSA default device; a silent one is enough.
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$dir/home/.asoundrc"

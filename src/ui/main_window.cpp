@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kMainClassName[] = "WindowsApp";
 constexpr char kVersionText[] = "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2";
-constexpr char kStrayClipFile[] = "zembo.mp3";
 
 constexpr int kMainWidth = 544;
 constexpr int kMainHeight = 375;
@@ -59,7 +58,9 @@ bool boardHoldsAnswers() { return quizBoard && !mediaPlayerUnavailable(); }
 
 void onClose() {
   if (boardHoldsAnswers()) saveAnswerSheet(quizBoard);
-  DeleteFileA(kStrayClipFile);
+  // Only the clip files this run wrote: a "zembo.mp3" beside the player may be
+  // someone else's.
+  deleteWrittenClipFiles();
   PostQuitMessage(0);
 }
 

@@ -208,7 +208,11 @@ void createGridAnswers(Layout& layout, int question, int left, int areaTop, int 
   }
 }
 
-bool explainsAnswers(const Quiz& quiz) { return static_cast<int32_t>(quiz.revealMode) > 1; }
+// The modes whose solving shows a text; a stored mode outside 0..3 reveals
+// nothing (as the judge reads it), so it gets no label and no room for one.
+bool explainsAnswers(const Quiz& quiz) {
+  return quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
+}
 
 void layOutGridCell(Layout& layout, int question) {
   int column = (question - 1) % kGridColumns;

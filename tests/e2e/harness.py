@@ -224,9 +224,9 @@ class Player:
     def running(self) -> bool:
         return self.process.poll() is None
 
-    def tree(self, min_visible=0, wait_ms=0) -> Tree:
+    def tree(self, min_visible=None, wait_ms=0) -> Tree:
         args = ["tree", "--class", PLAYER_CLASS, "--wait", str(wait_ms)]
-        if min_visible:
+        if min_visible is not None:
             args += ["--min-visible", str(min_visible)]
         data, _ = self.session.probe(*args)
         return Tree(data)

@@ -1,21 +1,23 @@
-"""Turns a small fixture quiz (quiz.toml) into the decoded PATCH blocks, the
-IMG pictures and a resource script for a test player:
+"""Turns a small fixture quiz (quiz.toml) into what the build makes a test
+player from:
 
-    make_fixture.py QUIZ.toml OUTDIR
+    make_fixture.py source QUIZ.toml OUTDIR   a quiz folder for `zembo build`:
+                                              OUTDIR/quiz.toml and its pictures
+    make_fixture.py blocks QUIZ.toml OUTDIR   decoded PATCH blocks (definition.bin,
+                                              codes.bin), pictures and fixture.rc,
+                                              for a quiz `zembo build` refuses to make
 
-writes OUTDIR/definition.bin and OUTDIR/codes.bin (decoded; the build encodes
-them into definition.lzw and codes.lzw), the pictures, and OUTDIR/fixture.rc.
-
-quiz.toml keys: title, author, explanation, kind (text, pictures, audio,
-video), answers (1 or 2), reveal (none, picture, text, text+picture),
-background ("#RRGGBB"), columns (two texts), codes (list by score),
-damaged_definition (hex bytes stored as PATCH 104 as they are), and
-[[question]] tables with answer or answers, text, explanation, and picture /
-reveal_picture as { size = "WxH", color = "NAME", format = "jpg", label = "..." }.
-A [repeat] table (count, answer, text, picture_size, picture_format) makes
-count questions answer-1..answer-count after the listed ones.
+Fixture keys: title, author, explanation, kind (text, pictures, audio, video),
+reveal (none, picture, text, text+picture), background ("#RRGGBB"), columns
+(two texts), codes (list by score), damaged_definition (hex bytes stored as
+PATCH 104 as they are, blocks only), and [[question]] tables with answer or
+answers, text, explanation, and picture / reveal_picture drawn at build time
+as { size = "WxH", color = "NAME", format = "jpg", label = "...", pointsize = N }.
+A [repeat] table (count, answer, text, picture_size, picture_format) adds
+count questions after the listed ones, {n} standing for the number.
 Texts are UTF-8 in the file and Windows-1252 in the quiz.
 """
+import json
 import pathlib
 import subprocess
 import sys
@@ -101,31 +103,69 @@ def rc_path(path: pathlib.Path) -> str:
     return str(path).replace("\\", "/")
 
 
-def main() -> int:
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    source, outdir = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    quiz = tomllib.loads(source.read_text(encoding="utf-8"))
-    outdir.mkdir(parents=True, exist_ok=True)
-    questions = questions_of(quiz)
-    (outdir / "definition.bin").write_bytes(definition(quiz, questions))
-    (outdir / "codes.bin").write_bytes(codes(quiz) or b"\r\n")
-    lines = ["// Made by make_fixture.py from " + source.name]
-    if "damaged_definition" in quiz:
-        (outdir / "definition.raw").write_bytes(bytes.fromhex(quiz["damaged_definition"]))
-        lines.append(f'104 PATCH "{rc_path(outdir / "definition.raw")}"')
-    else:
-        lines.append(f'104 PATCH "{rc_path(outdir / "definition.lzw")}"')
-    lines.append(f'105 PATCH "{rc_path(outdir / "codes.lzw")}"')
+def pictures(questions: list, outdir: pathlib.Path):
+    """Draws every picture; gives (question index, key, resource number, path)."""
+    made = []
     for i, q in enumerate(questions, start=1):
         for key, number in (("picture", QUESTION_PICTURE_BASE + i), ("reveal_picture", REVEAL_PICTURE_BASE + i - 1)):
             spec = q.get(key)
             if spec:
                 path = outdir / f"img{number}.{spec.get('format', 'jpg')}"
                 make_picture(spec, path)
-                lines.append(f'{number} IMG "{rc_path(path)}"')
+                made.append((i, key, number, path))
+    return made
+
+
+def toml_text(text: str) -> str:
+    return json.dumps(text, ensure_ascii=False)  # a JSON string is a TOML basic string
+
+
+def write_source(quiz: dict, questions: list, outdir: pathlib.Path) -> None:
+    per_question = quiz.get("answers", 1)
+    columns = (quiz.get("columns", []) + ["", ""])[:2]
+    lines = [f"{key} = {toml_text(quiz.get(key, ''))}" for key in ("title", "author", "explanation")]
+    lines += [f"kind = {toml_text(quiz.get('kind', 'text'))}", f"reveal = {toml_text(quiz.get('reveal', 'none'))}",
+              f"background = {toml_text(quiz.get('background', '#5A5F96'))}",
+              f"column1 = {toml_text(columns[0])}", f"column2 = {toml_text(columns[1])}",
+              "codes = [" + ", ".join(toml_text(c) for c in quiz.get("codes", [])) + "]"]
+    files = {(i, key): path.name for i, key, _, path in pictures(questions, outdir)}
+    for i, q in enumerate(questions, start=1):
+        lines += ["", "[[question]]", f"text = {toml_text(q.get('text', ''))}",
+                  "answers = [" + ", ".join(toml_text(a) for a in answers_of(q, per_question)) + "]"]
+        if q.get("explanation"):
+            lines.append(f"explanation = {toml_text(q['explanation'])}")
+        for key in ("picture", "reveal_picture"):
+            if (i, key) in files:
+                lines.append(f"{key} = {toml_text(files[(i, key)])}")
+    (outdir / "quiz.toml").write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def write_blocks(quiz: dict, questions: list, outdir: pathlib.Path, source_name: str) -> None:
+    (outdir / "definition.bin").write_bytes(definition(quiz, questions))
+    (outdir / "codes.bin").write_bytes(codes(quiz) or b"\r\n")
+    lines = ["// Made by make_fixture.py from " + source_name]
+    if "damaged_definition" in quiz:
+        (outdir / "definition.raw").write_bytes(bytes.fromhex(quiz["damaged_definition"]))
+        lines.append(f'104 PATCH "{rc_path(outdir / "definition.raw")}"')
+    else:
+        lines.append(f'104 PATCH "{rc_path(outdir / "definition.lzw")}"')
+    lines.append(f'105 PATCH "{rc_path(outdir / "codes.lzw")}"')
+    lines += [f'{number} IMG "{rc_path(path)}"' for _, _, number, path in pictures(questions, outdir)]
     (outdir / "fixture.rc").write_text("\n".join(lines) + "\n", encoding="ascii")
+
+
+def main() -> int:
+    if len(sys.argv) != 4 or sys.argv[1] not in ("source", "blocks"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, source, outdir = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    quiz = tomllib.loads(source.read_text(encoding="utf-8"))
+    outdir.mkdir(parents=True, exist_ok=True)
+    questions = questions_of(quiz)
+    if mode == "source":
+        write_source(quiz, questions, outdir)
+    else:
+        write_blocks(quiz, questions, outdir, source.name)
     return 0
 
 

@@ -4,6 +4,7 @@
 //                                                 the top-level window and every window below it
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
+//   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
 #include <windows.h>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr UINT kTextTimeoutMs = 1000;   // a hung player must not hang the probe
 constexpr int kTextLimit = 1024;
 constexpr int kNameLimit = 256;
-constexpr DWORD kPollMs = 50;
+constexpr DWORD kPollMs = 10;       // fine enough to time start-up with
 constexpr int kMaxWindows = 20000;      // bound on one enumeration
 const char kMessageBoxClass[] = "#32770";
 
@@ -152,9 +153,11 @@ size_t visibleCount(const std::vector<HWND>& list) {
   return n;
 }
 
-// With minVisible above 0, waits until the top window and that many windows
+constexpr long kNoVisibility = -1;
+
+// With minVisible given, waits until the top window and that many windows
 // below it are visible: the player shows its windows only once the board is built.
-int printTree(const std::string& wantedClass, DWORD waitMs, size_t minVisible) {
+int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible) {
   DWORD start = GetTickCount();
   for (;;) {
     std::vector<HWND> tops = topWindows(wantedClass, false, 0);
@@ -162,7 +165,8 @@ int printTree(const std::string& wantedClass, DWORD waitMs, size_t minVisible) {
     if (!tops.empty()) {
       HWND top = tops.front();
       std::vector<HWND> below = descendants(top);
-      bool ready = minVisible == 0 || (IsWindowVisible(top) && visibleCount(below) >= minVisible);
+      bool ready = minVisible == kNoVisibility ||
+                   (IsWindowVisible(top) && visibleCount(below) >= static_cast<size_t>(minVisible));
       if (ready || timedOut) {
         std::printf("{\"top\": %s,\n\"focus\": %s, \"active\": %s,\n", windowJson(top).c_str(),
                     handleText(threadFocus(top, false)).c_str(), handleText(threadFocus(top, true)).c_str());
@@ -204,8 +208,20 @@ int pressOk(DWORD waitMs) {
   return 0;
 }
 
+// Asks the top window to close, as its caption button would.
+int postClose(const std::string& wantedClass, DWORD waitMs) {
+  std::vector<HWND> tops = topWindows(wantedClass, false, waitMs);
+  if (tops.empty()) {
+    std::printf("{\"closed\": false}\n");
+    return 2;
+  }
+  PostMessageA(tops.front(), WM_CLOSE, 0, 0);
+  std::printf("{\"closed\": true, \"top\": %s}\n", handleText(tops.front()).c_str());
+  return 0;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] | boxes [--wait MS] | press-ok [--wait MS]\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]\n");
   return 1;
 }
 
@@ -216,13 +232,14 @@ int main(int argc, char** argv) {
   std::string mode = argv[1];
   std::string wantedClass = "WindowsApp";
   DWORD waitMs = 0;
-  size_t minVisible = 0;
+  long minVisible = kNoVisibility;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--class" && i + 1 < argc) {
       wantedClass = argv[++i];
     } else if (arg == "--min-visible" && i + 1 < argc) {
-      minVisible = static_cast<size_t>(std::strtoul(argv[++i], nullptr, 10));
+      minVisible = std::strtol(argv[++i], nullptr, 10);
+      if (minVisible < 0) return usage();
     } else if (arg == "--wait" && i + 1 < argc) {
       waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -234,6 +251,8 @@ int main(int argc, char** argv) {
     status = printTree(wantedClass, waitMs, minVisible);
   } else if (mode == "boxes") {
     status = printMessageBoxes(waitMs);
+  } else if (mode == "close") {
+    status = postClose(wantedClass, waitMs);
   } else if (mode == "press-ok") {
     status = pressOk(waitMs);
   } else {

@@ -49,17 +49,23 @@ class SamplesTest(unittest.TestCase):
     def start(self, name, boxes):
         workdir = self.session.workdir(name)
         player = self.session.start_player(self.built[name], workdir)
+        self.addCleanup(player.kill)
         return player, player.wait_ready(boxes=boxes), workdir
 
     def visible(self, player, control_id):
-        """The control, the board scrolled with the wheel until its centre shows."""
-        for _ in range(12):
+        """The control, once the board is scrolled so that its centre shows: the
+        wheel for rows, clicks in the horizontal bar's shaft for columns."""
+        for _ in range(20):
             tree = player.tree()
             control, (left, top, right, bottom) = tree.board_control(control_id), tree.board.client
             x, y = control.centre
-            if left <= x < right - 20 and top <= y < bottom - 20:
+            if left + 10 <= x < right - 10 and top + 10 <= y < bottom - 10:
                 return control
-            player.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 20 else -1)
+            if not left + 10 <= x < right - 10:
+                shaft_y = (bottom + tree.board.rect[3]) // 2
+                player.click(right - 30 if x >= right - 10 else left + 30, shaft_y)
+            else:
+                player.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 10 else -1)
         self.fail(f"control {control_id} never came into view")
 
     def answer(self, player, box, text):

@@ -7,16 +7,7 @@
 
 namespace {
 
-const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
-                       "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 43);
-// 2 x 1: an opaque red pixel and a transparent one.
-const std::string kPng(
-    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
-    "\x00\x00\xF4\x22\x7F\x8A\x00\x00\x00\x0F\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x0C\x0C\x00\x0C\xFC"
-    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82", 72);
-const std::string kMp3("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14);
-const std::string kAvi("RIFF\x04\x00\x00\x00" "AVI LIST", 16);
-const std::string kWebp("RIFF\x04\x00\x00\x00" "WEBPVP8 ", 16);
+using namespace fixture;
 
 const std::string kText = "title = \"T\"\nkind = \"text\"\n";  // lines 1 and 2
 
@@ -59,6 +50,7 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
   }() + "]\n" + questions(101, "answers = [\"a\"]\n");
   const std::string audio = "title = \"T\"\nkind = \"audio\"\n";
   const std::string pictures = "title = \"T\"\nkind = \"pictures\"\n";
+  const std::string video = "title = \"T\"\nkind = \"video\"\n";
 
   const CheckCase cases[] = {
       {"bar in title", "title = \"A|B\"\nkind = \"text\"\n", {}, "quiz.toml:1: the title holds a \"|\""},
@@ -110,11 +102,17 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
        "quiz.toml:5: question 1: clip \"c.gif\" is a GIF picture; the player plays the clips of an audio quiz as MP3"},
       {"video clip not avi", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
        {{"c.mp3", kMp3}}, "quiz.toml:5: question 1: clip \"c.mp3\" is a MP3 sound; the player plays the clips of a video quiz as AVI"},
+      {"cinepak video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n", {{"c.avi", avi("cvid")}},
+       "quiz.toml:5: question 1: clip \"c.avi\" is an AVI of 'cvid' video"},
+      {"avi without video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n",
+       {{"c.avi", chunk("RIFF", "AVI " + chunk("LIST", "movi"))}}, "quiz.toml:5: question 1: clip \"c.avi\" is an AVI without a readable video stream"},
       {"no clip", audio + "[[question]]\nanswers = [\"a\"]\n", {}, "quiz.toml:3: question 1: it has no clip"},
       {"picture in a text quiz", kText + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n", {{"p.gif", kGif}},
        "quiz.toml:5: question 1: it has a picture, but only a pictures quiz shows one"},
-      {"explanation never shown", kText + "[[question]]\nanswers = [\"a\"]\nexplanation = \"e\"\n", {},
-       "quiz.toml:5: question 1: it has an explanation, but the quiz reveals no text"},
+      {"explanation never revealed", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:6: question 1: it has an explanation, but the quiz reveals no text"},
+      {"explanation in a text list", kText + "[[question]]\nanswers = [\"a\"]\nexplanation = \"e\"\n", {},
+       "quiz.toml:5: question 1: it has an explanation, but a text list shows none"},
       {"reveal picture never shown", pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
        "reveal_picture = \"p.gif\"\n", {{"p.gif", kGif}}, "quiz.toml:7: question 1: it has a reveal picture, but the quiz reveals no picture"},
       {"unknown key", kText + "titel = \"x\"\n", {}, "quiz.toml:3: unknown key 'titel'"},
@@ -144,7 +142,9 @@ TEST_F(ToolCheck, SoundSourcesOfEveryKindPass) {
                    "[[question]]\nanswers = [\"c\", \"d\"]\npicture = \"sub/p.gif\"\n",
        {{"p.png", kPng}, {"r.gif", kGif}, {"sub/p.gif", kGif}}, ""},
       {"audio", "title = \"T\"\nkind = \"audio\"\n" + questions(96, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}}, ""},
-      {"video", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\nclip = \"c.avi\"\n", {{"c.avi", kAvi}}, ""},
+      {"video", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\nclip = \"c.avi\"\n"
+                "[[question]]\nanswers = [\"c\", \"d\"]\nclip = \"raw.avi\"\n",
+       {{"c.avi", kAvi}, {"raw.avi", avi(std::string(4, '\0'))}}, ""},
       {"no question", kText, {}, ""},
   };
   for (const CheckCase& c : cases) {

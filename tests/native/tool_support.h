@@ -53,6 +53,34 @@ class ScratchTest : public ::testing::Test {
   fs::path scratch;
 };
 
+// Small media files: just enough bytes for what the tool reads of them.
+namespace fixture {
+inline const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
+                              "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 43);
+// 2 x 1: an opaque red pixel and a transparent one.
+inline const std::string kPng(
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
+    "\x00\x00\xF4\x22\x7F\x8A\x00\x00\x00\x0F\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x0C\x0C\x00\x0C\xFC"
+    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82", 72);
+inline const std::string kMp3("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14);
+inline const std::string kWebp("RIFF\x04\x00\x00\x00" "WEBPVP8 ", 16);
+
+inline std::string le32(uint32_t v) {
+  return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+inline std::string chunk(const std::string& id, const std::string& body) { return id + le32(body.size()) + body; }
+// The headers of an AVI with one video stream of the given compression (four
+// characters, or four zero bytes for raw frames), then an empty movi list.
+inline std::string avi(const std::string& compression) {
+  const std::string strh = chunk("strh", "vids" + compression + std::string(48, '\0'));
+  const std::string strf = chunk("strf", le32(40) + le32(2) + le32(2) + std::string("\x01\x00\x18\x00", 4) +
+                                             compression + std::string(20, '\0'));
+  const std::string hdrl = chunk("LIST", "hdrl" + chunk("avih", std::string(56, '\0')) + chunk("LIST", "strl" + strh + strf));
+  return chunk("RIFF", "AVI " + hdrl + chunk("LIST", "movi"));
+}
+inline const std::string kAvi = avi("MJPG");
+}  // namespace fixture
+
 struct ToolRun {
   int status;
   std::string out;

@@ -321,6 +321,30 @@ TEST_F(BoardLayout, BoardsWithoutQuestionsOrWithAnUnknownKindHoldNoControls) {
   }
 }
 
+// Only the text-revealing modes get explanation labels and the taller rows;
+// a stored mode outside 0..3 reveals nothing, so it gets neither.
+TEST_F(BoardLayout, ExplanationLabelsAndTheirRoomOnlyForTextRevealModes) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool explained;
+  } cases[] = {
+      {"None", 0, false}, {"Picture", 1, false}, {"Text", 2, true}, {"TextAndPicture", 3, true},
+      {"out of range 4", 4, false}, {"out of range 255", 255, false}, {"negative", -1, false},
+  };
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 1;  // picture 401: 260 x 130 fitted, so T = 5 + 130 + 10
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quiz.revealMode = static_cast<RevealMode>(c.mode);
+    buildBoard();
+    EXPECT_EQ(control(8001) != nullptr, c.explained);
+    EXPECT_EQ(boardHeight, 145 + (c.explained ? 140 : 60));
+    DestroyWindow(board);
+    board = nullptr;
+  }
+}
+
 TEST_F(BoardLayout, AnswersPerQuestionOutOfRangeLaysOutOneBoxPerQuestion) {
   quiz.kind = QuizKind::Pictures;
   quiz.questionCount = 2;

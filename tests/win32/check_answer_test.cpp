@@ -128,6 +128,21 @@ TEST_F(CheckAnswer, TwoAnswersRevealOnlyWhenBothMatchAndAWrongAnswerHidesTheText
   EXPECT_EQ(shownPicture(9901), revealed) << "a reveal picture stays";
 }
 
+// A missing box reads as empty text, which an empty second answer would
+// otherwise take for a match.
+TEST_F(CheckAnswer, AMissingSecondBoxNeverCountsForTheReveal) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 1;
+  quiz.answersPerQuestion = 2;
+  quiz.revealMode = RevealMode::Text;
+  addQuestion("Paris", "", "", "Capitale");
+  buildBoard();
+  ASSERT_TRUE(DestroyWindow(control(4002)));
+  judge(4001, "Paris");
+  EXPECT_EQ(text(5001), "BRAVO");
+  EXPECT_EQ(text(8001), "") << "revealed with only one of two boxes present";
+}
+
 TEST_F(CheckAnswer, AMatchTypedWithBlanksRevealsOnlyAtItsNextJudgement) {
   quiz.kind = QuizKind::Pictures;
   quiz.questionCount = 1;

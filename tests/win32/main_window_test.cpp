@@ -233,7 +233,7 @@ TEST_F(RunningPlayer, ForwardsOnlyWholeWheelNotchesToTheBoard) {
   }
 }
 
-TEST_F(RunningPlayer, ClosingSavesRemovesTheStrayClipAndQuits) {
+TEST_F(RunningPlayer, ClosingSavesKeepsOthersFilesAndQuits) {
   char sheet[260];
   answerSheetName(sheet);
   ASSERT_NE(sheet[0], '\0');
@@ -241,12 +241,13 @@ TEST_F(RunningPlayer, ClosingSavesRemovesTheStrayClipAndQuits) {
   writeFile("zembo.mp3", "not ours");
 
   EXPECT_EQ(SendMessageA(mainWindow, WM_CLOSE, 0, 0), 0);
-  EXPECT_FALSE(fileExists("zembo.mp3"));
+  EXPECT_TRUE(fileExists("zembo.mp3")) << "a clip file this run did not write is someone else's";
   EXPECT_TRUE(fileExists(sheet)) << "the answer sheet is written on close";
   EXPECT_TRUE(IsWindow(mainWindow)) << "the windows stay until the loop has ended";
   EXPECT_EQ(takeMessages(nullptr, WM_QUIT, WM_QUIT).size(), 1u);
 
-  // And closing with no stray clip is no error.
+  DeleteFileA("zembo.mp3");
+  // And closing again is no error.
   EXPECT_EQ(SendMessageA(mainWindow, WM_CLOSE, 0, 0), 0);
   EXPECT_EQ(takeMessages(nullptr, WM_QUIT, WM_QUIT).size(), 1u);
   DeleteFileA(sheet);

@@ -142,3 +142,56 @@ bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8
   stbi_image_free(pixels);
   return true;
 }
+
+namespace {
+
+// Walks the chunks of a RIFF list body [begin, end) looking for the first
+// video stream's format; depth bounds the nesting of hostile files.
+bool findVideoFormat(const std::vector<uint8_t>& b, size_t begin, size_t end, int depth, bool& inVideo,
+                     std::string& codec) {
+  if (depth > 4) return false;
+  size_t at = begin;
+  while (at + 8 <= end) {
+    const std::string id(reinterpret_cast<const char*>(&b[at]), 4);
+    const uint32_t size = le32(b, at + 4);
+    const size_t body = at + 8;
+    if (size > end - body) return false;
+    if (id == "LIST" && size >= 4) {
+      const std::string kind(reinterpret_cast<const char*>(&b[body]), 4);
+      if (kind == "movi") return false;  // the frames: every header is before them
+      if (kind == "strl") inVideo = false;
+      if (findVideoFormat(b, body + 4, body + size, depth + 1, inVideo, codec)) return true;
+    } else if (id == "strh" && size >= 8) {
+      inVideo = std::memcmp(&b[body], "vids", 4) == 0;
+    } else if (id == "strf" && inVideo && size >= 20) {
+      const uint32_t compression = le32(b, body + 16);
+      if (compression == 0) {
+        codec = "RGB";
+      } else {
+        codec.assign(reinterpret_cast<const char*>(&b[body + 16]), 4);
+      }
+      return true;
+    }
+    at = body + size + (size & 1);  // chunks are padded to even sizes
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string aviVideoCodec(const std::vector<uint8_t>& avi) {
+  std::string codec;
+  bool inVideo = false;
+  if (avi.size() < 12 || !startsWith(avi, 0, "RIFF") || !startsWith(avi, 8, "AVI ")) return codec;
+  findVideoFormat(avi, 12, avi.size(), 0, inVideo, codec);
+  return codec;
+}
+
+bool aviCodecPlays(const std::string& codec) {
+  // Wine decodes AVI video through GStreamer's good plugins: Motion JPEG and
+  // raw frames. Other codecs (Cinepak, MS Video 1, MPEG-4) crash its control.
+  for (const char* ok : {"MJPG", "mjpg", "RGB", "DIB "}) {
+    if (codec == ok) return true;
+  }
+  return false;
+}

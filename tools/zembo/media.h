@@ -22,3 +22,10 @@ bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string
 // A 24-bit BMP of a PNG, transparent parts laid over the given colour.
 bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
               std::string& error);
+
+// The compression of an AVI's first video stream as four characters
+// ("MJPG", or "RGB" for uncompressed frames); empty when the file holds no
+// readable video stream.
+std::string aviVideoCodec(const std::vector<uint8_t>& avi);
+// Whether the player's media control, also under Wine, plays that codec.
+bool aviCodecPlays(const std::string& codec);

@@ -167,6 +167,21 @@ class Compiler {
                 : "convert it to AVI (see docs/media-formats.md for the codecs the player plays)");
       return;
     }
+    if (!audio) {
+      const std::string codec = aviVideoCodec(*bytes);
+      if (codec.empty()) {
+        add(t.line, question, "clip \"" + t.text + "\" is an AVI without a readable video stream",
+            "make it again, for example with ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi");
+        return;
+      }
+      if (!aviCodecPlays(codec)) {
+        add(t.line, question,
+            "clip \"" + t.text + "\" is an AVI of '" + codec + "' video, which the player's media control does not "
+            "play everywhere (under Wine it crashes)",
+            "re-encode it as Motion JPEG: ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi (see docs/media-formats.md)");
+        return;
+      }
+    }
     images.push_back(QuizImage{id(question), *bytes});
   }
 
@@ -299,12 +314,16 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     }
     if (q.explanation.line != 0) {
       const std::string explanation = quizText(q.explanation, "the explanation", number, true);
-      if (!revealText) {
+      if (quizKind == QuizKind::TextList && kind >= 0) {
+        add(q.explanation.line, number, "it has an explanation, but a text list shows none", "remove it");
+      } else if (!revealText) {
         add(q.explanation.line, number, "it has an explanation, but the quiz reveals no text",
             "set reveal = \"text\" or \"text+picture\", or remove the explanation");
       }
       copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
     }
+    // With an unknown kind, which media a question needs is unknown too.
+    if (kind < 0) continue;
     if (q.picture.line != 0) {
       if (quizKind != QuizKind::Pictures) {
         add(q.picture.line, number, "it has a picture, but only a pictures quiz shows one",
@@ -313,7 +332,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
         picture(q.picture, "picture", number, id(number), rgb, images);
       }
       step();
-    } else if (quizKind == QuizKind::Pictures && kind >= 0) {
+    } else if (quizKind == QuizKind::Pictures) {
       add(q.line, number, "it has no picture", "add picture = \"file.jpg\" to the question");
     }
     if (q.clip.line != 0) {
@@ -324,7 +343,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
         clip(q.clip, number, quizKind, images);
       }
       step();
-    } else if (clips && kind >= 0) {
+    } else if (clips) {
       add(q.line, number, "it has no clip", "add clip = \"file\" to the question");
     }
     if (q.revealPicture.line != 0) {

@@ -1,0 +1,92 @@
+"""Start-up benchmark (not a test): the player under Wine and Xvfb, from the
+process start to a ready board, for the built-in quiz, a 255-question text
+list and a 255-question picture quiz of 640 x 480 JPEGs, against a trivial
+Win32 program in the same run. Prints medians and ratios.
+
+    python3 bench/startup_bench.py [WINDOWS_BUILD_DIR] [--runs N]
+
+WINDOWS_BUILD_DIR defaults to build/windows; the script builds the target
+startup-bench there and makes the Wine prefixes if needed.
+"""
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+
+# Windows visible once the board is shown: header, its 12 controls, version
+# label, board. The board builds everything before it is shown.
+READY_WINDOWS = 15
+PROBE_HEAD_START = 0.5   # seconds for the probe to be polling before the launch
+CASES = [  # label, exe, window class, windows visible when ready
+    ("trivial Win32 window", "zembo-trivial", "ZemboTrivial", 0),
+    ("built-in quiz (7 questions)", "zembo-player", "WindowsApp", READY_WINDOWS),
+    ("text list, 255 questions", "bench_text255", "WindowsApp", READY_WINDOWS),
+    ("pictures, 255 x 640x480 JPEG", "bench_pictures255", "WindowsApp", READY_WINDOWS),
+]
+
+
+def prepare(build: pathlib.Path) -> None:
+    subprocess.run(["cmake", "--build", str(build), "--target", "startup-bench"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run([str(ROOT / "scripts" / "wine-prefix.sh"), str(build / "wine")], check=True)
+    os.environ.update(ZEMBO_WINE_HOME=str(build / "wine"), ZEMBO_ROOT=str(ROOT), ZEMBO_BIN=str(build / "bin"),
+                      ZEMBO_ARTIFACTS=str(build / "artifacts"))
+
+
+def time_start(session, exe, window_class: str, visible: int) -> float:
+    """Seconds from launching exe until its window (and board) is visible."""
+    probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible)]
+    with open(os.devnull, "wb") as sink:
+        probe = subprocess.Popen(session.wine_command(session.exe("zembo-probe"), *probe_args),
+                                 env=session.wine_env(timeout=150), stdout=sink, stderr=sink)
+        time.sleep(PROBE_HEAD_START)
+        workdir = session.workdir("run")
+        started = time.monotonic()
+        player = session.start_player(exe, workdir)
+        status = probe.wait(timeout=150)
+        elapsed = time.monotonic() - started
+    if status != 0:
+        player.kill()
+        raise SystemExit(f"{exe.name}: not ready within the probe's wait")
+    session.probe("close", "--class", window_class, "--wait", "5000")
+    if player.wait_exit(30) != 0:
+        raise SystemExit(f"{exe.name} exited with a failure")
+    return elapsed
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default=str(ROOT / "build" / "windows"))
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    prepare(build)
+    import harness
+
+    with harness.Session("startup_bench") as session:
+        # One start to warm the wineserver and the caches; it is not counted.
+        time_start(session, session.exe("zembo-trivial"), "ZemboTrivial", 0)
+        results = {}
+        for _ in range(args.runs):  # interleaved, so drift hits every case alike
+            for label, name, window_class, visible in CASES:
+                results.setdefault(label, []).append(time_start(session, session.exe(name), window_class, visible))
+    baseline = statistics.median(results[CASES[0][0]])
+    print(f"start-up to a ready window under Wine (x11 driver, Xvfb), median of {args.runs} runs")
+    for label, *_ in CASES:
+        times = results[label]
+        median = statistics.median(times)
+        print(f"  {label:32s} {median * 1000:7.0f} ms  (min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f})"
+              f"  x{median / baseline:.2f} of the trivial program")
+    player = build / "bin" / "zembo-player.exe"
+    print(f"stripped player exe: {player.stat().st_size} bytes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
