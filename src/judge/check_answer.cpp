@@ -40,7 +40,7 @@ int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& it
   int matching = 0;
   for (int j = 1; j <= perQuestion; ++j) {
     int id = kAnswerBoxBase + 1 + question * perQuestion + (j - 1);
-    // guard removed for a check
+    if (!GetDlgItem(board, id)) continue;
     char typed[kTextSize];
     char expected[kTextSize];
     readControlText(board, id, typed);

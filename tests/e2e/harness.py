@@ -3,11 +3,16 @@ read from outside by zembo-probe, driven by real X input (xdotool), seen in
 screenshots. Standard library only.
 
     with Session("player_window") as s:
-        p = s.start_player(s.quiz_exe("quiz_text30"), workdir)
-        tree = p.wait_ready(boxes=30)
+        p = s.start_player(s.exe("quiz_text30"), s.workdir("first-run"))
+        tree = p.wait_ready(boxes=30)        # probe until the board is shown
         p.type_text("Paris"); p.key("Return")
         assert p.tree().text(5001) == "BRAVO"
-        assert p.close() == 0
+        shot = p.screenshot("after-paris")   # PNG in ZEMBO_ARTIFACTS/<session>/
+        assert p.close() == 0                # Alt+F4, then the exit code
+
+The probe's own modes (tree, boxes, press-ok, close) are in probe.cpp; a
+Tree gives controls by id (one, all, board_control, header_control),
+boxes(), verdicts(), score(), code() and focus.
 
 Environment (set by zembo_add_e2e_test): ZEMBO_WINE_HOME, ZEMBO_ROOT,
 ZEMBO_BIN, ZEMBO_HOST_TOOL, ZEMBO_ARTIFACTS. Texts from the probe come back

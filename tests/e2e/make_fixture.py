@@ -89,11 +89,11 @@ def codes(quiz: dict) -> bytes:
     return b"".join(ansi(code) + b"\r\n" for code in quiz.get("codes", []))
 
 
-def make_picture(spec: dict, path: pathlib.Path) -> None:
-    args = [CONVERT, "-size", spec["size"], "xc:" + spec.get("color", "steelblue")]
-    if spec.get("label"):
-        args += ["-fill", "white", "-pointsize", str(spec.get("pointsize", 48)), "-gravity", "center",
-                 "-annotate", "0", spec["label"]]
+def make_picture(drawing: dict, path: pathlib.Path) -> None:
+    args = [CONVERT, "-size", drawing["size"], "xc:" + drawing.get("color", "steelblue")]
+    if drawing.get("label"):
+        args += ["-fill", "white", "-pointsize", str(drawing.get("pointsize", 48)), "-gravity", "center",
+                 "-annotate", "0", drawing["label"]]
     # BMP3: the plain BITMAPINFOHEADER form every BMP reader knows.
     target = ("BMP3:" if path.suffix == ".bmp" else "") + str(path)
     subprocess.run(args + [target], check=True)
@@ -108,10 +108,10 @@ def pictures(questions: list, outdir: pathlib.Path):
     made = []
     for i, q in enumerate(questions, start=1):
         for key, number in (("picture", QUESTION_PICTURE_BASE + i), ("reveal_picture", REVEAL_PICTURE_BASE + i - 1)):
-            spec = q.get(key)
-            if spec:
-                path = outdir / f"img{number}.{spec.get('format', 'jpg')}"
-                make_picture(spec, path)
+            drawing = q.get(key)
+            if drawing:
+                path = outdir / f"img{number}.{drawing.get('format', 'jpg')}"
+                make_picture(drawing, path)
                 made.append((i, key, number, path))
     return made
 

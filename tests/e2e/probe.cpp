@@ -164,6 +164,11 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible) {
     bool timedOut = GetTickCount() - start >= waitMs;
     if (!tops.empty()) {
       HWND top = tops.front();
+      // Enumerating a thousand controls every poll would slow the player being timed.
+      if (minVisible != kNoVisibility && !IsWindowVisible(top) && !timedOut) {
+        Sleep(kPollMs);
+        continue;
+      }
       std::vector<HWND> below = descendants(top);
       bool ready = minVisible == kNoVisibility ||
                    (IsWindowVisible(top) && visibleCount(below) >= static_cast<size_t>(minVisible));

@@ -70,13 +70,13 @@ TEST_F(CheckAnswer, TwoAnswersMapOddBoxesToTheFirstAnswerAndEvenToTheSecond) {
 TEST_F(CheckAnswer, EachRevealModeShowsItsTextAndOrPictureOnceSolved) {
   struct {
     int mode;
-    const char* explanation;  // labels exist only for the modes above 1
+    const char* explanation;  // labels exist only for the modes 2 and 3
     bool picture;
   } cases[] = {{0, "<no control>", false},
                {1, "<no control>", true},
                {2, "Ville lumi\xE8re", false},
                {3, "Ville lumi\xE8re", true},
-               {9, "", false}};
+               {9, "<no control>", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("reveal mode " + std::to_string(c.mode));
     freeQuizItems(quiz);
