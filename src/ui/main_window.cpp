@@ -190,6 +190,9 @@ bool startPlayer(HINSTANCE instance) {
   theQuiz->headerWindow = headerBar;
   quizBoard = createDialog(instance, kBoardTemplate, mainWindow, quizBoardProc);
 
+  // Windows may replace a process's first ShowWindow of a top-level window by
+  // the launcher's show state; the second call opens it normal whatever came.
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
   ShowWindow(mainWindow, SW_SHOWNORMAL);
   if (quizBoard) ShowWindow(quizBoard, SW_SHOWNORMAL);
   // The first showing sizes the children; lay out again in case it came

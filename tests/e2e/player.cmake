@@ -30,14 +30,17 @@ endfunction()
 # player linked with a resource script of raw and encoded PATCH blocks.
 function(zembo_e2e_block_quiz name source)
   set(out ${CMAKE_BINARY_DIR}/e2e-fixtures/${name})
-  add_custom_command(OUTPUT ${out}/fixture.rc ${out}/codes.bin
+  add_custom_command(OUTPUT ${out}/fixture.rc ${out}/definition.bin ${out}/codes.bin
     COMMAND python3 ${ZEMBO_FIXTURE_MAKER} blocks ${source} ${out}
     DEPENDS ${source} ${ZEMBO_FIXTURE_MAKER}
     COMMENT "Fixture quiz ${name}")
-  add_custom_command(OUTPUT ${out}/codes.lzw
-    COMMAND ${ZEMBO_HOST_TOOL} lzw encode ${out}/codes.bin ${out}/codes.lzw
-    DEPENDS ${out}/codes.bin ${ZEMBO_HOST_TOOL})
-  set_source_files_properties(${out}/fixture.rc PROPERTIES OBJECT_DEPENDS ${out}/codes.lzw)
+  foreach(block definition codes)
+    add_custom_command(OUTPUT ${out}/${block}.lzw
+      COMMAND ${ZEMBO_HOST_TOOL} lzw encode ${out}/${block}.bin ${out}/${block}.lzw
+      DEPENDS ${out}/${block}.bin ${ZEMBO_HOST_TOOL})
+  endforeach()
+  set_source_files_properties(${out}/fixture.rc PROPERTIES
+    OBJECT_DEPENDS "${out}/definition.lzw;${out}/codes.lzw")
   add_executable(${name} WIN32
     ${ZEMBO_ROOT}/src/ui/winmain.cpp ${ZEMBO_ROOT}/src/ui/message_box.cpp
     ${ZEMBO_ROOT}/resources/zembo.rc ${out}/fixture.rc)
