@@ -41,7 +41,7 @@ def prepare(build: pathlib.Path) -> None:
 
 def time_start(session, exe, window_class: str, visible: int) -> float:
     """Seconds from launching exe until its window (and board) is visible."""
-    probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible)]
+    probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible), "--ready-only"]
     with open(os.devnull, "wb") as sink:
         probe = subprocess.Popen(session.wine_command(session.exe("zembo-probe"), *probe_args),
                                  env=session.wine_env(timeout=150), stdout=sink, stderr=sink)

@@ -13,6 +13,11 @@ namespace {
 
 constexpr const char* kNoCode = "      ";  // six blanks: no reward for a score of 0
 
+// The recount put off while the board is laid out: the last one asked for.
+bool held = false;
+Quiz* heldQuiz = nullptr;
+HWND heldBoard = nullptr;
+
 bool labelIsBravo(HWND board, int id) {
   char text[kTextSize] = "";
   GetDlgItemTextA(board, id, text, kTextSize);
@@ -33,8 +38,26 @@ bool questionSolved(const Quiz& quiz, HWND board, int question) {
 
 }  // namespace
 
+void holdScoreUpdates() {
+  held = true;
+  heldQuiz = nullptr;
+  heldBoard = nullptr;
+}
+
+void releaseScoreUpdates() {
+  held = false;
+  if (heldQuiz) updateScore(heldQuiz, heldBoard);
+  heldQuiz = nullptr;
+  heldBoard = nullptr;
+}
+
 void updateScore(Quiz* quiz, HWND board) {
   if (!quiz) return;
+  if (held) {
+    heldQuiz = quiz;
+    heldBoard = board;
+    return;
+  }
   int solved = 0;
   for (int q = 1; q <= quiz->questionCount; ++q)
     if (questionSolved(*quiz, board, q)) ++solved;

@@ -8,6 +8,7 @@
 
 #include "judge/answer_box.h"
 #include "judge/check_answer.h"
+#include "judge/score.h"
 #include "media/media_host.h"
 #include "ui/answer_sheet.h"
 #include "ui/board_scroll.h"
@@ -256,12 +257,14 @@ BOOL onInitDialog(HWND board) {
   Layout layout{board, quiz, boxesPerQuestion(quiz), openAnswerSheet(), kFirstRowTop, 0};
   createAnswerFont(quiz);
   bool grid = quiz.kind == QuizKind::Pictures || isMediaKind(quiz.kind);
+  holdScoreUpdates();
   for (int i = 1; i <= quiz.questionCount; ++i) {
     if (quiz.kind == QuizKind::TextList)
       layOutListRow(layout, i);
     else if (grid)
       layOutGridCell(layout, i);
   }
+  releaseScoreUpdates();
   boardWidth += layout.perQuestion == 2 ? kExtraWidthTwoAnswers : kExtraWidthOneAnswer;
   closeAnswerSheet(layout.sheet);
   updateScrollRanges(board);

@@ -157,7 +157,7 @@ constexpr long kNoVisibility = -1;
 
 // With minVisible given, waits until the top window and that many windows
 // below it are visible: the player shows its windows only once the board is built.
-int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible) {
+int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly) {
   DWORD start = GetTickCount();
   for (;;) {
     std::vector<HWND> tops = topWindows(wantedClass, false, 0);
@@ -172,6 +172,12 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible) {
       std::vector<HWND> below = descendants(top);
       bool ready = minVisible == kNoVisibility ||
                    (IsWindowVisible(top) && visibleCount(below) >= static_cast<size_t>(minVisible));
+      if (ready && readyOnly) {
+        // Reading a thousand texts across processes takes longer than the
+        // start-up being timed: say only that it is ready.
+        std::printf("{\"ready\": true}\n");
+        return 0;
+      }
       if (ready || timedOut) {
         std::printf("{\"top\": %s,\n\"focus\": %s, \"active\": %s,\n", windowJson(top).c_str(),
                     handleText(threadFocus(top, false)).c_str(), handleText(threadFocus(top, true)).c_str());
@@ -226,7 +232,7 @@ int postClose(const std::string& wantedClass, DWORD waitMs) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]\n");
   return 1;
 }
 
@@ -238,6 +244,7 @@ int main(int argc, char** argv) {
   std::string wantedClass = "WindowsApp";
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;
+  bool readyOnly = false;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--class" && i + 1 < argc) {
@@ -245,6 +252,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--min-visible" && i + 1 < argc) {
       minVisible = std::strtol(argv[++i], nullptr, 10);
       if (minVisible < 0) return usage();
+    } else if (arg == "--ready-only") {
+      readyOnly = true;
     } else if (arg == "--wait" && i + 1 < argc) {
       waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -253,7 +262,7 @@ int main(int argc, char** argv) {
   }
   int status;
   if (mode == "tree") {
-    status = printTree(wantedClass, waitMs, minVisible);
+    status = printTree(wantedClass, waitMs, minVisible, readyOnly);
   } else if (mode == "boxes") {
     status = printMessageBoxes(waitMs);
   } else if (mode == "close") {

@@ -428,6 +428,12 @@ TEST(PeResourcesWrite, RefusesWhatItCannotWriteSoundly) {
       {"no resource directory slot", [](Bytes& b) { put32(b, kOptional + 108, 2), put16(b, kCoff + 16, 112 + 16); }, ok,
        "no resource directory entry"},
       {"bad file alignment", [](Bytes& b) { put32(b, kOptional + 36, 0x300); }, ok, "not powers of two"},
+      // Found by the fuzzer: the tree then reads (as empty) from the MZ header, and
+      // rewriting the section in place used to cut the headers off.
+      {"resource section data at file offset 0", [](Bytes& b) { put32(b, sectionTable(b) + 40 + 20, 0); }, ok,
+       "section 2 (.rsrc) has its file data at 0x0, inside the headers (0x400 bytes)"},
+      {"section data inside the headers", [](Bytes& b) { put32(b, sectionTable(b) + 20, 0x200); }, ok,
+       "section 1 (.text) has its file data at 0x200"},
       {"duplicate resource", [](Bytes&) {}, {{"IMG", "#401", 0, {}}, {"img", "#401", 0, {1}}},
        "duplicate resource: IMG/#401 language 0"},
       {"id too large", [](Bytes&) {}, {{"IMG", "#65536", 0, {}}}, "\"#65536\": a number after '#' must be 0 to 65535"},

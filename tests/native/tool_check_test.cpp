@@ -93,6 +93,9 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
        "quiz.toml:5: question 1: picture \"p.jpg\" is a file of unknown type"},
       {"damaged png", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n", {{"p.png", kPng.substr(0, 40)}},
        "quiz.toml:5: question 1: picture \"p.png\" is a damaged"},
+      {"picture name too long for the file system", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"" +
+                                                        std::string(300, 'p') + ".gif\"\n", {},
+       "quiz.toml:5: question 1: picture \"ppp"},
       {"picture outside the folder", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"../p.gif\"\n", {},
        "quiz.toml:5: question 1: picture \"../p.gif\" is not a file inside the quiz folder"},
       {"definition too large", longTexts, {}, "the quiz definition comes to 132614 bytes before compression, more than the 65535"},
@@ -121,6 +124,8 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
       {"wrong type", "title = 3\nkind = \"text\"\n", {}, "quiz.toml:1: 'title' must be a text"},
       {"answers not a list", kText + "[[question]]\nanswers = \"a\"\n", {}, "quiz.toml:4: question 1: 'answers' must be a list"},
       {"toml syntax", kText + "[[question]]\nanswers = [\"a\"\n", {}, "quiz.toml:4:"},
+      // The TOML library asked whether such a letter is a blank by undefined behaviour.
+      {"accented letter outside a string", kText + "\xC3\x80 = \"x\"\n", {}, "quiz.toml:3:"},
   };
   for (const CheckCase& c : cases) {
     const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
@@ -146,6 +151,7 @@ TEST_F(ToolCheck, SoundSourcesOfEveryKindPass) {
                 "[[question]]\nanswers = [\"c\", \"d\"]\nclip = \"raw.avi\"\n",
        {{"c.avi", kAvi}, {"raw.avi", avi(std::string(4, '\0'))}}, ""},
       {"no question", kText, {}, ""},
+      {"accented letter after a line continuation", "title = \"\"\"\\\n  \xC2\xA7\"\"\"\nkind = \"text\"\n", {}, ""},
   };
   for (const CheckCase& c : cases) {
     const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
@@ -170,6 +176,9 @@ TEST_F(ToolCheck, ReportsEveryFaultAtOnceAndFails) {
   const ToolRun none = runTool({"check", (scratch / "nowhere").string()});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("not a folder"), std::string::npos) << none.err;
+  const ToolRun tooLong = runTool({"check", (scratch / std::string(300, 'q')).string()});
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.err.find("not a folder"), std::string::npos) << tooLong.err;
 }
 
 }  // namespace

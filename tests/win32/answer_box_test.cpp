@@ -12,7 +12,9 @@
 #include "judge/answer_box.h"
 #include "judge/check_answer.h"
 #include "ui/answer_sheet.h"
+#include "ui/control_ids.h"
 #include "ui/player_state.h"
+#include "win32_test_support.h"
 
 namespace {
 
@@ -66,12 +68,6 @@ LRESULT CALLBACK spyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-std::string textOf(HWND window) {
-  char text[260] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
 void checkAnswer(Quiz* quiz, HWND board, int boxId) { judged.push_back({quiz, board, boxId}); }
@@ -90,15 +86,9 @@ class AnswerBoxTest : public ::testing::Test {
     quiz_.answersPerQuestion = 2;
     theQuiz = &quiz_;
 
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = testOwnerProc;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "AnswerBoxTestOwner";
-    RegisterClassA(&cls);
-    owner_ = CreateWindowExA(0, "AnswerBoxTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    owner_ = createOwnerWindow("AnswerBoxTestOwner", testOwnerProc, 600, 400);
     ASSERT_NE(owner_, nullptr);
-    board_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1001), owner_, testBoardProc, 0);
+    board_ = createTemplateDialog(kBoardTemplate, owner_, testBoardProc);
     ASSERT_NE(board_, nullptr);
     SetWindowPos(board_, nullptr, 0, 0, 500, 300, SWP_NOZORDER | SWP_SHOWWINDOW);
     for (int k = 1; k <= kBoxes; ++k) {
@@ -178,7 +168,7 @@ TEST_F(AnswerBoxTest, SubclassingPutsTheBoxProcedureInFrontOfTheEditProcedure) {
   previousBoxProc = first;  // restored at once: a box calling itself takes the test process down
   EXPECT_EQ(afterTwice, first);
   SendMessageA(boxes_[2], WM_CHAR, 'a', 1);
-  EXPECT_EQ(textOf(boxes_[2]), "a");
+  EXPECT_EQ(windowText(boxes_[2]), "a");
 }
 
 TEST_F(AnswerBoxTest, EachMessageIsConsumedOrPassedOnWithItsResult) {
@@ -230,7 +220,7 @@ TEST_F(AnswerBoxTest, EachMessageIsConsumedOrPassedOnWithItsResult) {
     if (!c.passed) {
       EXPECT_EQ(result, c.consumedResult);
     }
-    EXPECT_EQ(textOf(box), c.message == WM_CHAR && c.passed ? "Lyonx" : "Lyon");
+    EXPECT_EQ(windowText(box), c.message == WM_CHAR && c.passed ? "Lyonx" : "Lyon");
 
     EXPECT_EQ(judgedIds(), c.judged);
     for (const Judged& j : judged) {
@@ -264,7 +254,7 @@ TEST_F(AnswerBoxTest, EnterTypedJudgesOnceAndLeavesTextAndFocus) {
   SetWindowTextA(boxes_[1], "paris");
   type(boxes_[1], {press(WM_KEYDOWN, VK_RETURN), press(WM_CHAR, 13), press(WM_KEYUP, VK_RETURN)});
   EXPECT_EQ(judgedIds(), std::vector<int>{4001});
-  EXPECT_EQ(textOf(boxes_[1]), "paris");
+  EXPECT_EQ(windowText(boxes_[1]), "paris");
   EXPECT_EQ(GetFocus(), boxes_[1]);
 }
 
@@ -289,7 +279,7 @@ TEST_F(AnswerBoxTest, LeavingTheBoxByAnyFocusMoveJudgesIt) {
       SetFocus(c.target ? boxes_[c.target] : owner_);
     EXPECT_EQ(GetFocus(), c.target ? boxes_[c.target] : owner_);
     EXPECT_EQ(judgedIds(), std::vector<int>{4001});
-    EXPECT_EQ(textOf(boxes_[1]), "Lille") << "no Tab character inserted";
+    EXPECT_EQ(windowText(boxes_[1]), "Lille") << "no Tab character inserted";
   }
 }
 
@@ -358,7 +348,7 @@ TEST_F(AnswerBoxTest, F1TriesTheTextInEveryUnsolvedBoxAndTheFocusMovesJudgeThem)
     SetFocus(boxes_[c.from]);
     clearRecords();
     type(boxes_[c.from], {press(WM_KEYDOWN, VK_F1), press(WM_KEYUP, VK_F1)});
-    for (int k = 1; k <= kBoxes; ++k) EXPECT_EQ(textOf(boxes_[k]), c.expectedTexts[k - 1]) << "box " << k;
+    for (int k = 1; k <= kBoxes; ++k) EXPECT_EQ(windowText(boxes_[k]), c.expectedTexts[k - 1]) << "box " << k;
     EXPECT_EQ(judgedIds(), c.judged);
     EXPECT_EQ(GetFocus(), boxes_[c.from]);
   }
@@ -369,8 +359,8 @@ TEST_F(AnswerBoxTest, F1ReadsTheBoxCountFromTheQuiz) {
   quiz_.answersPerQuestion = 1;
   SetWindowTextA(boxes_[1], "Rome");
   type(boxes_[1], {press(WM_KEYUP, VK_F1)});
-  EXPECT_EQ(textOf(boxes_[2]), "Rome");
-  EXPECT_EQ(textOf(boxes_[3]), "");
+  EXPECT_EQ(windowText(boxes_[2]), "Rome");
+  EXPECT_EQ(windowText(boxes_[3]), "");
   EXPECT_EQ(judgedIds(), (std::vector<int>{4001, 4002}));
 }
 

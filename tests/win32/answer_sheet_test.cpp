@@ -15,12 +15,6 @@ class AnswerSheet : public BoardTest {
     answerSheetName(name);
     return name;
   }
-  void buildList(int questions, int answers) {
-    quiz.kind = QuizKind::TextList;
-    quiz.questionCount = questions;
-    quiz.answersPerQuestion = answers;
-    buildBoard();
-  }
 };
 
 TEST_F(AnswerSheet, IsNamedAfterTheExecutableInTheWorkingDirectory) {
@@ -41,17 +35,16 @@ TEST_F(AnswerSheet, SavesEachBoxAsOneCrLfLineInBoxOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    buildList(c.questions, c.answers);
+    buildTextList(c.questions, c.answers);
     for (size_t k = 0; k < c.boxes.size(); ++k) type(4001 + static_cast<int>(k), c.boxes[k]);
     saveAnswerSheet(board);
     EXPECT_EQ(readFile(sheetName().c_str()), c.bytes);
-    DestroyWindow(board);
-    board = nullptr;
+    destroyBoard();
   }
 }
 
 TEST_F(AnswerSheet, ALongerTextIsSavedCutTo259Bytes) {
-  buildList(1, 1);
+  buildTextList(1, 1);
   std::string typed(300, 'a');
   type(4001, typed.c_str());
   saveAnswerSheet(board);
@@ -60,7 +53,7 @@ TEST_F(AnswerSheet, ALongerTextIsSavedCutTo259Bytes) {
 
 TEST_F(AnswerSheet, ASaveReplacesTheOldSheetWholeAndLeavesNoOtherFile) {
   writeFile(sheetName().c_str(), "a much longer old line\r\nold\r\nold\r\n");
-  buildList(1, 1);
+  buildTextList(1, 1);
   type(4001, "new");
   saveAnswerSheet(board);
   EXPECT_EQ(readFile(sheetName().c_str()), "new\r\n");
@@ -70,7 +63,7 @@ TEST_F(AnswerSheet, ASaveReplacesTheOldSheetWholeAndLeavesNoOtherFile) {
 TEST_F(AnswerSheet, AFailedSaveKeepsTheOldSheetAndRemovesItsTemporaryFile) {
   const std::string old = "Paris\r\n";
   writeFile(sheetName().c_str(), old);
-  buildList(1, 1);
+  buildTextList(1, 1);
   type(4001, "Lyon");
   // Another program holds the sheet open and shares nothing.
   HANDLE held = CreateFileA(sheetName().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -87,7 +80,7 @@ TEST_F(AnswerSheet, ASaveThatRunsOutOfSpaceKeepsTheOldSheet) {
   if (!GetEnvironmentVariableA("ZEMBO_FILE_SIZE_LIMIT", nullptr, 0)) GTEST_SKIP() << "needs a file size limit";
   const std::string old = "Paris\r\n\r\nRome\r\n";
   writeFile(sheetName().c_str(), old);
-  buildList(10, 1);
+  buildTextList(10, 1);
   std::string longAnswer(200, 'z');
   for (int k = 1; k <= 10; ++k) type(4000 + k, longAnswer.c_str());  // 2020 bytes in all
   saveAnswerSheet(board);

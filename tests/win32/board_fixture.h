@@ -16,6 +16,7 @@
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 #include "ui/quiz_board.h"
+#include "win32_test_support.h"
 
 // A control's place in board coordinates (the board is never scrolled here).
 struct Place {
@@ -27,17 +28,8 @@ inline std::ostream& operator<<(std::ostream& out, const Place& p) {
 }
 
 inline Place placeOf(HWND board, HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&r), 2);
+  RECT r = rectIn(board, control);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-inline std::string windowText(HWND control) {
-  if (!control) return "<no control>";
-  char text[1024] = "";
-  GetWindowTextA(control, text, sizeof text);
-  return text;
 }
 
 // Every child of the board in creation order.
@@ -61,11 +53,9 @@ class BoardTest : public ::testing::Test {
     initQuiz(quiz);
     quiz.questionCount = 0;
     theQuiz = &quiz;
-    owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+    owner = createOwnerWindow(600, 400);
     ASSERT_NE(owner, nullptr);
-    header = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kHeaderTemplate), owner,
-                                [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    header = createTemplateDialog(kHeaderTemplate, owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
     ASSERT_NE(header, nullptr);
     CreateWindowExA(0, "Static", "", WS_CHILD, 10, 1, 80, 20, header,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScoreLabelId)), nullptr, nullptr);
@@ -92,9 +82,23 @@ class BoardTest : public ::testing::Test {
   }
 
   HWND buildBoard() {
-    board = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kBoardTemplate), owner, quizBoardProc, 0);
+    board = createTemplateDialog(kBoardTemplate, owner, quizBoardProc);
     EXPECT_NE(board, nullptr);
     return board;
+  }
+
+  // A text list with no items, for tests that type or set the labels by hand.
+  void buildTextList(int questions, int answers) {
+    quiz.kind = QuizKind::TextList;
+    quiz.questionCount = questions;
+    quiz.answersPerQuestion = answers;
+    buildBoard();
+  }
+
+  // For a table of cases that builds one board per case.
+  void destroyBoard() {
+    DestroyWindow(board);
+    board = nullptr;
   }
 
   HWND control(int id) const { return GetDlgItem(board, id); }
@@ -102,25 +106,6 @@ class BoardTest : public ::testing::Test {
   void type(int id, const char* typed) const { SetDlgItemTextA(board, id, typed); }
   std::string score() const { return windowText(GetDlgItem(header, kScoreLabelId)); }
   std::string code() const { return windowText(GetDlgItem(header, kCodeEditId)); }
-
-  void writeFile(const char* name, const std::string& bytes) const {
-    HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(f);
-  }
-
-  static std::string readFile(const char* name) {
-    HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    CloseHandle(f);
-    return bytes;
-  }
 
   // The names of the files in the working directory.
   static std::vector<std::string> filesHere() {
@@ -149,9 +134,14 @@ class BoardTest : public ::testing::Test {
     snprintf(directory, sizeof directory, "%szembo-board-%lu-%d", base, GetCurrentProcessId(), ++counter);
     CreateDirectoryA(directory, nullptr);
     ASSERT_TRUE(SetCurrentDirectoryA(directory)) << directory;
+    entered = true;
   }
 
+  // TearDown runs even for a test skipped before SetUp: only the directory
+  // entered here is ever emptied, never the one the test runs in.
   void leaveFreshDirectory() {
+    if (!entered) return;
+    entered = false;
     for (const std::string& name : filesHere()) DeleteFileA(name.c_str());
     SetCurrentDirectoryA(previousDirectory);
     RemoveDirectoryA(directory);
@@ -159,4 +149,5 @@ class BoardTest : public ::testing::Test {
 
   char previousDirectory[MAX_PATH] = "";
   char directory[MAX_PATH] = "";
+  bool entered = false;
 };

@@ -316,8 +316,7 @@ TEST_F(BoardLayout, BoardsWithoutQuestionsOrWithAnUnknownKindHoldNoControls) {
     EXPECT_TRUE(boardChildren(board).empty());
     EXPECT_EQ(boardWidth, c.width);
     EXPECT_EQ(boardHeight, 0);
-    DestroyWindow(board);
-    board = nullptr;
+    destroyBoard();
   }
 }
 
@@ -340,8 +339,7 @@ TEST_F(BoardLayout, ExplanationLabelsAndTheirRoomOnlyForTextRevealModes) {
     buildBoard();
     EXPECT_EQ(control(8001) != nullptr, c.explained);
     EXPECT_EQ(boardHeight, 145 + (c.explained ? 140 : 60));
-    DestroyWindow(board);
-    board = nullptr;
+    destroyBoard();
   }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ui/board_scroll.h"
+#include "ui/control_ids.h"
 #include "ui/player_state.h"
+#include "win32_test_support.h"
 
 namespace {
 
@@ -46,9 +48,7 @@ void pumpMessages() {
 }
 
 POINT childOrigin(HWND board, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(HWND_DESKTOP, board, reinterpret_cast<POINT*>(&r), 2);
+  RECT r = rectIn(board, child);
   return {r.left, r.top};
 }
 
@@ -71,6 +71,13 @@ bool barDisabled(HWND board, LONG object) {
   return (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) != 0;
 }
 
+struct RequestCase {
+  const char* name;
+  int start;
+  WORD code;
+  int expected;
+};
+
 class BoardTest : public ::testing::Test {
  protected:
   static constexpr int kContentWidth = 910;
@@ -88,15 +95,9 @@ class BoardTest : public ::testing::Test {
     quiz_.questionBrush = CreateSolidBrush(RGB(255, 255, 192));
     theQuiz = &quiz_;
 
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = testOwnerProc;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "BoardTestOwner";
-    RegisterClassA(&cls);
-    owner_ = CreateWindowExA(0, "BoardTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 2000,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    owner_ = createOwnerWindow("BoardTestOwner", testOwnerProc, 1400, 2000);
     ASSERT_NE(owner_, nullptr);
-    board_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1001), owner_, testBoardProc, 0);
+    board_ = createTemplateDialog(kBoardTemplate, owner_, testBoardProc);
     ASSERT_NE(board_, nullptr);
     testBoard = board_;
     ShowWindow(board_, SW_SHOWNORMAL);
@@ -140,6 +141,23 @@ class BoardTest : public ::testing::Test {
 
   void request(UINT message, WORD code) { SendMessageA(board_, message, code, 0); }
 
+  // Each request from its start position: the bar takes the expected position
+  // and the content moves by the change, along that bar's axis only.
+  void expectRequests(int bar, const std::vector<RequestCase>& cases) {
+    const bool vertical = bar == SB_VERT;
+    for (const RequestCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetScrollPos(board_, bar, c.start, FALSE);
+      POINT before = childOrigin(board_, corner_);
+      request(vertical ? WM_VSCROLL : WM_HSCROLL, c.code);
+      EXPECT_EQ(GetScrollPos(board_, bar), c.expected);
+      POINT after = childOrigin(board_, corner_);
+      const int change = c.expected - c.start;
+      EXPECT_EQ(before.x - after.x, vertical ? 0 : change) << "content moves by the change of position";
+      EXPECT_EQ(before.y - after.y, vertical ? change : 0) << "content moves by the change of position";
+    }
+  }
+
   Quiz quiz_{};
   HWND owner_ = nullptr;
   HWND board_ = nullptr;
@@ -169,15 +187,8 @@ TEST_F(BoardTest, RangesAndPagesFollowTheContentExtentAndClientSize) {
   EXPECT_FALSE(barDisabled(board_, OBJID_VSCROLL));
 }
 
-struct RequestCase {
-  const char* name;
-  int start;
-  WORD code;
-  int expected;
-};
-
 TEST_F(BoardTest, VerticalRequestsMoveBarAndContentTogether) {
-  const RequestCase cases[] = {
+  expectRequests(SB_VERT, {
       {"line up is 50 pixels", 500, SB_LINEUP, 450},
       {"line down is 50 pixels", 500, SB_LINEDOWN, 550},
       {"page up is the page, 399", 500, SB_PAGEUP, 101},
@@ -191,17 +202,7 @@ TEST_F(BoardTest, VerticalRequestsMoveBarAndContentTogether) {
       {"page up stops at 0", 100, SB_PAGEUP, 0},
       {"line down stops at the largest", 1080, SB_LINEDOWN, 1100},
       {"page down stops at the largest", 1000, SB_PAGEDOWN, 1100},
-  };
-  for (const RequestCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetScrollPos(board_, SB_VERT, c.start, FALSE);
-    POINT before = childOrigin(board_, corner_);
-    request(WM_VSCROLL, c.code);
-    EXPECT_EQ(GetScrollPos(board_, SB_VERT), c.expected);
-    POINT after = childOrigin(board_, corner_);
-    EXPECT_EQ(before.y - after.y, c.expected - c.start) << "content moves by the change of position";
-    EXPECT_EQ(after.x, before.x);
-  }
+  });
 }
 
 TEST_F(BoardTest, DraggingTheThumbMovesTheContentWhileTrackingAndNothingAfter) {
@@ -226,7 +227,7 @@ TEST_F(BoardTest, DraggingTheThumbMovesTheContentWhileTrackingAndNothingAfter) {
 }
 
 TEST_F(BoardTest, HorizontalRequestsMoveByPixelsAndNeverJumpToAnEdge) {
-  const RequestCase cases[] = {
+  expectRequests(SB_HORZ, {
       {"line left is 1 pixel", 100, SB_LINELEFT, 99},
       {"line right is 1 pixel", 100, SB_LINERIGHT, 101},
       {"page left stops at 0", 100, SB_PAGELEFT, 0},
@@ -236,17 +237,7 @@ TEST_F(BoardTest, HorizontalRequestsMoveByPixelsAndNeverJumpToAnEdge) {
       {"right edge request moves nothing", 100, SB_RIGHT, 100},
       {"line left stops at 0", 0, SB_LINELEFT, 0},
       {"line right stops at the largest", 310, SB_LINERIGHT, 310},
-  };
-  for (const RequestCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetScrollPos(board_, SB_HORZ, c.start, FALSE);
-    POINT before = childOrigin(board_, corner_);
-    request(WM_HSCROLL, c.code);
-    EXPECT_EQ(GetScrollPos(board_, SB_HORZ), c.expected);
-    POINT after = childOrigin(board_, corner_);
-    EXPECT_EQ(before.x - after.x, c.expected - c.start);
-    EXPECT_EQ(after.y, before.y);
-  }
+  });
 }
 
 TEST_F(BoardTest, EnlargingUntilTheContentFitsDisablesBarsAndReturnsContentToTheCorner) {
@@ -275,10 +266,9 @@ TEST_F(BoardTest, EnlargingWhileAtTheEndKeepsTheContentEndAtTheEdge) {
 
   EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 210);
   EXPECT_EQ(GetScrollPos(board_, SB_VERT), 900);
-  RECT client{}, end{};
+  RECT client{};
   GetClientRect(board_, &client);
-  GetWindowRect(farCorner_, &end);
-  MapWindowPoints(HWND_DESKTOP, board_, reinterpret_cast<POINT*>(&end), 2);
+  RECT end = rectIn(board_, farCorner_);
   EXPECT_EQ(end.right, client.right) << "no empty band right of the content";
   EXPECT_EQ(end.bottom, client.bottom) << "no empty band below the content";
 }

@@ -16,11 +16,6 @@ class CheckAnswer : public BoardTest {
   HBITMAP shownPicture(int id) const {
     return reinterpret_cast<HBITMAP>(SendMessageA(control(id), STM_GETIMAGE, IMAGE_BITMAP, 0));
   }
-  static SIZE sizeOf(HBITMAP bitmap) {
-    BITMAP b{};
-    GetObjectA(bitmap, sizeof b, &b);
-    return {b.bmWidth, b.bmHeight};
-  }
 };
 
 TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
@@ -93,13 +88,12 @@ TEST_F(CheckAnswer, EachRevealModeShowsItsTextAndOrPictureOnceSolved) {
     HBITMAP after = shownPicture(9901);
     EXPECT_EQ(after != before, c.picture);
     if (c.picture) {
-      SIZE revealed = sizeOf(after);
+      SIZE revealed = bitmapSize(after);
       EXPECT_EQ(revealed.cx, 260);
       EXPECT_EQ(revealed.cy, 130);
       EXPECT_EQ(GetObjectType(before), 0u) << "the replaced bitmap is deleted";
     }
-    DestroyWindow(board);
-    board = nullptr;
+    destroyBoard();
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "ui/control_ids.h"
 #include "ui/header_bar.h"
 #include "ui/player_state.h"
+#include "win32_test_support.h"
 
 namespace {
 
@@ -23,29 +23,10 @@ std::vector<std::string>& openedAddresses() {
 }
 void recordAddress(const char* address) { openedAddresses().push_back(address); }
 
-RECT rectIn(HWND parent, HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-std::string textOf(HWND control) {
-  char text[kTextSize] = "";
-  GetWindowTextA(control, text, sizeof text);
-  return text;
-}
-
 std::string classOf(HWND control) {
   char name[64] = "";
   GetClassNameA(control, name, sizeof name);
   return name;
-}
-
-COLORREF brushColour(HBRUSH brush) {
-  LOGBRUSH info{};
-  if (GetObjectA(brush, sizeof info, &info) != sizeof info) return CLR_INVALID;
-  return info.lbColor;
 }
 
 class HeaderBar : public ::testing::Test {
@@ -57,11 +38,9 @@ class HeaderBar : public ::testing::Test {
     copyText(quiz->explanation, "Trouvez les 12 noms");
     quiz->questionCount = 12;
     theQuiz = quiz.get();
-    owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 300, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+    owner = createOwnerWindow(1000, 300);
     ASSERT_NE(owner, nullptr);
-    header = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kHeaderTemplate), owner,
-                                headerBarProc, 0);
+    header = createTemplateDialog(kHeaderTemplate, owner, headerBarProc);
     ASSERT_NE(header, nullptr);
     openedAddresses().clear();
     previousOpener = setAddressOpener(recordAddress);
@@ -123,7 +102,7 @@ TEST_F(HeaderBar, CreatesEveryControlWithItsClassStyleTextAndPlace) {
     EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
     EXPECT_EQ(style & (WS_BORDER | 0xFFFF), e.style);
     EXPECT_EQ(GetWindowLongA(c, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
-    EXPECT_EQ(textOf(c), e.text);
+    EXPECT_EQ(windowText(c), e.text);
     RECT r = rectIn(header, c);
     EXPECT_EQ(r.left, e.place.left);
     EXPECT_EQ(r.top, e.place.top);
@@ -277,17 +256,6 @@ HWND makeBoard(HWND owner, const std::vector<const char*>& answers) {
   return board;
 }
 
-std::string fileText(const char* name) {
-  std::string text;
-  if (FILE* f = std::fopen(name, "rb")) {
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
 TEST_F(HeaderBar, SaveButtonWritesTheAnswerSheet) {
   quiz->questionCount = 2;
   quiz->answersPerQuestion = 1;
@@ -299,7 +267,7 @@ TEST_F(HeaderBar, SaveButtonWritesTheAnswerSheet) {
 
   SendMessageA(header, WM_COMMAND, MAKEWPARAM(kSaveButtonId, BN_CLICKED),
                reinterpret_cast<LPARAM>(control(kSaveButtonId)));
-  EXPECT_EQ(fileText(sheet), "rouge\r\nvert\r\n");
+  EXPECT_EQ(readFile(sheet), "rouge\r\nvert\r\n");
 
   DeleteFileA(sheet);
   quizBoard = nullptr;

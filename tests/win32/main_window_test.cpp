@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,43 +13,11 @@
 #include "ui/control_ids.h"
 #include "ui/main_window.h"
 #include "ui/player_state.h"
+#include "win32_test_support.h"
 
 namespace {
 
 HINSTANCE module() { return GetModuleHandleA(nullptr); }
-
-RECT rectIn(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-std::string textOf(HWND window) {
-  char text[260] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-void writeFile(const char* name, const std::string& text) {
-  FILE* f = std::fopen(name, "wb");
-  ASSERT_NE(f, nullptr) << name;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
-
-std::string fileText(const char* name) {
-  std::string text;
-  if (FILE* f = std::fopen(name, "rb")) {
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-bool fileExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
 // Takes what the queue holds for one window (or the thread's WM_QUIT).
 std::vector<MSG> takeMessages(HWND window, UINT first, UINT last) {
@@ -140,7 +107,7 @@ class RunningPlayer : public ::testing::Test {
 };
 
 TEST_F(RunningPlayer, OpensCentredWithTheQuizTitleAndBothDialogsShown) {
-  EXPECT_EQ(textOf(mainWindow), "Nom du zembo") << "the built-in quiz's title";
+  EXPECT_EQ(windowText(mainWindow), "Nom du zembo") << "the built-in quiz's title";
   EXPECT_TRUE(recordedMessages().empty());
 
   RECT own{}, desktop{};
@@ -161,7 +128,7 @@ TEST_F(RunningPlayer, OpensCentredWithTheQuizTitleAndBothDialogsShown) {
 
   HWND label = GetDlgItem(mainWindow, kVersionLabelId);
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(textOf(label), "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2");
+  EXPECT_EQ(windowText(label), "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2");
   EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(mainWindow, WM_GETICON, ICON_BIG, 0)),
             LoadIconA(nullptr, IDI_QUESTION));
@@ -323,7 +290,7 @@ TEST(PlayerLifecycle, WithoutABoardTheKeptAnswersAreNotOverwritten) {
   SendMessageA(mainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
   SendMessageA(mainWindow, WM_SIZE, SIZE_RESTORED, 0);
   SendMessageA(mainWindow, WM_CLOSE, 0, 0);
-  EXPECT_EQ(fileText(sheet), "kept\r\n");
+  EXPECT_EQ(readFile(sheet), "kept\r\n");
   EXPECT_EQ(runMessageLoop(), 0) << "ended by the quit message the close posted";
   shutdownPlayer();
   EXPECT_EQ(theQuiz, nullptr);

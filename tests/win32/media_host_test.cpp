@@ -26,8 +26,6 @@ std::string resourceBytes(int clip) {
   return std::string(data, SizeofResource(module, found));
 }
 
-bool exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
-
 // Wine's control keeps the file it plays open without sharing it.
 bool heldOpen(const char* name) {
   HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -114,7 +112,7 @@ TEST_F(MediaHostTest, AudioPlayerIsHostedOutOfSightAndTheBoardIsLaidOut) {
 TEST_F(MediaHostTest, PlayWritesTheClipsExactBytesAndPlaysIt) {
   start(QuizKind::Audio);
   play(1);
-  EXPECT_EQ(BoardTest::readFile("zembo1.mp3"), resourceBytes(1));
+  EXPECT_EQ(readFile("zembo1.mp3"), resourceBytes(1));
   EXPECT_TRUE(heldOpen("zembo1.mp3")) << "the player is not playing zembo1.mp3";
   Place place = placeOf(board, control(kMediaHostId));
   EXPECT_EQ(place.width, 0) << "an audio quiz shows its host window";
@@ -124,8 +122,8 @@ TEST_F(MediaHostTest, PlayingAnotherClipStopsAndRemovesThePreviousOne) {
   start(QuizKind::Audio);
   play(1);
   play(5);
-  EXPECT_FALSE(exists("zembo1.mp3")) << "the previous clip's file is still there";
-  EXPECT_EQ(BoardTest::readFile("zembo5.mp3"), resourceBytes(5));
+  EXPECT_FALSE(fileExists("zembo1.mp3")) << "the previous clip's file is still there";
+  EXPECT_EQ(readFile("zembo5.mp3"), resourceBytes(5));
   EXPECT_TRUE(heldOpen("zembo5.mp3"));
 }
 
@@ -133,7 +131,7 @@ TEST_F(MediaHostTest, PlayingTheSameClipAgainWritesAndPlaysItAgain) {
   start(QuizKind::Audio);
   play(2);
   play(2);
-  EXPECT_EQ(BoardTest::readFile("zembo2.mp3"), resourceBytes(2));
+  EXPECT_EQ(readFile("zembo2.mp3"), resourceBytes(2));
   EXPECT_TRUE(heldOpen("zembo2.mp3"));
 }
 
@@ -142,8 +140,8 @@ TEST_F(MediaHostTest, AnyStopButtonStopsWhateverPlaysAndRemovesOnlyItsFile) {
   writeFile("zembo5.mp3", "not ours");
   play(2);
   stop(5);
-  EXPECT_FALSE(exists("zembo2.mp3")) << "stop left the playing clip's file";
-  EXPECT_EQ(BoardTest::readFile("zembo5.mp3"), "not ours");
+  EXPECT_FALSE(fileExists("zembo2.mp3")) << "stop left the playing clip's file";
+  EXPECT_EQ(readFile("zembo5.mp3"), "not ours");
   play(1);
   EXPECT_TRUE(heldOpen("zembo1.mp3")) << "playing after a stop";
 }
@@ -153,16 +151,16 @@ TEST_F(MediaHostTest, StopBeforeAnyPlayTouchesNoFile) {
   writeFile("zembo0.mp3", "not ours");
   writeFile("zembo1.mp3", "not ours");
   stop(1);
-  EXPECT_EQ(BoardTest::readFile("zembo0.mp3"), "not ours");
-  EXPECT_EQ(BoardTest::readFile("zembo1.mp3"), "not ours");
+  EXPECT_EQ(readFile("zembo0.mp3"), "not ours");
+  EXPECT_EQ(readFile("zembo1.mp3"), "not ours");
 }
 
 TEST_F(MediaHostTest, ClipsAbove96DoNothing) {
   start(QuizKind::Audio, 97);
   play(96);
-  EXPECT_EQ(BoardTest::readFile("zembo96.mp3"), resourceBytes(96));
+  EXPECT_EQ(readFile("zembo96.mp3"), resourceBytes(96));
   playClip(97);  // the board never routes it; the host refuses it as well
-  EXPECT_FALSE(exists("zembo97.mp3"));
+  EXPECT_FALSE(fileExists("zembo97.mp3"));
   EXPECT_TRUE(heldOpen("zembo96.mp3")) << "clip 97 stopped clip 96";
 }
 
@@ -170,8 +168,8 @@ TEST_F(MediaHostTest, MissingClipResourceStopsThePreviousAndPlaysNothing) {
   start(QuizKind::Audio);
   play(1);
   play(6);
-  EXPECT_FALSE(exists("zembo1.mp3"));
-  EXPECT_FALSE(exists("zembo6.mp3"));
+  EXPECT_FALSE(fileExists("zembo1.mp3"));
+  EXPECT_FALSE(fileExists("zembo6.mp3"));
   EXPECT_TRUE(recordedMessages().empty()) << recordedMessages().front().text;
 }
 
@@ -196,10 +194,10 @@ TEST_F(MediaHostTest, ClipFileThatCannotBeWrittenPlaysNothing) {
     EXPECT_EQ(extractMediaClip(kQuestionPictureBase + 2, 1), 0);
     play(1);
     play(2);
-    EXPECT_FALSE(exists("zembo1.mp3"));
+    EXPECT_FALSE(fileExists("zembo1.mp3"));
     if (other != INVALID_HANDLE_VALUE) {
       CloseHandle(other);
-      EXPECT_EQ(BoardTest::readFile("zembo2.mp3"), "old");
+      EXPECT_EQ(readFile("zembo2.mp3"), "old");
       EXPECT_FALSE(heldOpen("zembo2.mp3")) << "the player was given the old file";
       DeleteFileA("zembo2.mp3");
     } else {
@@ -214,10 +212,10 @@ TEST_F(MediaHostTest, ExitRemovesOnlyTheFilesThisRunWrote) {
   play(1);
   play(2);
   closeHost();
-  EXPECT_FALSE(exists("zembo1.mp3"));
-  EXPECT_FALSE(exists("zembo2.mp3")) << "the playing clip's file outlived the exit";
+  EXPECT_FALSE(fileExists("zembo1.mp3"));
+  EXPECT_FALSE(fileExists("zembo2.mp3")) << "the playing clip's file outlived the exit";
   for (const char* name : {"zembo.mp3", "zembo5.mp3", "zembo3.avi"})
-    EXPECT_EQ(BoardTest::readFile(name), "not ours") << name;
+    EXPECT_EQ(readFile(name), "not ours") << name;
 }
 
 // A clip file that someone else has open (a virus scanner, a file manager)
@@ -229,11 +227,11 @@ TEST_F(MediaHostTest, ClipFileThatCouldNotBeDeletedGoesAtTheNextStop) {
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   play(5);
-  EXPECT_TRUE(exists("zembo2.mp3")) << "a file in use was deleted";
+  EXPECT_TRUE(fileExists("zembo2.mp3")) << "a file in use was deleted";
   CloseHandle(reader);
   stop(5);
-  EXPECT_FALSE(exists("zembo2.mp3")) << "the file left behind was not taken at the next stop";
-  EXPECT_FALSE(exists("zembo5.mp3"));
+  EXPECT_FALSE(fileExists("zembo2.mp3")) << "the file left behind was not taken at the next stop";
+  EXPECT_FALSE(fileExists("zembo5.mp3"));
 }
 
 // ------------------------------------------------------ player not available
@@ -283,16 +281,16 @@ TEST_F(MediaHostTest, WithoutAPlayerTheBoardStaysEmptyAndTheSheetIsKept) {
       EXPECT_EQ(GetDlgCtrlID(children[0]), kMediaHostId);
       playClip(1);
       stopClip();
-      EXPECT_FALSE(exists("zembo1.mp3"));
+      EXPECT_FALSE(fileExists("zembo1.mp3"));
     }
     quizBoard = board;
     SendMessageA(owner, WM_CLOSE, 0, 0);
     quizBoard = nullptr;
     closeHost();
     if (c.playerAvailable)
-      EXPECT_EQ(BoardTest::readFile(kSheetName), "kept\r\n\r\n\r\n\r\n\r\n\r\n") << "one line per box";
+      EXPECT_EQ(readFile(kSheetName), "kept\r\n\r\n\r\n\r\n\r\n\r\n") << "one line per box";
     else
-      EXPECT_EQ(BoardTest::readFile(kSheetName), "kept\r\n") << "the close rewrote the answer sheet";
+      EXPECT_EQ(readFile(kSheetName), "kept\r\n") << "the close rewrote the answer sheet";
   }
 }
 
@@ -313,15 +311,15 @@ TEST_F(MediaHostVideoTest, PlayingVideoFillsTheFreeSpaceOfItsCell) {
   for (int clip : {3, 4}) {
     SCOPED_TRACE(clip);
     play(clip);
-    EXPECT_EQ(BoardTest::readFile(clip == 3 ? "zembo3.avi" : "zembo4.avi"), resourceBytes(clip));
+    EXPECT_EQ(readFile(clip == 3 ? "zembo3.avi" : "zembo4.avi"), resourceBytes(clip));
     Place button = placeOf(board, control(kPlayButtonBase + clip));
     EXPECT_EQ(placeOf(board, host), (Place{button.x, button.y - 210, 260, 210}));
     EXPECT_TRUE(GetWindowLongPtrA(host, GWL_STYLE) & WS_VISIBLE);
   }
-  EXPECT_FALSE(exists("zembo3.avi"));
+  EXPECT_FALSE(fileExists("zembo3.avi"));
   stop(1);
   EXPECT_FALSE(GetWindowLongPtrA(host, GWL_STYLE) & WS_VISIBLE) << "the video stays in sight after stop";
-  EXPECT_FALSE(exists("zembo4.avi"));
+  EXPECT_FALSE(fileExists("zembo4.avi"));
 }
 
 }  // namespace

@@ -6,14 +6,9 @@
 
 #include "message_recorder.h"
 #include "ui/pictures.h"
+#include "win32_test_support.h"
 
 namespace {
-
-SIZE sizeOf(HBITMAP bitmap) {
-  BITMAP b{};
-  if (GetObjectA(bitmap, sizeof b, &b) != sizeof b) return {-1, -1};
-  return {b.bmWidth, b.bmHeight};
-}
 
 COLORREF pixelAt(HBITMAP bitmap, int x, int y) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -41,7 +36,7 @@ TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
     SCOPED_TRACE(c.source);
     HBITMAP picture = loadResourcePicture(nullptr, c.id, "IMG", 260, 260);
     ASSERT_NE(picture, nullptr);
-    SIZE size = sizeOf(picture);
+    SIZE size = bitmapSize(picture);
     EXPECT_EQ(size.cx, c.width);
     EXPECT_EQ(size.cy, c.height);
     if (c.id != 10401) {
@@ -71,15 +66,15 @@ TEST(Pictures, DecodesAtTheOwnSizeAndScalingLeavesTheSourceAlone) {
   const void* bytes = LockResource(LoadResource(nullptr, found));
   HBITMAP full = decodePicture(bytes, SizeofResource(nullptr, found));
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(sizeOf(full).cx, 300);
-  EXPECT_EQ(sizeOf(full).cy, 200);
+  EXPECT_EQ(bitmapSize(full).cx, 300);
+  EXPECT_EQ(bitmapSize(full).cy, 200);
 
   HBITMAP half = scaleBitmapToFit(full, 150, 150);
   ASSERT_NE(half, nullptr);
   EXPECT_NE(half, full);
-  EXPECT_EQ(sizeOf(half).cx, 150);
-  EXPECT_EQ(sizeOf(half).cy, 100);
-  EXPECT_EQ(sizeOf(full).cx, 300) << "the source keeps its size";
+  EXPECT_EQ(bitmapSize(half).cx, 150);
+  EXPECT_EQ(bitmapSize(half).cy, 100);
+  EXPECT_EQ(bitmapSize(full).cx, 300) << "the source keeps its size";
   EXPECT_TRUE(isRed(pixelAt(full, 10, 10)));
   DeleteObject(half);
   DeleteObject(full);

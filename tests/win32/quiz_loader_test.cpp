@@ -13,14 +13,9 @@
 
 #include "message_recorder.h"
 #include "quiz/quiz_win32.h"
+#include "win32_test_support.h"
 
 namespace {
-
-COLORREF brushColour(PlatformHandle brush) {
-  LOGBRUSH info{};
-  if (GetObjectA(static_cast<HBRUSH>(brush), sizeof info, &info) != sizeof info) return CLR_INVALID;
-  return info.lbColor;
-}
 
 bool isLiveBrush(PlatformHandle brush) { return GetObjectType(static_cast<HGDIOBJ>(brush)) == OBJ_BRUSH; }
 

@@ -10,14 +10,11 @@ namespace {
 
 class Score : public BoardTest {
  protected:
-  // A text list of n questions; the labels are then set by hand.
+  // A text list of n questions with the codes C1, C2, ...; the labels are then set by hand.
   void buildList(int questions, int answers) {
-    quiz.kind = QuizKind::TextList;
-    quiz.questionCount = questions;
-    quiz.answersPerQuestion = answers;
     for (int s = 0; s < questions && s < kRewardCodeSlots; ++s)
       copyText(quiz.rewardCodes[s], ("C" + std::to_string(s + 1)).c_str());
-    buildBoard();
+    buildTextList(questions, answers);
   }
   void setLabels(const std::vector<const char*>& labels) {
     for (size_t k = 0; k < labels.size(); ++k) SetDlgItemTextA(board, 5001 + static_cast<int>(k), labels[k]);
@@ -52,8 +49,7 @@ TEST_F(Score, CountsSolvedQuestionsAndShowsTheirCode) {
     updateScore(&quiz, board);
     EXPECT_EQ(score(), c.score);
     EXPECT_EQ(code(), c.code);
-    DestroyWindow(board);
-    board = nullptr;
+    destroyBoard();
   }
 }
 
@@ -107,3 +103,22 @@ TEST_F(Score, MissingLabelsCountAsUnsolved) {
 }
 
 }  // namespace
+
+TEST_F(Score, AHeldRecountIsMadeOnceOnRelease) {
+  buildList(2, 1);
+  updateScore(&quiz, board);
+  ASSERT_EQ(score(), " 0 / 2");
+
+  holdScoreUpdates();
+  setLabels({"BRAVO", "BRAVO"});
+  updateScore(&quiz, board);
+  EXPECT_EQ(score(), " 0 / 2") << "a held recount writes nothing yet";
+  releaseScoreUpdates();
+  EXPECT_EQ(score(), " 2 / 2");
+  EXPECT_EQ(code(), "C2");
+
+  holdScoreUpdates();
+  SetDlgItemTextA(header, 32, "untouched");
+  releaseScoreUpdates();
+  EXPECT_EQ(score(), "untouched") << "nothing asked for a recount while held";
+}

@@ -488,6 +488,13 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
                        "strip it first (x86_64-w64-mingw32-strip)");
   if (pe.sizeOfHeaders > image.size() || pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
     return fail(error, "damaged PE image: SizeOfHeaders " + hex(pe.sizeOfHeaders) + " does not fit its headers and the file");
+  // The headers are rewritten (and a section laid at its old file offset would cut
+  // them off), so no section's file data may share their bytes.
+  for (size_t i = 0; i < pe.sections.size(); ++i)
+    if (pe.sections[i].rawSize && pe.sections[i].rawPointer < pe.sizeOfHeaders)
+      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + pe.sections[i].name +
+                             ") has its file data at " + hex(pe.sections[i].rawPointer) + ", inside the headers (" +
+                             hex(pe.sizeOfHeaders) + " bytes)");
   pe.rawEnd = std::max<uint64_t>(pe.rawEnd, pe.sizeOfHeaders);
   for (size_t i = size_t(std::min<uint64_t>(pe.rawEnd, image.size())); i < image.size(); ++i)
     if (image[i])

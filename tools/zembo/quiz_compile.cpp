@@ -114,7 +114,8 @@ class Compiler {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
-      const bool missing = !fs::exists(source_.dir / relative);
+      std::error_code ec;  // a name too long for the file system throws otherwise
+      const bool missing = !fs::exists(source_.dir / relative, ec);
       add(t.line, question,
           what + " \"" + t.text + "\" " + (missing ? "is missing" : error.substr(error.rfind(": ") + 2)),
           missing ? "put the file in the quiz folder or mend its name" : "give a readable file");

@@ -1,0 +1,90 @@
+// Fuzzes the quiz.toml reader and the checker behind it on arbitrary text.
+// Whatever reads without a problem must also survive being written out as
+// quiz.toml (as dump does) and read back to the same texts.
+#include "quiz_compile.h"
+#include "quiz_source.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One folder per fuzzing process; quiz.toml is rewritten for every input.
+// Media names in the input can only reach files inside it, which is just quiz.toml.
+struct Folder {
+  fs::path dir;
+  Folder() {
+    dir = fs::temp_directory_path() / ("quiz_source_fuzz-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+const fs::path& folder() {
+  static Folder f;
+  return f.dir;
+}
+
+void put(const fs::path& dir, const uint8_t* data, size_t size) {
+  std::ofstream out(dir / kQuizFileName, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) std::abort();
+}
+
+bool sameText(const SourceText& a, const SourceText& b) { return a.text == b.text; }
+
+bool sameList(const std::vector<SourceText>& a, const std::vector<SourceText>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!sameText(a[i], b[i])) return false;
+  return true;
+}
+
+bool sameSource(const QuizSource& a, const QuizSource& b) {
+  if (!sameText(a.title, b.title) || !sameText(a.author, b.author) || !sameText(a.explanation, b.explanation) ||
+      !sameText(a.column1, b.column1) || !sameText(a.column2, b.column2) || !sameText(a.kind, b.kind) ||
+      !sameText(a.reveal, b.reveal) || !sameText(a.background, b.background) || !sameList(a.codes, b.codes) ||
+      a.questions.size() != b.questions.size())
+    return false;
+  for (size_t i = 0; i < a.questions.size(); ++i) {
+    const SourceQuestion& p = a.questions[i];
+    const SourceQuestion& q = b.questions[i];
+    if (!sameList(p.answers, q.answers) || !sameText(p.text, q.text) || !sameText(p.explanation, q.explanation) ||
+        !sameText(p.picture, q.picture) || !sameText(p.clip, q.clip) || !sameText(p.revealPicture, q.revealPicture))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fs::path& dir = folder();
+  put(dir, data, size);
+  QuizSource source;
+  std::vector<Problem> problems;
+  const bool read = readQuizSource(dir, source, problems);
+  if (!read && problems.empty()) std::abort();
+  if (!read) return 0;
+  CompiledQuiz compiled;
+  std::vector<Problem> checked;
+  compileQuiz(source, compiled, checked);
+  for (const Problem& p : checked) describeProblem(p);
+  if (checked.empty() && (compiled.definitionBlock.empty() || compiled.codesBlock.empty())) std::abort();
+  if (!problems.empty()) return 0;
+
+  const std::string written = writeQuizToml(source);
+  put(dir, reinterpret_cast<const uint8_t*>(written.data()), written.size());
+  QuizSource again;
+  std::vector<Problem> secondProblems;
+  if (!readQuizSource(dir, again, secondProblems) || !secondProblems.empty()) std::abort();
+  if (!sameSource(source, again)) std::abort();
+  return 0;
+}

@@ -1,0 +1,30 @@
+// What the Win32 tests share: the top-level windows and dialogs they build
+// their controls on, and reading windows and files back.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// A hidden top-level window for a test's dialogs to sit on.
+HWND createOwnerWindow(int width, int height);
+// A shown top-level window of a class of its own, for a test that must see
+// what reaches the main window; the class is registered on first use.
+HWND createOwnerWindow(const char* className, WNDPROC proc, int width, int height);
+// A dialog from this executable's templates (the player's own resources).
+HWND createTemplateDialog(int templateId, HWND owner, DLGPROC proc);
+
+// A child's window rectangle in its parent's client coordinates.
+RECT rectIn(HWND parent, HWND child);
+// "<no control>" for a window that is not there.
+std::string windowText(HWND window);
+// A bitmap's width and height; -1 x -1 for no bitmap.
+SIZE bitmapSize(HBITMAP bitmap);
+// CLR_INVALID for no brush.
+COLORREF brushColour(HGDIOBJ brush);
+
+// "<missing>" for a file that cannot be opened.
+std::string readFile(const char* name);
+// Fails the test when the file cannot be made.
+void writeFile(const char* name, const std::string& bytes);
+bool fileExists(const char* name);
