@@ -22,7 +22,7 @@ def clip_files(workdir: pathlib.Path):
 
 def clip_bytes(kind: str, clip: int) -> bytes:
     extension = "mp3" if kind == AUDIO else "avi"
-    folder = harness.env_path("ZEMBO_BIN").parent / "e2e-fixtures" / f"{kind.replace('quiz_', '')}_clips"
+    folder = harness.env_path("ZEMBO_BIN").parent / "e2e-fixtures" / kind  # the quiz folder built into the exe
     return (folder / f"clip{clip}.{extension}").read_bytes()
 
 
