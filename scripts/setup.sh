@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick
+  wine wine64 wine64-tools xvfb xauth xdotool x11-utils imagemagick
   googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev libstb-dev
   espeak-ng lame ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )

@@ -1,6 +1,6 @@
 """The four sample quizzes as a maker and a player meet them: each builds with
 the zembo tool into the real player, passes check, comes back byte for byte
-through dump and build, is a valid PE for objdump, and opens under Wine and
+through dump and build, is a valid PE for objdump and winedump, and opens under Wine and
 Xvfb with its questions, pictures and clips. Screenshots are kept."""
 import pathlib
 import subprocess
@@ -84,6 +84,9 @@ class SamplesTest(unittest.TestCase):
                 self.assertEqual(again.read_bytes(), exe.read_bytes(), f"{name}: build -> dump -> build differs")
                 headers = run("x86_64-w64-mingw32-objdump", "-p", exe)
                 self.assertIn(".rsrc", headers, f"{name}: objdump sees no resource section")
+                listing = run("winedump-stable", "-j", "resource", exe)
+                for resource in ('L"PATCH" Name=0068', 'L"PATCH" Name=0069', "DIALOG Name=03e9", 'GROUP_ICON Name=L"A"'):
+                    self.assertIn(resource, listing, f"{name}: winedump does not list {resource}")
 
     def test_capitales_shows_its_questions_and_judges_an_answer(self):
         player, tree, _ = self.start("capitales", boxes=12)
