@@ -27,6 +27,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 SCREEN = "1024x768x24"
 PLAYER_CLASS = "WindowsApp"
@@ -483,3 +484,23 @@ class Session:
         subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
                        check=True, timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return Screenshot(path)
+
+
+class SessionTestCase(unittest.TestCase):
+    """One Xvfb and Wine session for all the tests of a class, named by SESSION."""
+    SESSION = "e2e"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(cls.SESSION)
+        cls.session.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def start(self, exe_name, workdir, boxes):
+        """The player started in workdir, killed at the test's end, and its board once ready."""
+        player = self.session.start_player(self.session.exe(exe_name), workdir)
+        self.addCleanup(player.kill)
+        return player, player.wait_ready(boxes=boxes)

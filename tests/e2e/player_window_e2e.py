@@ -28,20 +28,8 @@ def client_size(window):
     return right - left, bottom - top
 
 
-class PlayerWindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session("player_window")
-        cls.session.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
-
-    def start(self, exe_name, workdir, boxes):
-        player = self.session.start_player(self.session.exe(exe_name), workdir)
-        self.addCleanup(player.kill)
-        return player, player.wait_ready(boxes=boxes)
+class PlayerWindowTest(harness.SessionTestCase):
+    SESSION = "player_window"
 
     def assertPlace(self, window, expected, what):
         self.assertEqual(window.place, tuple(expected), f"{what}: expected (x, y, w, h) {expected}, got {window.place}")

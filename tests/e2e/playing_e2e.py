@@ -21,20 +21,8 @@ def label_strip(window, width=8):
     return (left, top, min(right, left + width + 6), bottom)
 
 
-class PlayingTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session("playing")
-        cls.session.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
-
-    def start(self, exe_name, workdir, boxes):
-        player = self.session.start_player(self.session.exe(exe_name), workdir)
-        self.addCleanup(player.kill)
-        return player, player.wait_ready(boxes=boxes)
+class PlayingTest(harness.SessionTestCase):
+    SESSION = "playing"
 
     def assertColour(self, shot, window, expected, what):
         seen = shot.main_colour(label_strip(window), inset=2)
