@@ -94,8 +94,8 @@ TEST_F(ToolBuild, BuildDumpBuildGivesTheSameBytes) {
   } cases[] = {
       {"text", kTextQuiz, {}},
       {"pictures", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}}},
-      {"audio", "title = \"Sons\"\nkind = \"audio\"\nreveal = \"picture\"\n[[question]]\nanswers = [\"chat\"]\n"
-                "clip = \"a.mp3\"\nreveal_picture = \"r.gif\"\n", {{"a.mp3", kMp3}, {"r.gif", kGif}}},
+      {"audio", "title = \"Sons\"\nkind = \"audio\"\nreveal = \"text\"\n[[question]]\nanswers = [\"chat\"]\n"
+                "clip = \"a.mp3\"\nexplanation = \"Il miaule.\"\n", {{"a.mp3", kMp3}}},
       {"video", "title = \"Films\"\nkind = \"video\"\n[[question]]\nanswers = [\"un\", \"deux\"]\nclip = \"v.avi\"\n",
        {{"v.avi", kAvi}}},
   };
@@ -150,6 +150,17 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
   EXPECT_EQ(readText(ZEMBO_TEST_STUB), stubBefore);
   EXPECT_EQ(readText(good / "quiz.toml"), kTextQuiz);
   EXPECT_EQ(listFolder(good), std::vector<std::string>{"quiz.toml"});
+
+  // A picture that is a symlink out of the folder is still the quiz's own file.
+  writeBytes(scratch / "far" / "p.gif", kGif);
+  const fs::path linked = quiz("linked", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\n"
+                                         "picture = \"p.gif\"\n");
+  fs::create_symlink(scratch / "far" / "p.gif", linked / "p.gif");
+  const ToolRun overPicture = build(linked, scratch / "far" / "p.gif");
+  EXPECT_NE(overPicture.status, 0);
+  EXPECT_NE(overPicture.err.find("of the quiz"), std::string::npos) << overPicture.err;
+  EXPECT_EQ(readText(scratch / "far" / "p.gif"), kGif);
+  EXPECT_EQ(listFolder(scratch / "far"), std::vector<std::string>{"p.gif"});
 
   const ToolRun notPe = runTool({"build", good.string(), "-o", (scratch / "x.exe").string(), "--player",
                                  (good / "quiz.toml").string()});

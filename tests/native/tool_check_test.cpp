@@ -51,6 +51,19 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
   const std::string audio = "title = \"T\"\nkind = \"audio\"\n";
   const std::string pictures = "title = \"T\"\nkind = \"pictures\"\n";
   const std::string video = "title = \"T\"\nkind = \"video\"\n";
+  // Texts of varied characters that stay under 65535 bytes yet compress to more.
+  std::string noisy = kText;
+  uint32_t seed = 1;
+  const auto noise = [&seed](size_t n) {
+    std::string s;
+    while (s.size() < n) {
+      seed = seed * 1103515245u + 12345u;
+      const char c = static_cast<char>(0x21 + (seed >> 16) % 94);
+      if (c != '|' && c != '"' && c != '\\') s += c;
+    }
+    return s;
+  };
+  for (int i = 0; i < 200; ++i) noisy += "[[question]]\nanswers = [\"" + noise(250) + "\"]\ntext = \"" + noise(70) + "\"\n";
 
   const CheckCase cases[] = {
       {"bar in title", "title = \"A|B\"\nkind = \"text\"\n", {}, "quiz.toml:1: the title holds a \"|\""},
@@ -99,6 +112,18 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
       {"picture outside the folder", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"../p.gif\"\n", {},
        "quiz.toml:5: question 1: picture \"../p.gif\" is not a file inside the quiz folder"},
       {"definition too large", longTexts, {}, "the quiz definition comes to 132614 bytes before compression, more than the 65535"},
+      {"definition compressed too large", noisy, {}, "the quiz definition compresses to more than the 65535 bytes"},
+      {"line break in answer", kText + "[[question]]\nanswers = [\"Pa\\nris\"]\n", {},
+       "quiz.toml:4: question 1: the answer holds a line break"},
+      {"tab in answer", kText + "[[question]]\nanswers = [\"a\", \"Pa\\tris\"]\n", {},
+       "quiz.toml:4: question 1: answer 2 holds a line break, a tab"},
+      {"picture reveal in an audio quiz", audio + "reveal = \"picture\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:3: an audio or video quiz shows no picture, so reveal \"picture\""},
+      {"text+picture reveal in a video quiz", video + "reveal = \"text+picture\"\n[[question]]\nanswers = [\"a\"]\n"
+       "clip = \"c.avi\"\n", {{"c.avi", kAvi}}, "quiz.toml:3: an audio or video quiz shows no picture"},
+      {"reveal picture in a video quiz", video + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n"
+       "reveal_picture = \"r.gif\"\n", {{"c.avi", kAvi}, {"r.gif", kGif}},
+       "quiz.toml:7: question 1: it has a reveal picture, but an audio or video quiz shows no picture"},
       {"97 audio questions", audio + questions(97, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}},
        "quiz.toml:291: question 97: an audio or video quiz has play buttons for 96 questions"},
       {"audio clip not mp3", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.gif\"\n", {{"c.gif", kGif}},

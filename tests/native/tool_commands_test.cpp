@@ -26,6 +26,10 @@ TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {
   writeBytes(scratch / "cut", std::string("\x30\x98", 2));    // 97, then half a code
   writeBytes(scratch / "short", std::string("\x30", 1));      // fewer than 9 bits
   writeBytes(scratch / "huge", std::string(65536, 'a'));
+  std::string noise;
+  for (uint32_t seed = 7; noise.size() < 65535;) noise += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  writeBytes(scratch / "noise", noise);  // encodes to more than a stored block holds
+  writeBytes(scratch / "long", std::string(70000, '\x30'));
   struct Case {
     const char* command;
     const char* input;
@@ -36,6 +40,8 @@ TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {
       {"decode", "short", "NoInput"},
       {"decode", "cut", "BadCode"},
       {"encode", "huge", "65535"},
+      {"encode", "noise", "TooLarge (its stored block would pass the 65535"},
+      {"decode", "long", "TooLarge (a stored block is at most 65535"},
       {"encode", "missing", "no such file"},
   };
   for (const Case& c : cases) {
@@ -49,7 +55,7 @@ TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {
     ASSERT_NE(runTool({"lzw", c.command, (scratch / c.input).string(), (scratch / "out").string()}).status, 0);
     EXPECT_FALSE(fs::exists(scratch / "out"));
   }
-  const std::vector<std::string> expected{"cut", "empty", "huge", "short"};
+  const std::vector<std::string> expected{"cut", "empty", "huge", "long", "noise", "short"};
   EXPECT_EQ(listFolder(scratch), expected) << "a temporary file was left behind";
 }
 

@@ -62,8 +62,11 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   if (result == LzwResult::Ok && output && reported > 0) block.assign(output, output + reported);
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    return fail(in + ": encoding failed with " + std::string(lzwResultName(result)) +
-                (result == LzwResult::NoInput ? " (the file is empty)" : ""));
+    const char* why = result == LzwResult::NoInput    ? " (the file is empty)"
+                      : result == LzwResult::TooLarge ? " (its stored block would pass the 65535 bytes the player "
+                                                        "reads; give a shorter or more repetitive file)"
+                                                      : "";
+    return fail(in + ": encoding failed with " + std::string(lzwResultName(result)) + why);
   }
   if (!writeFileAtomically(pathFromUtf8(out), block, error)) return fail(error);
   return 0;
@@ -83,7 +86,9 @@ int runLzwDecode(const std::string& in, const std::string& out) {
   if (result != LzwResult::Ok) {
     const char* why = result == LzwResult::NoInput  ? " (empty, or shorter than one code)"
                       : result == LzwResult::BadCode ? " (a damaged stream, or one cut before its end code)"
-                                                      : "";
+                      : result == LzwResult::TooLarge
+                          ? " (a stored block is at most 65535 bytes and decodes to at most 120000)"
+                          : "";
     return fail(in + ": decoding failed with " + std::string(lzwResultName(result)) + why);
   }
   if (!writeFileAtomically(pathFromUtf8(out), decoded, error)) return fail(error);

@@ -45,16 +45,19 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
   return problems.empty();
 }
 
+// Whether writing path would put a file into folder. The file system itself
+// compares each folder the path goes through with folder, so that every
+// spelling of it counts: "x/../DIR", a symlink, and on Windows "dir" for "DIR".
 bool isUnder(const fs::path& path, const fs::path& folder) {
   std::error_code ec;
-  const fs::path p = fs::weakly_canonical(path, ec);
-  const fs::path f = fs::weakly_canonical(folder, ec);
-  auto pi = p.begin();
-  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
-    if (fi->empty()) continue;  // the trailing empty element of "dir/"
-    if (pi == p.end() || *pi != *fi) return false;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) p = fs::absolute(path, ec).lexically_normal();
+  for (int depth = 0; depth < 256 && !p.empty(); ++depth) {
+    if (fs::equivalent(p, folder, ec)) return true;
+    if (p == p.parent_path()) break;
+    p = p.parent_path();
   }
-  return true;
+  return false;
 }
 
 bool samePath(const fs::path& a, const fs::path& b) {
@@ -125,6 +128,13 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   QuizSource source;
   CompiledQuiz compiled;
   if (!compileSource(dir, source, compiled)) return false;
+  for (const fs::path& input : compiled.inputs) {
+    std::error_code ec;
+    if (fs::equivalent(out, input, ec)) {
+      return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
+             false;
+    }
+  }
   std::vector<uint8_t> stubBytes, exe;
   if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
   if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;

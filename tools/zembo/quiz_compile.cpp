@@ -121,6 +121,7 @@ class Compiler {
           missing ? "put the file in the quiz folder or mend its name" : "give a readable file");
       return nullptr;
     }
+    inputs_.push_back(source_.dir / relative);
     return &media_.emplace(t.text, std::move(bytes)).first->second;
   }
 
@@ -205,8 +206,13 @@ class Compiler {
     if (result == LzwResult::Ok && output && reported > 0) block.assign(output, output + reported);
     lzwFree(output);
     if (result != LzwResult::Ok) {
-      add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),
-          "shorten the texts (the stored form holds at most 80000 bytes)");
+      if (result == LzwResult::TooLarge) {
+        add(0, 0, std::string(what) + " compresses to more than the 65535 bytes the player's codec reads",
+            "shorten the texts (texts of varied characters compress least)");
+      } else {
+        add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),
+            "shorten the texts, or report this fault in the zembo tool");
+      }
       return;
     }
     // The player only decodes, so make sure that decoding gives the block back.
@@ -228,6 +234,7 @@ class Compiler {
   const QuizSource& source_;
   std::vector<Problem>& problems_;
   std::map<std::string, std::vector<uint8_t>> media_;
+  std::vector<fs::path> inputs_;
 };
 
 void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
@@ -264,6 +271,11 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   if (quizKind == QuizKind::TextList && kind >= 0 && reveal > 0) {
     add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
         "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
+  } else if (clips && (reveal == 1 || reveal == 3)) {
+    // Only a pictures quiz has the picture controls a reveal picture replaces.
+    add(s.reveal.line, 0, "an audio or video quiz shows no picture, so reveal \"" + s.reveal.text +
+        "\" would never show one", reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
+                                                 : "set reveal = \"text\" (or use kind = \"pictures\")");
   }
   const bool revealText = reveal == 2 || reveal == 3;
   const bool revealPicture = reveal == 1 || reveal == 3;
@@ -307,6 +319,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
             what + " begins or ends with a blank; typed answers lose theirs, so it could never match",
             "remove the blanks around it");
       }
+      // The answer box holds one line, and Tab and Enter are the dialog's.
+      if (std::any_of(t.begin(), t.end(), [](char c) { return c > 0 && c < 0x20; })) {
+        add(q.answers[a].line, number,
+            what + " holds a line break, a tab or another control character, which cannot be typed into an answer box",
+            "write the answer on one line, with blanks for tabs");
+      }
     }
     const std::string questionText = quizText(q.text, "the question text", number, true);
     if (!addQuizItem(*quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
@@ -348,7 +366,10 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
       add(q.line, number, "it has no clip", "add clip = \"file\" to the question");
     }
     if (q.revealPicture.line != 0) {
-      if (!revealPicture) {
+      if (clips) {
+        add(q.revealPicture.line, number, "it has a reveal picture, but an audio or video quiz shows no picture",
+            "remove reveal_picture");
+      } else if (!revealPicture) {
         add(q.revealPicture.line, number, "it has a reveal picture, but the quiz reveals no picture",
             "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
       } else {
@@ -393,6 +414,8 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   encode(out.rewardCodes, "the reward-code table", out.codesBlock);
   std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
   out.images = std::move(images);
+  out.inputs = {s.dir / kQuizFileName};
+  out.inputs.insert(out.inputs.end(), inputs_.begin(), inputs_.end());
 }
 
 }  // namespace

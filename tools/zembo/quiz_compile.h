@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct CompiledQuiz {
   std::vector<uint8_t> definitionBlock;  // stored PATCH 104
   std::vector<uint8_t> codesBlock;       // stored PATCH 105
   std::vector<QuizImage> images;         // IMG resources, ascending id
+  // quiz.toml and every media file read, so that build can refuse to write
+  // over one of them (a symlink in the folder may lead out of it).
+  std::vector<std::filesystem::path> inputs;
 };
 
 // Called after each media file with (done, total).
