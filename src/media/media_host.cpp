@@ -33,8 +33,9 @@ IWMPControls* controls;               // its transport controls
 HICON playIconHandle;
 HICON stopIconHandle;
 bool playerUnavailable;               // an audio or video quiz without a player
-int writtenMediaType[kLastClip + 1];  // per clip: media type of the file this run wrote
-                                      // and has not deleted yet, 0 for none
+// Per clip: a bit (1 << media type) for each of its files that this run wrote
+// and has not deleted yet; extractMediaClip may write both kinds of one clip.
+unsigned writtenClipFiles[kLastClip + 1];
 
 const char* hostLibraryName = "atl.dll";
 MediaPlayerFactory createInstance = CoCreateInstance;
@@ -65,12 +66,15 @@ HMODULE loadSystemLibrary(const char* name) {
   return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+unsigned clipFileBit(int mediaType) { return 1u << mediaType; }
+
 // A file still held open cannot be deleted; it stays recorded and the next
 // play, stop or the exit tries again.
-void deleteClipFile(int clip) {
+void deleteClipFile(int clip, int mediaType) {
   char name[MAX_PATH];
-  if (writtenMediaType[clip] == 0 || !clipName(clip, writtenMediaType[clip], name)) return;
-  if (DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND) writtenMediaType[clip] = 0;
+  if (!(writtenClipFiles[clip] & clipFileBit(mediaType)) || !clipName(clip, mediaType, name)) return;
+  if (DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND)
+    writtenClipFiles[clip] &= ~clipFileBit(mediaType);
 }
 
 bool setPlayerUrl(const wchar_t* url) {
@@ -141,7 +145,8 @@ bool createMediaPlayer(HWND board) {
   void* created = nullptr;
   HRESULT result = createInstance(CLSID_WindowsMediaPlayer, nullptr, kPlayerContext, IID_IWMPPlayer, &created);
   if (result != S_OK || created == nullptr || attachControl == nullptr) {
-    if (result == S_OK && created != nullptr) static_cast<IWMPPlayer*>(created)->Release();
+    // Any success code hands over a reference, also one that is not S_OK.
+    if (SUCCEEDED(result) && created != nullptr) static_cast<IWMPPlayer*>(created)->Release();
     playerUnavailable = true;
     return false;
   }
@@ -200,12 +205,12 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   // Whatever an old file of that name holds must not be played.
   if (file == INVALID_HANDLE_VALUE) return 0;
-  writtenMediaType[clip] = mediaType;
+  writtenClipFiles[clip] |= clipFileBit(mediaType);
   bool written = writeWholeFile(file, data, size);
   if (!CloseHandle(file)) written = false;
   FreeResource(loaded);
   if (!written) {
-    deleteClipFile(clip);
+    deleteClipFile(clip, mediaType);
     return 0;
   }
   return 1;
@@ -226,7 +231,10 @@ void freeMediaHost(HWND mainWindow) {
 }
 
 void deleteWrittenClipFiles() {
-  for (int clip = kFirstClip; clip <= kLastClip; ++clip) deleteClipFile(clip);
+  for (int clip = kFirstClip; clip <= kLastClip; ++clip) {
+    deleteClipFile(clip, kAudioMedia);
+    deleteClipFile(clip, kVideoMedia);
+  }
 }
 
 bool mediaPlayerUnavailable() { return playerUnavailable; }

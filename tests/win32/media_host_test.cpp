@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "media/clip_files.h"
 #include "media/media_host.h"
 #include "message_recorder.h"
 #include "ui/main_window.h"
@@ -45,6 +46,20 @@ bool underX11() {
 HRESULT WINAPI refuseToCreate(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* created) {
   *created = nullptr;
   return REGDB_E_CLASSNOTREG;
+}
+
+// The real control, with a reference of the test's own kept to count the rest.
+IUnknown* keptPlayer;
+int playersCreated;
+HRESULT keptResult = S_OK;  // what the factory answers for a created control
+HRESULT WINAPI createAndKeep(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* created) {
+  ++playersCreated;
+  keptPlayer = nullptr;
+  HRESULT result = CoCreateInstance(clsid, outer, context, iid, created);
+  if (result != S_OK) return result;
+  keptPlayer = static_cast<IUnknown*>(*created);
+  keptPlayer->AddRef();
+  return keptResult;
 }
 
 class MediaHostTest : public BoardTest {
@@ -159,9 +174,11 @@ TEST_F(MediaHostTest, ClipsAbove96DoNothing) {
   start(QuizKind::Audio, 97);
   play(96);
   EXPECT_EQ(readFile("zembo96.mp3"), resourceBytes(96));
+  play(97);
+  stop(97);
   playClip(97);  // the board never routes it; the host refuses it as well
   EXPECT_FALSE(fileExists("zembo97.mp3"));
-  EXPECT_TRUE(heldOpen("zembo96.mp3")) << "clip 97 stopped clip 96";
+  EXPECT_TRUE(heldOpen("zembo96.mp3")) << "the buttons of question 97 stopped clip 96";
 }
 
 TEST_F(MediaHostTest, MissingClipResourceStopsThePreviousAndPlaysNothing) {
@@ -211,11 +228,24 @@ TEST_F(MediaHostTest, ExitRemovesOnlyTheFilesThisRunWrote) {
   for (const char* name : {"zembo.mp3", "zembo5.mp3", "zembo3.avi"}) writeFile(name, "not ours");
   play(1);
   play(2);
+  // Both kinds of file for one clip: the record keeps each.
+  EXPECT_EQ(extractMediaClip(kQuestionPictureBase + 4, kAudioMedia), 1);
+  EXPECT_EQ(extractMediaClip(kQuestionPictureBase + 4, kVideoMedia), 1);
   closeHost();
-  EXPECT_FALSE(fileExists("zembo1.mp3"));
+  for (const char* name : {"zembo1.mp3", "zembo4.mp3", "zembo4.avi"}) EXPECT_FALSE(fileExists(name)) << name;
   EXPECT_FALSE(fileExists("zembo2.mp3")) << "the playing clip's file outlived the exit";
   for (const char* name : {"zembo.mp3", "zembo5.mp3", "zembo3.avi"})
     EXPECT_EQ(readFile(name), "not ours") << name;
+}
+
+// The board and the control's host window going first (the player never
+// does it, a later change might): the exit still stops and removes the clip.
+TEST_F(MediaHostTest, ExitAfterTheBoardWentWhileAClipPlayed) {
+  start(QuizKind::Audio);
+  play(1);
+  destroyBoard();
+  closeHost();
+  EXPECT_FALSE(fileExists("zembo1.mp3"));
 }
 
 // A clip file that someone else has open (a virus scanner, a file manager)
@@ -232,6 +262,67 @@ TEST_F(MediaHostTest, ClipFileThatCouldNotBeDeletedGoesAtTheNextStop) {
   stop(5);
   EXPECT_FALSE(fileExists("zembo2.mp3")) << "the file left behind was not taken at the next stop";
   EXPECT_FALSE(fileExists("zembo5.mp3"));
+}
+
+// The test keeps a reference of its own to the control: once the host is
+// freed, whatever was played, that one must be the last.
+TEST_F(MediaHostTest, FreeingTheHostReleasesEveryReferenceToThePlayer) {
+  struct Case {
+    const char* what;
+    HRESULT created;  // the factory's answer
+    int plays;
+  };
+  for (Case c : {Case{"never played", S_OK, 0}, Case{"a clip playing", S_OK, 2},
+                 Case{"refused: created with S_FALSE", S_FALSE, 0}}) {
+    SCOPED_TRACE(c.what);
+    // The test's own COM keeps the control's code loaded past the host's CoUninitialize.
+    HRESULT ownCom = CoInitialize(nullptr);
+    keptResult = c.created;
+    setMediaHostSeam(nullptr, createAndKeep);
+    if (owner == nullptr) owner = createOwnerWindow(600, 400);
+    quiz.headerWindow = nullptr;  // it went with the last owner
+    freeQuizItems(quiz);
+    closed = false;
+    start(QuizKind::Audio);
+    EXPECT_EQ(mediaPlayerUnavailable(), c.created != S_OK);
+    for (int clip = 1; clip <= c.plays; ++clip) play(clip);
+    closeHost();
+    ASSERT_NE(keptPlayer, nullptr);
+    EXPECT_EQ(keptPlayer->Release(), 0u) << "references to the player are left";
+    keptPlayer = nullptr;
+    if (SUCCEEDED(ownCom)) CoUninitialize();
+  }
+  keptResult = S_OK;
+}
+
+// Only the audio and video kinds have clips: any other kind, also a stored
+// value out of range, loads no library, creates no player, writes no file and
+// leaves the windows to shutdown.
+TEST_F(MediaHostTest, OtherKindsHaveNoPlayer) {
+  constexpr char kProbeLibrary[] = "atl100.dll";  // a host library nothing else loads
+  for (int kind : {0, 1, 4, -1, 2}) {
+    SCOPED_TRACE(kind);
+    bool media = kind == 2;  // the row that shows the checks can fail
+    setMediaHostSeam(kProbeLibrary, createAndKeep);
+    playersCreated = 0;
+    freeQuizItems(quiz);
+    start(static_cast<QuizKind>(kind), 1);
+    EXPECT_EQ(GetModuleHandleA(kProbeLibrary) != nullptr, media) << "whether the host library is loaded";
+    if (!media) {  // the board calls it only for audio and video
+      EXPECT_TRUE(createMediaPlayer(board));
+    }
+    EXPECT_EQ(playersCreated, media ? 1 : 0);
+    EXPECT_EQ(control(kMediaHostId) != nullptr, media);
+    if (media) break;  // TearDown frees it
+    playClip(1);
+    stopClip();
+    EXPECT_TRUE(filesHere().empty()) << filesHere().front();
+    freeMediaHost(owner);
+    EXPECT_TRUE(IsWindow(owner)) << "freeMediaHost destroyed the main window";
+    destroyBoard();
+  }
+  if (keptPlayer != nullptr) keptPlayer->Release();
+  keptPlayer = nullptr;
 }
 
 // ------------------------------------------------------ player not available
