@@ -4,10 +4,9 @@
 #include "judge/answer_box.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "judge/check_answer.h"
-#include "judge/verdict.h"
+#include "judge/score.h"
 #include "ui/answer_sheet.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -58,10 +57,6 @@ bool onKeyAction(HWND box, WPARAM key) {
   return false;
 }
 
-int64_t answerBoxCount() {
-  return theQuiz ? int64_t{theQuiz->questionCount} * boxesPerQuestion(*theQuiz) : 0;
-}
-
 LRESULT passOn(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(previousBoxProc, box, message, wParam, lParam);
 }
@@ -101,10 +96,8 @@ void fillUnsolvedBoxes(HWND box) {
   GetWindowTextA(box, text, kTextSize);
   // No judging here: each focus move makes the box it leaves judge itself, and
   // the last filled box is judged when the focus comes back.
-  for (int64_t k = 1; k <= answerBoxCount(); ++k) {
-    char verdictText[kTextSize] = "";
-    GetDlgItemTextA(board, static_cast<int>(kVerdictLabelBase + k), verdictText, kTextSize);
-    if (std::strcmp(verdictText, verdict::kBravo) == 0) continue;
+  for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
+    if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
     HWND other = GetDlgItem(board, static_cast<int>(kAnswerBoxBase + k));
     if (!other) continue;  // a missing box: never hand the focus to nothing
     SetWindowTextA(other, text);

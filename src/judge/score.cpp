@@ -18,25 +18,25 @@ bool held = false;
 Quiz* heldQuiz = nullptr;
 HWND heldBoard = nullptr;
 
-bool labelIsBravo(HWND board, int id) {
-  char text[kTextSize] = "";
-  GetDlgItemTextA(board, id, text, kTextSize);
-  return std::strcmp(text, verdict::kBravo) == 0;
-}
-
 bool questionSolved(const Quiz& quiz, HWND board, int question) {
   int perQuestion = boxesPerQuestion(quiz);
   int good = 0;
   for (int j = 1; j <= perQuestion; ++j) {
     if (j == 2 && quiz.scoreFirstAnswerOnly == 1)
       ++good;
-    else if (labelIsBravo(board, kVerdictLabelBase + (question - 1) * perQuestion + j))
+    else if (verdictIsBravo(board, kVerdictLabelBase + (question - 1) * perQuestion + j))
       ++good;
   }
   return good == perQuestion;
 }
 
 }  // namespace
+
+bool verdictIsBravo(HWND board, int labelId) {
+  char text[kTextSize] = "";
+  GetDlgItemTextA(board, labelId, text, kTextSize);
+  return std::strcmp(text, verdict::kBravo) == 0;
+}
 
 void holdScoreUpdates() {
   held = true;

@@ -74,6 +74,8 @@ void freeQuizItems(Quiz& quiz);
 // use it: the stored answersPerQuestion when it is 2, otherwise 1, so that an
 // out-of-range stored value still gives every reader the same id scheme.
 inline int32_t boxesPerQuestion(const Quiz& q) { return q.answersPerQuestion == 2 ? 2 : 1; }
+// The board's answer boxes, 4001 to 4000 + this (wide: questionCount is any stored value).
+inline int64_t answerBoxCount(const Quiz& q) { return int64_t{q.questionCount} * boxesPerQuestion(q); }
 // Windows colour value of the background bytes.
 inline uint32_t backgroundColour(const Quiz& q) {
   return q.backgroundRed + 256u * q.backgroundGreen + 65536u * q.backgroundBlue;

@@ -15,7 +15,7 @@ namespace {
 
 // Writes every answer box's text as one line; false when any write fails.
 bool writeSheetLines(HANDLE file, HWND board) {
-  for (int64_t k = 1; theQuiz && k <= int64_t{theQuiz->questionCount} * boxesPerQuestion(*theQuiz); ++k) {
+  for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     char line[kTextSize + 2] = "";
     HWND box = GetDlgItem(board, kAnswerBoxBase + static_cast<int>(k));
     // A limit of 260 cuts a longer text to its first 259 bytes.

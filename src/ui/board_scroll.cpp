@@ -139,7 +139,7 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   if (!theQuiz) return nullptr;
   const Quiz& quiz = *theQuiz;
   int id = static_cast<int>(GetWindowLongPtrA(control, GWLP_ID));
-  int64_t boxCount = int64_t{quiz.questionCount} * boxesPerQuestion(quiz);
+  int64_t boxCount = answerBoxCount(quiz);
   auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
 
   if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {

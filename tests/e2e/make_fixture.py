@@ -3,14 +3,15 @@ player from:
 
     make_fixture.py source QUIZ.toml OUTDIR   a quiz folder for `zembo build`:
                                               OUTDIR/quiz.toml and its pictures
-    make_fixture.py blocks QUIZ.toml OUTDIR   decoded PATCH blocks (definition.bin,
-                                              codes.bin), pictures and fixture.rc,
-                                              for a quiz `zembo build` refuses to make
+    make_fixture.py blocks QUIZ.toml OUTDIR   a damaged definition stored as it is,
+                                              the decoded codes (codes.bin), pictures
+                                              and fixture.rc: a quiz `zembo build`
+                                              refuses to make
 
 Fixture keys: title, author, explanation, kind (text, pictures, audio, video),
 reveal (none, picture, text, text+picture), background ("#RRGGBB"), columns
 (two texts), codes (list by score), damaged_definition (hex bytes stored as
-PATCH 104 as they are, blocks only), and [[question]] tables with answer or
+PATCH 104 as they are; required for blocks), and [[question]] tables with answer or
 answers, text, explanation, and picture / reveal_picture drawn at build time
 as { size = "WxH", color = "NAME", format = "jpg", label = "...", pointsize = N }.
 A [repeat] table (count, answer, text, picture_size, picture_format) adds
@@ -24,11 +25,8 @@ import sys
 import tomllib
 
 CONVERT = "/usr/bin/convert"
-KINDS = {"text": 0, "pictures": 1, "audio": 2, "video": 3}
-REVEALS = {"none": 0, "picture": 1, "text": 2, "text+picture": 3}
 QUESTION_PICTURE_BASE = 400
 REVEAL_PICTURE_BASE = 10401
-FIELD_END = b"|"
 
 
 def ansi(text: str) -> bytes:
@@ -36,10 +34,6 @@ def ansi(text: str) -> bytes:
     if b"|" in data or len(data) > 259:
         raise SystemExit(f"make_fixture: field {text!r} holds '|' or is over 259 bytes")
     return data
-
-
-def field(text: str) -> bytes:
-    return ansi(text) + FIELD_END
 
 
 def questions_of(quiz: dict) -> list:
@@ -60,29 +54,6 @@ def questions_of(quiz: dict) -> list:
 def answers_of(question: dict, per_question: int) -> list:
     answers = question.get("answers") or [question.get("answer", "")]
     return (answers + [""] * per_question)[:per_question]
-
-
-def definition(quiz: dict, questions: list) -> bytes:
-    per_question = quiz.get("answers", 1)
-    reveal = REVEALS[quiz.get("reveal", "none")]
-    out = bytearray(b"2")
-    out += bytes([KINDS[quiz.get("kind", "text")] + 1, len(questions), per_question])
-    columns = (quiz.get("columns", []) + ["", ""])[:2]
-    for text in [quiz.get("title", ""), quiz.get("author", ""), quiz.get("explanation", "")] + columns:
-        out += field(text)
-    for q in questions:
-        for text in answers_of(q, per_question):
-            out += field(text)
-        out += field(q.get("text", ""))
-    out.append(reveal)
-    if reveal in (2, 3):
-        for q in questions:
-            out += field(q.get("explanation", ""))
-            if reveal == 3:
-                out += FIELD_END
-    colour = quiz.get("background", "#5A5F96").lstrip("#")
-    out += bytes.fromhex(colour)
-    return bytes(out)
 
 
 def codes(quiz: dict) -> bytes:
@@ -141,14 +112,12 @@ def write_source(quiz: dict, questions: list, outdir: pathlib.Path) -> None:
 
 
 def write_blocks(quiz: dict, questions: list, outdir: pathlib.Path, source_name: str) -> None:
-    (outdir / "definition.bin").write_bytes(definition(quiz, questions))
+    if "damaged_definition" not in quiz:
+        raise SystemExit("make_fixture: blocks is for a damaged definition; build a sound quiz with zembo build")
+    (outdir / "definition.raw").write_bytes(bytes.fromhex(quiz["damaged_definition"]))
     (outdir / "codes.bin").write_bytes(codes(quiz) or b"\r\n")
     lines = ["// Made by make_fixture.py from " + source_name]
-    if "damaged_definition" in quiz:
-        (outdir / "definition.raw").write_bytes(bytes.fromhex(quiz["damaged_definition"]))
-        lines.append(f'104 PATCH "{rc_path(outdir / "definition.raw")}"')
-    else:
-        lines.append(f'104 PATCH "{rc_path(outdir / "definition.lzw")}"')
+    lines.append(f'104 PATCH "{rc_path(outdir / "definition.raw")}"')
     lines.append(f'105 PATCH "{rc_path(outdir / "codes.lzw")}"')
     lines += [f'{number} IMG "{rc_path(path)}"' for _, _, number, path in pictures(questions, outdir)]
     (outdir / "fixture.rc").write_text("\n".join(lines) + "\n", encoding="ascii")

@@ -27,20 +27,18 @@ function(zembo_e2e_quiz name source)
 endfunction()
 
 # A quiz the tool refuses to make (a definition that does not decode): a
-# player linked with a resource script of raw and encoded PATCH blocks.
+# player linked with a resource script of its raw definition and its encoded codes.
 function(zembo_e2e_block_quiz name source)
   set(out ${CMAKE_BINARY_DIR}/e2e-fixtures/${name})
-  add_custom_command(OUTPUT ${out}/fixture.rc ${out}/definition.bin ${out}/codes.bin
+  add_custom_command(OUTPUT ${out}/fixture.rc ${out}/definition.raw ${out}/codes.bin
     COMMAND python3 ${ZEMBO_FIXTURE_MAKER} blocks ${source} ${out}
     DEPENDS ${source} ${ZEMBO_FIXTURE_MAKER}
     COMMENT "Fixture quiz ${name}")
-  foreach(block definition codes)
-    add_custom_command(OUTPUT ${out}/${block}.lzw
-      COMMAND ${ZEMBO_HOST_TOOL} lzw encode ${out}/${block}.bin ${out}/${block}.lzw
-      DEPENDS ${out}/${block}.bin ${ZEMBO_HOST_TOOL})
-  endforeach()
+  add_custom_command(OUTPUT ${out}/codes.lzw
+    COMMAND ${ZEMBO_HOST_TOOL} lzw encode ${out}/codes.bin ${out}/codes.lzw
+    DEPENDS ${out}/codes.bin ${ZEMBO_HOST_TOOL})
   set_source_files_properties(${out}/fixture.rc PROPERTIES
-    OBJECT_DEPENDS "${out}/definition.lzw;${out}/codes.lzw")
+    OBJECT_DEPENDS "${out}/definition.raw;${out}/codes.lzw")
   add_executable(${name} WIN32
     ${ZEMBO_ROOT}/src/ui/winmain.cpp ${ZEMBO_ROOT}/src/ui/message_box.cpp
     ${ZEMBO_ROOT}/resources/zembo.rc ${out}/fixture.rc)
