@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+jobs=${ZEMBO_JOBS:-$(nproc)}
 trees=("$@")
 [ ${#trees[@]} -eq 0 ] && trees=(native windows)
 

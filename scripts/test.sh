@@ -5,7 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+jobs=${ZEMBO_JOBS:-$(nproc)}
 logs=build/test-logs
 mkdir -p "$logs"
 
