@@ -38,6 +38,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
       }
     });
   }
+  sortProblems(problems);
   reportProblems(problems);
   if (!problems.empty()) {
     std::fprintf(stderr, "zembo: %s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");

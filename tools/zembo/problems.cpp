@@ -1,6 +1,7 @@
 // Formatting of the problems a check finds.
 #include "problems.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string describeProblem(const Problem& p) {
@@ -11,6 +12,11 @@ std::string describeProblem(const Problem& p) {
   line += p.what;
   if (!p.mend.empty()) line += "; " + p.mend;
   return line;
+}
+
+void sortProblems(std::vector<Problem>& problems) {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
 }
 
 void reportProblems(const std::vector<Problem>& problems) {

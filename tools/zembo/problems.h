@@ -14,4 +14,7 @@ struct Problem {
 
 // "quiz.toml:12: question 3: what; mend"
 std::string describeProblem(const Problem& problem);
+// By line, so that a maker mends the file from top to bottom; problems of the
+// whole quiz (no line) come first. The order of equal lines is kept.
+void sortProblems(std::vector<Problem>& problems);
 void reportProblems(const std::vector<Problem>& problems);

@@ -3,6 +3,7 @@
 #include "quiz_compile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,6 +27,36 @@ constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
 // Both come from one resource, so each stays well under the 4 GiB of a PE.
 constexpr uintmax_t kMediaFileLimit = 512u << 20;
 
+// 1 for the first character of a UTF-8 text; continuation bytes do not count.
+size_t characterNumber(const std::string& utf8, size_t offset) {
+  size_t n = 1;
+  for (size_t i = 0; i < offset && i < utf8.size(); ++i) n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+  return n;
+}
+
+// "1 to 3, 5 and 7" for questions 1, 2, 3, 5, 7 (given in order).
+std::string numberList(const std::vector<int>& numbers) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    parts.push_back(std::to_string(numbers[i]) + (j > i + 1 ? " to " + std::to_string(numbers[j]) : ""));
+    if (j == i + 1) parts.push_back(std::to_string(numbers[j]));
+    i = j + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
+}
+
+// "an MP3 sound", "a GIF picture": the article as the name is read aloud.
+std::string withArticle(const std::string& name) {
+  const char c = name.empty() ? 'x' : static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  const bool vowel = std::string("aeiou").find(c) != std::string::npos || name.rfind("MP", 0) == 0 ||
+                     name.rfind("SVG", 0) == 0;
+  return (vowel ? "an " : "a ") + name;
+}
+
 struct QuizDeleter {
   void operator()(Quiz* quiz) const {
     freeQuizItems(*quiz);
@@ -48,8 +79,13 @@ class Compiler {
     std::string out;
     size_t bad = 0;
     if (!utf8ToCp1252(t.text, out, bad)) {
-      add(t.line, question, what + " holds " + describeCharacterAt(t.text, bad) + ", which Windows-1252 cannot hold",
-          "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+      // Every such character at once, so that one check finds them all.
+      for (const size_t offset : nonCp1252Offsets(t.text)) {
+        add(t.line, question,
+            what + " holds " + describeCharacterAt(t.text, offset) + " at character " +
+                std::to_string(characterNumber(t.text, offset)) + ", which Windows-1252 cannot hold",
+            "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+      }
       out.clear();
       for (size_t i = 0; i < t.text.size(); ++i) out += static_cast<unsigned char>(t.text[i]) < 0x80 ? t.text[i] : '?';
     }
@@ -135,7 +171,7 @@ class Compiler {
     const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
                        facts.type == MediaType::Bmp || facts.type == MediaType::Png;
     if (!known) {
-      add(t.line, question, what + " \"" + t.text + "\" is a " + facts.name + ", not a picture the player reads",
+      add(t.line, question, what + " \"" + t.text + "\" is " + withArticle(facts.name) + ", not a picture the player reads",
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
@@ -163,10 +199,10 @@ class Compiler {
     const MediaType wanted = audio ? MediaType::Mp3 : MediaType::Avi;
     if (facts.type != wanted) {
       add(t.line, question,
-          "clip \"" + t.text + "\" is a " + facts.name + "; the player plays the clips of " +
+          "clip \"" + t.text + "\" is " + withArticle(facts.name) + "; the player plays the clips of " +
               (audio ? "an audio quiz as MP3" : "a video quiz as AVI"),
-          audio ? "convert it to MP3 (for example with lame or ffmpeg)"
-                : "convert it to AVI (see docs/media-formats.md for the codecs the player plays)");
+          audio ? "convert it to MP3: ffmpeg -i IN -c:a libmp3lame -q:a 4 OUT.mp3"
+                : "convert it to Motion JPEG AVI: ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi (see docs/media-formats.md)");
       return;
     }
     if (!audio) {
@@ -188,6 +224,29 @@ class Compiler {
   }
 
   static int id(int question) { return kQuestionPictureBase + question; }
+
+  // A fault that may hold for many questions: said once, naming them all,
+  // at the line of the first.
+  void shared(int line, int question, const std::string& what, const std::string& mend) {
+    for (Shared& group : shared_) {
+      if (group.what == what) {
+        group.questions.push_back(question);
+        return;
+      }
+    }
+    shared_.push_back(Shared{line, {question}, what, mend});
+  }
+
+  void reportShared() {
+    for (const Shared& group : shared_) {
+      if (group.questions.size() == 1) {
+        add(group.line, group.questions[0], "it has " + group.what, group.mend);
+      } else {
+        add(group.line, 0, "questions " + numberList(group.questions) + " have " + group.what, group.mend);
+      }
+    }
+    shared_.clear();
+  }
 
   // Encodes a decoded block as the player stores it; checks the codec's limits.
   void encode(const std::string& plain, const char* what, std::vector<uint8_t>& block) {
@@ -233,6 +292,12 @@ class Compiler {
  private:
   const QuizSource& source_;
   std::vector<Problem>& problems_;
+  struct Shared {
+    int line;
+    std::vector<int> questions;
+    std::string what, mend;
+  };
+  std::vector<Shared> shared_;
   std::map<std::string, std::vector<uint8_t>> media_;
   std::vector<fs::path> inputs_;
 };
@@ -267,11 +332,16 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
         "an audio or video quiz has play buttons for 96 questions, and this one has " + std::to_string(count),
         "remove questions or split the quiz in two");
   }
+  // A quiz-wide setting found wrong is said once: what follows from it for
+  // each question is not said again, nor advice the setting would refuse.
+  bool revealReported = reveal < 0;
   // A text list has no explanation labels and no picture controls, so a reveal would never show.
   if (quizKind == QuizKind::TextList && kind >= 0 && reveal > 0) {
+    revealReported = true;
     add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
         "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
   } else if (clips && (reveal == 1 || reveal == 3)) {
+    revealReported = true;
     // Only a pictures quiz has the picture controls a reveal picture replaces.
     add(s.reveal.line, 0, "an audio or video quiz shows no picture, so reveal \"" + s.reveal.text +
         "\" would never show one", reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
@@ -334,10 +404,11 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     if (q.explanation.line != 0) {
       const std::string explanation = quizText(q.explanation, "the explanation", number, true);
       if (quizKind == QuizKind::TextList && kind >= 0) {
-        add(q.explanation.line, number, "it has an explanation, but a text list shows none", "remove it");
-      } else if (!revealText) {
-        add(q.explanation.line, number, "it has an explanation, but the quiz reveals no text",
-            "set reveal = \"text\" or \"text+picture\", or remove the explanation");
+        shared(q.explanation.line, number, "an explanation, but a text list shows none", "remove it");
+      } else if (!revealText && !revealReported) {
+        shared(q.explanation.line, number, "an explanation, but the quiz reveals no text",
+               clips ? "set reveal = \"text\", or remove the explanation"
+                     : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
       }
       copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
     }
@@ -345,39 +416,43 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     if (kind < 0) continue;
     if (q.picture.line != 0) {
       if (quizKind != QuizKind::Pictures) {
-        add(q.picture.line, number, "it has a picture, but only a pictures quiz shows one",
+        shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
             clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
       } else {
         picture(q.picture, "picture", number, id(number), rgb, images);
       }
       step();
     } else if (quizKind == QuizKind::Pictures) {
-      add(q.line, number, "it has no picture", "add picture = \"file.jpg\" to the question");
+      shared(q.line, number, "no picture", "add picture = \"file.jpg\" to the question");
     }
     if (q.clip.line != 0) {
       if (!clips) {
-        add(q.clip.line, number, "it has a clip, but only an audio or video quiz plays one",
+        shared(q.clip.line, number, "a clip, but only an audio or video quiz plays one",
             quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
       } else {
         clip(q.clip, number, quizKind, images);
       }
       step();
     } else if (clips) {
-      add(q.line, number, "it has no clip", "add clip = \"file\" to the question");
+      shared(q.line, number, "no clip", "add clip = \"file\" to the question");
     }
     if (q.revealPicture.line != 0) {
       if (clips) {
-        add(q.revealPicture.line, number, "it has a reveal picture, but an audio or video quiz shows no picture",
-            "remove reveal_picture");
-      } else if (!revealPicture) {
-        add(q.revealPicture.line, number, "it has a reveal picture, but the quiz reveals no picture",
-            "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
+        if (!revealReported) {
+          shared(q.revealPicture.line, number, "a reveal picture, but an audio or video quiz shows no picture",
+                 "remove reveal_picture");
+        }
+      } else if (!revealPicture && !revealReported) {
+        shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
+               "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
       } else {
         picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, rgb, images);
       }
       step();
     }
   }
+
+  reportShared();
 
   if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
     add(s.codes[kMaxRewardCodes].line, 0,
@@ -386,7 +461,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   } else if (static_cast<int>(s.codes.size()) > count) {
     add(s.codes[count].line, 0,
         "code " + std::to_string(count + 1) + " is for a score of " + std::to_string(count + 1) + " but the quiz has " +
-            std::to_string(count) + " questions",
+            std::to_string(count) + (count == 1 ? " question" : " questions"),
         "remove the codes past the number of questions");
   }
   for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
