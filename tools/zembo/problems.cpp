@@ -8,6 +8,7 @@ std::string describeProblem(const Problem& p) {
   std::string line = p.file;
   if (p.line > 0) line += ":" + std::to_string(p.line);
   if (!line.empty()) line += ": ";
+  if (p.warning) line += "warning: ";
   if (p.question > 0) line += "question " + std::to_string(p.question) + ": ";
   line += p.what;
   if (!p.mend.empty()) line += "; " + p.mend;

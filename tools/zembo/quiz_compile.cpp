@@ -3,6 +3,7 @@
 #include "quiz_compile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "cp1252.h"
 #include "files.h"
+#include "judge/verdict.h"
 #include "media.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
@@ -71,6 +73,13 @@ class Compiler {
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
   }
+
+  void warn(int line, int question, std::string what, std::string mend) {
+    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true});
+  }
+
+  void hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question);
+  void sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion);
 
   // A text of the quiz: Windows-1252, at most 259 bytes, no zero, and no "|"
   // when it is stored as a field. The converted text is kept even when it is
@@ -288,6 +297,7 @@ class Compiler {
   }
 
   void run(CompiledQuiz& out, const MediaProgress& progress);
+  std::vector<Problem> takeWarnings() { return std::move(warnings_); }
 
  private:
   const QuizSource& source_;
@@ -298,9 +308,97 @@ class Compiler {
     std::string what, mend;
   };
   std::vector<Shared> shared_;
+  std::vector<Problem> warnings_;
   std::map<std::string, std::vector<uint8_t>> media_;
   std::vector<fs::path> inputs_;
 };
+
+// Characters a pupil's keyboard does not give, and what a pupil types instead.
+struct KeyboardForm {
+  char stored;
+  const char* typed;
+  const char* name;
+};
+constexpr KeyboardForm kKeyboardForms[] = {
+    {'\x92', "'", "a typographic apostrophe (\xE2\x80\x99)"},
+    {'\x91', "'", "a typographic quote (\xE2\x80\x98)"},
+    {'\x93', "\"", "a typographic quote (\xE2\x80\x9C)"},
+    {'\x94', "\"", "a typographic quote (\xE2\x80\x9D)"},
+    {'\xAB', "\"", "a French quote (\xC2\xAB)"},
+    {'\xBB', "\"", "a French quote (\xC2\xBB)"},
+    {'\xA0', " ", "a no-break space"},
+    {'\x9C', "oe", "the ligature \xC5\x93"},
+    {'\x8C', "OE", "the ligature \xC5\x92"},
+    {'\xE6', "ae", "the ligature \xC3\xA6"},
+    {'\xC6', "AE", "the ligature \xC3\x86"},
+};
+
+// An answer a pupil can hardly type as stored: what the keyboard form would
+// be told, and the keyboard form to write instead.
+void Compiler::hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question) {
+  std::string typed;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const KeyboardForm* form = nullptr;
+    for (const KeyboardForm& f : kKeyboardForms) {
+      if (answer[i] == f.stored) form = &f;
+    }
+    if (form) {
+      if (std::find(names.begin(), names.end(), form->name) == names.end()) names.push_back(form->name);
+      typed += form->typed;
+    } else if (answer[i] == ' ' && !typed.empty() && typed.back() == ' ' && i + 1 < answer.size() &&
+               answer.find_first_not_of(' ', i) != std::string::npos) {
+      if (std::find(names.begin(), names.end(), "a double blank") == names.end()) names.push_back("a double blank");
+    } else {
+      typed += answer[i];
+    }
+  }
+  if (names.empty() || typed.size() >= static_cast<size_t>(kTextSize)) return;
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  const std::string verdict = judgeAnswer(answer.c_str(), typed.c_str());
+  const std::string keyboard = cp1252ToUtf8(typed);
+  warn(source.line, question,
+       what + " holds " + list + "; a pupil typing \"" + keyboard + "\" is told \"" + cp1252ToUtf8(verdict) + "\"",
+       "write the keyboard form: \"" + keyboard + "\"");
+}
+
+// Two questions whose answers the judge takes for the same: a pupil cannot
+// tell which box wants it, or the question was copied twice.
+void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
+  // A cheap look first (blanks around set aside, ASCII letters of either
+  // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
+  const auto trimmed = [](const std::string& t) {
+    const size_t first = t.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  };
+  const auto maybeSame = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const unsigned char x = a[i], y = b[i];
+      if (x >= 0x80 && y >= 0x80) continue;
+      if (std::toupper(x) != std::toupper(y)) return false;
+    }
+    return true;
+  };
+  const auto same = [&](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && maybeSame(trimmed(a), trimmed(b)) &&
+           std::string(judgeAnswer(a.c_str(), b.c_str())) == verdict::kBravo;
+  };
+  for (size_t i = 1; i < answers.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      bool all = perQuestion >= 1;
+      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(answers[j][a], answers[i][a]);
+      if (!all) continue;
+      const SourceQuestion& q = source_.questions[i];
+      warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
+           std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
+               std::to_string(j + 1) + "'s",
+           "make the answers differ, or remove the question if it was copied twice");
+      break;
+    }
+  }
+}
 
 void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const QuizSource& s = source_;
@@ -352,6 +450,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
 
   std::vector<QuizImage> images;
+  std::vector<std::array<std::string, 2>> allAnswers;  // Windows-1252, by question
   const size_t mediaTotal = [&] {
     size_t n = 0;
     for (const SourceQuestion& q : s.questions) n += !q.picture.text.empty() + !q.clip.text.empty() + !q.revealPicture.text.empty();
@@ -378,9 +477,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
           "give every question " + std::to_string(perQuestion) + " answers");
     }
     std::string texts[2];
+    allAnswers.emplace_back();
     for (int a = 0; a < answers && a < 2; ++a) {
       const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
       texts[a] = quizText(q.answers[a], what, number, true);
+      hardToType(q.answers[a], texts[a], what, number);
+      allAnswers.back()[a] = texts[a];
       const std::string& t = q.answers[a].text;
       if (t.find_first_not_of(' ') == std::string::npos) {
         add(q.answers[a].line, number, what + " is empty, so the question can never be solved", "write the answer");
@@ -453,6 +555,8 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   }
 
   reportShared();
+  sameAnswers(allAnswers, perQuestion);
+  if (count == 0) warn(0, 0, "the quiz has no question", "add questions, each starting with a [[question]] line");
 
   if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
     add(s.codes[kMaxRewardCodes].line, 0,
@@ -498,7 +602,9 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
                  const MediaProgress& progress) {
   compiled = CompiledQuiz{};
-  Compiler(source, problems).run(compiled, progress);
+  Compiler compiler(source, problems);
+  compiler.run(compiled, progress);
+  compiled.warnings = compiler.takeWarnings();
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }

@@ -33,6 +33,8 @@ struct CompiledQuiz {
   // quiz.toml and every media file read, so that build can refuse to write
   // over one of them (a symlink in the folder may lead out of it).
   std::vector<std::filesystem::path> inputs;
+  // What the player would show badly or pupils would hardly type; a build goes on.
+  std::vector<Problem> warnings;
 };
 
 // Called after each media file with (done, total).
