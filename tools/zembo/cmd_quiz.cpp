@@ -1,4 +1,5 @@
 // zembo check, build, play, dump and judge --quiz: the commands on quiz sources.
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -6,6 +7,7 @@
 #include "cp1252.h"
 #include "files.h"
 #include "judge/verdict.h"
+#include "picture_fit.h"
 #include "quiz_compile.h"
 #include "quiz_exe.h"
 #include "quiz_source.h"
@@ -39,7 +41,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
       }
-    });
+    }, CompileOptions{options.keepPictures});
   }
   const size_t errors = problems.size(), warnings = compiled.warnings.size();
   problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
@@ -155,6 +157,14 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
               exe.size());
+  const FittingReport& fitted = compiled.fitting;
+  if (fitted.pictures > 0) {
+    std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",
+                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kShownPictureBox,
+                kShownPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
+                static_cast<unsigned long long>(fitted.bytesBefore),
+                static_cast<unsigned long long>(fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter)));
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "files.h"
 #include "judge/verdict.h"
 #include "media.h"
+#include "picture_fit.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
 #include "quiz/quiz_record.h"
@@ -68,7 +69,8 @@ struct QuizDeleter {
 
 class Compiler {
  public:
-  Compiler(const QuizSource& source, std::vector<Problem>& problems) : source_(source), problems_(problems) {}
+  Compiler(const QuizSource& source, std::vector<Problem>& problems, const CompileOptions& options)
+      : source_(source), problems_(problems), options_(options) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
@@ -188,6 +190,34 @@ class Compiler {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
+    if (!options_.keepPictures) {
+      std::vector<uint8_t> fitted;
+      PictureFit fit;
+      if (!fitPicture(*bytes, facts.type, rgb, fitted, fit, error)) {
+        add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+        return;
+      }
+      if (fit.fitted) {
+        ++fitting_.pictures;
+        fitting_.bytesBefore += bytes->size();
+        fitting_.bytesAfter += fitted.size();
+      }
+      images.push_back(QuizImage{id, fitted.empty() ? *bytes : std::move(fitted)});
+      return;
+    }
+    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+    if (pictureSize(*bytes, width, height)) {
+      shownPictureSize(width, height, shownWidth, shownHeight);
+      // Twice the shown size each way: four times the pixels anybody sees.
+      if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
+        warn(t.line, question,
+             what + " \"" + t.text + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels and the player shows it at " + std::to_string(shownWidth) + " x " +
+                 std::to_string(shownHeight) + "; the exe carries " + std::to_string(bytes->size()) +
+                 " bytes for it and opens slower",
+             "build without --keep-pictures, which fits it, or make it smaller");
+      }
+    }
     if (facts.type != MediaType::Png) {
       images.push_back(QuizImage{id, *bytes});
       return;
@@ -298,10 +328,13 @@ class Compiler {
 
   void run(CompiledQuiz& out, const MediaProgress& progress);
   std::vector<Problem> takeWarnings() { return std::move(warnings_); }
+  FittingReport fitting() const { return fitting_; }
 
  private:
   const QuizSource& source_;
   std::vector<Problem>& problems_;
+  const CompileOptions& options_;
+  FittingReport fitting_;
   struct Shared {
     int line;
     std::vector<int> questions;
@@ -600,11 +633,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 }  // namespace
 
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
-                 const MediaProgress& progress) {
+                 const MediaProgress& progress, const CompileOptions& options) {
   compiled = CompiledQuiz{};
-  Compiler compiler(source, problems);
+  Compiler compiler(source, problems, options);
   compiler.run(compiled, progress);
   compiled.warnings = compiler.takeWarnings();
+  compiled.fitting = compiler.fitting();
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }
