@@ -1,5 +1,6 @@
 // Judging answer boxes on a real board: the verdict label, the rewrite with
-// the stored answer, the reveals of each mode, and boxes without a question.
+// the stored answer and the caret after it, the reveals of each mode, and
+// boxes without a question.
 #include <string>
 
 #include "board_fixture.h"
