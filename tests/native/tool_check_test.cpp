@@ -102,7 +102,8 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
        "quiz.toml:6: question 2: it has 2 answers and question 1 has 1"},
       {"empty answer", kText + "[[question]]\nanswers = [\"  \"]\n", {}, "quiz.toml:4: question 1: the answer is empty"},
       {"answer with a blank", kText + "[[question]]\nanswers = [\"Paris \"]\n", {},
-       "quiz.toml:4: question 1: the answer begins or ends with a blank"},
+       "quiz.toml:4: question 1: the answer begins or ends with a blank; judging sets blanks around an answer aside, "
+       "but a right answer is written back into its box as stored"},
       {"unknown kind", "title = \"T\"\nkind = \"slides\"\n", {}, "quiz.toml:2: unknown kind \"slides\""},
       {"unknown reveal", kText + "reveal = \"both\"\n", {}, "quiz.toml:3: unknown reveal mode \"both\""},
       {"no kind", "title = \"T\"\n", {}, "the quiz has no kind"},

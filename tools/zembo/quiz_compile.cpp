@@ -520,8 +520,10 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
       if (t.find_first_not_of(' ') == std::string::npos) {
         add(q.answers[a].line, number, what + " is empty, so the question can never be solved", "write the answer");
       } else if (t.front() == ' ' || t.back() == ' ') {
+        // Judging sets them aside, but a right answer is rewritten as stored.
         add(q.answers[a].line, number,
-            what + " begins or ends with a blank; typed answers lose theirs, so it could never match",
+            what + " begins or ends with a blank; judging sets blanks around an answer aside, but a right answer is "
+                   "written back into its box as stored, blanks included",
             "remove the blanks around it");
       }
       // The answer box holds one line, and Tab and Enter are the dialog's.
