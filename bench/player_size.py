@@ -1,5 +1,7 @@
-"""Prints the size of the player stub, its sections and what its link map
-says each part comes from: a figure to report, never asserted.
+"""Prints the size of the player stub, its sections, what its link map says
+each part comes from, and which members of the C++ and thread runtimes it
+links (the exception runtime, the demangler, winpthread or the printf engine
+there mean a hundred kilobytes or so came back): figures to report, never asserted.
 
 usage: python3 bench/player_size.py [BUILD_DIR]   (default build/windows)"""
 import collections
@@ -30,6 +32,20 @@ def by_origin(map_text):
     return sizes
 
 
+# Archives whose members a lean player should hardly need.
+RUNTIME_ARCHIVES = ("libstdc++.a", "libgcc_eh.a", "libpthread.a", "libwinpthread.a", "libmingwex.a")
+
+
+def runtime_members(map_text):
+    """Members of RUNTIME_ARCHIVES that the link took, by archive."""
+    taken = map_text.split("Discarded input sections", 1)[0]
+    members = collections.defaultdict(set)
+    for archive, member in re.findall(r"/(lib[\w+]+\.a)\(([^)]+)\)", taken):
+        if archive in RUNTIME_ARCHIVES:
+            members[archive].add(member.replace("lib64_libmingwex_a-", ""))
+    return members
+
+
 def sections(exe):
     headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", str(exe)],
                              capture_output=True, text=True, check=True).stdout
@@ -43,9 +59,13 @@ def main(build):
     print("sections: " + ", ".join(f"{name} {int(raw, 16):,}" for name, raw in sections(exe)))
     link_map = build / "src" / "zembo-player.map"
     if link_map.exists():
+        text = link_map.read_text(errors="replace")
         print("bytes by origin (link map, before file alignment):")
-        for name, total in by_origin(link_map.read_text(errors="replace")).most_common(12):
+        for name, total in by_origin(text).most_common(12):
             print(f"  {total:>8,}  {name}")
+        print("runtime members linked:")
+        for archive, members in sorted(runtime_members(text).items()):
+            print(f"  {archive}: {', '.join(sorted(members))}")
 
 
 if __name__ == "__main__":
