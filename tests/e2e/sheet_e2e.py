@@ -17,17 +17,36 @@ SAVE_FAILED = "Impossible d'enregistrer vos réponses dans quiz_text30.txt."
 KILLS = 20
 
 
-def chattr(flag, *paths):
-    subprocess.run(["chattr", flag, *map(str, paths)], check=True, timeout=30)
+def lock(*paths):
+    """No new file in a folder, no rewriting of a file: immutable as root,
+    without write permission otherwise. True when it took."""
+    if subprocess.run(["chattr", "+i", *map(str, paths)], stderr=subprocess.DEVNULL, timeout=30).returncode != 0:
+        for path in paths:
+            path.chmod(path.stat().st_mode & ~0o222)
+    probe = next(p for p in paths if p.is_dir()) / "probe"
+    try:
+        probe.touch(exist_ok=False)
+    except OSError:
+        return True
+    probe.unlink()
+    return False
+
+
+def unlock(*paths):
+    subprocess.run(["chattr", "-i", *map(str, paths)], stderr=subprocess.DEVNULL, timeout=30)
+    for path in paths:
+        path.chmod(path.stat().st_mode | 0o200)
 
 
 class SheetTest(harness.SessionTestCase):
     SESSION = "sheet"
 
-    def immutable(self, *paths):
-        """Makes paths immutable (as root), and mutable again at the test's end."""
-        chattr("+i", *paths)
-        self.addCleanup(chattr, "-i", *paths)
+    def lock(self, *paths):
+        """Locks paths (the folder last) for the test, unlocked at its end."""
+        locked = lock(*paths)
+        self.addCleanup(unlock, *paths)
+        if not locked:
+            self.skipTest("new files cannot be kept out of a folder here")
 
     def message_texts(self, wait_ms):
         return [(caption, texts) for caption, texts in self.session.message_boxes(wait_ms=wait_ms)]
@@ -43,7 +62,7 @@ class SheetTest(harness.SessionTestCase):
         workdir = self.session.workdir("no-new-file")
         sheet = workdir / "quiz_text30.txt"
         sheet.write_bytes(sheet_bytes(["Paris"] + [""] * 29))
-        self.immutable(workdir)
+        self.lock(workdir)
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
         player.click_control(tree.board_control(4002))
@@ -58,7 +77,7 @@ class SheetTest(harness.SessionTestCase):
         sheet = workdir / "quiz_text30.txt"
         kept = sheet_bytes(["Paris"] + [""] * 29)
         sheet.write_bytes(kept)
-        self.immutable(sheet, workdir)  # neither a new file nor the sheet may be written
+        self.lock(sheet, workdir)  # neither a new file nor the sheet may be written
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
         player.click_control(tree.board_control(4002))

@@ -199,8 +199,8 @@ TEST_F(AnswerSheet, ABoardWithoutAnswerBoxesNeverWritesTheSheet) {
   }
 }
 
-// Run by answer_sheet_immutable_folder_test in a folder made immutable
-// (chattr +i), where the sheet may be rewritten but no file made.
+// Run by answer_sheet_immutable_folder_test in a folder where the sheet may
+// be rewritten but no file made (immutable, chattr +i).
 TEST_F(AnswerSheet, WhereNoFileCanBeMadeTheSheetIsRewrittenInPlace) {
   char folder[MAX_PATH] = "";
   if (!GetEnvironmentVariableA("ZEMBO_IMMUTABLE_FOLDER", folder, MAX_PATH)) GTEST_SKIP() << "needs an immutable folder";
