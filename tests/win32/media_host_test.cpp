@@ -238,6 +238,63 @@ TEST_F(MediaHostTest, AudioPlayerIsHostedOutOfSightAndTheBoardIsLaidOut) {
   EXPECT_TRUE(entriesIn(tempRoot).empty()) << *entriesIn(tempRoot).begin();
 }
 
+// The buttons (20 x 20 and 20 x 19, with a default-button frame) show only
+// the middle of a 32 x 32 icon: the symbol must sit inside its middle 12 x 12.
+TEST_F(MediaHostTest, PlayAndStopIconsAreTwoColoursWithTheirSymbolInTheMiddle) {
+  start(QuizKind::Audio);
+  constexpr int kSize = 32, kFirst = 10, kLast = 21;
+  struct Case {
+    const char* what;
+    int resource;
+    HICON icon;
+    int blackPixels;  // the triangle's 60, the 8 x 8 square's 64
+  };
+  for (Case c : {Case{"play", kPlayIcon, playIcon(), 60}, Case{"stop", kStopIcon, stopIcon(), 64}}) {
+    SCOPED_TRACE(c.what);
+    // The icon group's one entry, as the resource stores it (Wine loads every
+    // icon as a colour one): width, height, colour count, then planes and bits.
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(c.resource), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    ASSERT_GE(SizeofResource(module, group), 6u + 14u);
+    EXPECT_EQ(directory[4] | directory[5] << 8, 1) << "images in the group";
+    const BYTE* entry = directory + 6;
+    EXPECT_EQ(entry[0], kSize);
+    EXPECT_EQ(entry[1], kSize);
+    EXPECT_EQ(entry[2], 2) << "colours";
+    EXPECT_EQ(entry[6] | entry[7] << 8, 1) << "bits per pixel";
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, kSize, kSize);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    RECT all = {0, 0, kSize, kSize};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));  // shows through where the icon is not opaque
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ASSERT_TRUE(DrawIconEx(dc, 0, 0, c.icon, kSize, kSize, 0, nullptr, DI_NORMAL));
+    int black = 0, outside = 0, other = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        COLORREF colour = GetPixel(dc, x, y);
+        if (colour == RGB(0, 0, 0)) {
+          ++black;
+          if (x < kFirst || x > kLast || y < kFirst || y > kLast) ++outside;
+        } else if (colour != RGB(192, 192, 192)) {
+          ++other;
+        }
+      }
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(black, c.blackPixels);
+    EXPECT_EQ(outside, 0) << "black pixels outside the middle 12 x 12";
+    EXPECT_EQ(other, 0) << "pixels neither black nor light grey";
+  }
+}
+
 TEST_F(MediaHostTest, PlayWritesTheClipsExactBytesInTheRunsOwnFolderAndPlaysIt) {
   start(QuizKind::Audio);
   play(1);
