@@ -310,6 +310,28 @@ TEST_F(MediaHostTest, PlayWritesTheClipsExactBytesInTheRunsOwnFolderAndPlaysIt) 
   EXPECT_EQ(place.width, 0) << "an audio quiz shows its host window";
 }
 
+// A user name outside the ANSI code page puts one in the temporary folder's
+// path: every call on it is a wide one, the control's URL too.
+TEST_F(MediaHostTest, ClipsPlayFromATemporaryFolderNamedOutsideTheAnsiCodePage) {
+  std::wstring folder = std::wstring(tempFolder.begin(), tempFolder.end()) + L"\\\u0395\u03BB\u03AD\u03BD\u03B7 \u6771";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  SetEnvironmentVariableW(L"TMP", folder.c_str());
+  SetEnvironmentVariableW(L"TEMP", folder.c_str());
+  start(QuizKind::Audio);
+  play(1);
+  EXPECT_EQ(clipFolder().compare(0, folder.size() + 1, folder + L"\\"), 0) << "the run folder is elsewhere";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((clipFolder() + L"\\zembo1-*.mp3").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no clip file written";
+  FindClose(search);
+  HANDLE file = CreateFileW((clipFolder() + L"\\" + found.cFileName).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(file, INVALID_HANDLE_VALUE) << "the player does not hold the clip it was given";
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  closeHost();
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "the run folder outlived the exit";
+}
+
 TEST_F(MediaHostTest, PlayingAnotherClipStopsAndRemovesThePreviousOne) {
   start(QuizKind::Audio);
   play(1);
