@@ -21,7 +21,6 @@ QUESTIONS = 4
 PLAY, STOP, HOST = 6000, 7000, 9900
 VIDEO_AREA = (260, 210)    # the free space above a video cell's buttons
 NOT_OURS = b"made by another program"
-RUN_FOLDER = "zembo-clips-"
 LOCK = "run.lock"
 BLACK, LIGHT_GREY = (0, 0, 0), (192, 192, 192)
 
@@ -64,23 +63,18 @@ class MediaTest(harness.SessionTestCase):
     SESSION = "media"
 
     def setUp(self):
-        users = self.session.prefix / "drive_c" / "users"
-        homes = [p for p in users.iterdir() if p.name != "Public" and (p / "Temp").is_dir()]
-        self.assertEqual(len(homes), 1, f"one Wine user with a Temp folder in {users}")
-        self.temp = homes[0] / "Temp"
         self.clean_run_folders()
         self.addCleanup(self.clean_run_folders)
 
     def clean_run_folders(self):
-        for folder in self.run_folders():
+        for folder in self.session.run_folders():
             shutil.rmtree(folder, ignore_errors=True)
 
     def run_folders(self):
-        return sorted(p for p in self.temp.iterdir() if p.name.startswith(RUN_FOLDER))
+        return self.session.run_folders()
 
     def clips(self):
-        """The clip files of every run folder, by name."""
-        return {p.name: p for folder in self.run_folders() for p in folder.iterdir() if p.name != LOCK}
+        return self.session.clip_files()
 
     def playing(self, clip, extension):
         """The one clip file there is, once it is clip's."""
