@@ -123,14 +123,21 @@ def two_colour_icon(is_black):
     return image(colours, grid(0), [LIGHT_GREY, (0, 0, 0)], 1)
 
 
+# The play and stop buttons are 20 x 20 and 20 x 19 with a default-button
+# frame and show the middle of the 32 x 32 icon: each symbol stays inside the
+# middle 12 x 12 pixels (10 to 21 both ways).
+SYMBOL_AREA = range(10, 22)
+
+
 def play_triangle(x, y):
-    # Points right: full height at x 10, the tip at the middle row.
+    # Points right: 12 rows high, its base at x 12, its tip at x 20.
     distance = abs(y - 15.5)
-    return 6 <= y <= 25 and 10 <= x <= 10 + (10 - distance) * 1.5
+    return 10 <= y <= 21 and 12 <= x <= 12 + (6 - distance) * 1.5
 
 
 def stop_square(x, y):
-    return 8 <= x <= 23 and 8 <= y <= 23
+    # 8 x 8, with light grey round it so that it reads as a square, not a block.
+    return 12 <= x <= 19 and 12 <= y <= 19
 
 
 def program_icon():
@@ -149,7 +156,16 @@ def program_icon():
     return image(colours, transparent, VGA, 4)
 
 
+def check_symbol(is_black):
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if is_black(x, y) and not (x in SYMBOL_AREA and y in SYMBOL_AREA):
+                raise SystemExit(f"{is_black.__name__} draws ({x}, {y}), outside the middle 12 x 12 pixels")
+
+
 def main():
+    check_symbol(play_triangle)
+    check_symbol(stop_square)
     colours, transparent = cursor_from_drawing(HAND)
     write_file("link.cur", 2, image(colours, transparent, [(0, 0, 0), (255, 255, 255)], 1), 2, *HAND_HOT_SPOT)
     write_file("play.ico", 1, two_colour_icon(play_triangle), 2, 1, 1)

@@ -1,6 +1,6 @@
 // The media player host: the Windows Media Player control, hosted in the
-// board's child window 9900, plays the audio and video clips from temporary
-// files that this run writes, and only those files are ever deleted.
+// board's child window 9900, plays the audio and video clips from files that
+// this run writes in its own temporary folder (clip_folder.cpp).
 #include "media/media_host.h"
 
 // The media player's GUIDs are missing from libuuid: defined here, once.
@@ -8,6 +8,7 @@
 #include <wmp.h>
 
 #include "media/clip_files.h"
+#include "media/clip_folder.h"
 #include "quiz/format_text.h"
 #include "quiz/message_seam.h"
 #include "ui/control_ids.h"
@@ -18,7 +19,6 @@ namespace {
 using AttachControlFunction = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
 
 constexpr DWORD kPlayerContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-constexpr int kWideNameSize = 512;
 // A playing video takes the free space its cell leaves above its buttons.
 constexpr int kVideoAreaWidth = 260;
 constexpr int kVideoAreaHeight = 210;
@@ -32,9 +32,7 @@ IWMPControls* controls;               // its transport controls
 HICON playIconHandle;
 HICON stopIconHandle;
 bool playerUnavailable;               // an audio or video quiz without a player
-// Per clip: a bit (1 << media type) for each of its files that this run wrote
-// and has not deleted yet; extractMediaClip may write both kinds of one clip.
-unsigned writtenClipFiles[kLastClip + 1];
+std::wstring extractedClip;           // the file extractMediaClip wrote last
 
 const char* hostLibraryName = "atl.dll";
 MediaPlayerFactory createInstance = CoCreateInstance;
@@ -45,10 +43,6 @@ int quizMediaType() {
   if (theQuiz->kind == QuizKind::Audio) return kAudioMedia;
   if (theQuiz->kind == QuizKind::Video) return kVideoMedia;
   return 0;
-}
-
-bool clipName(int clip, int mediaType, char (&name)[MAX_PATH]) {
-  return theQuiz != nullptr && formatClipFileName(name, sizeof name, theQuiz->mediaFolder, mediaType, clip);
 }
 
 // A plain LoadLibraryA would look in the program's folder and the current
@@ -63,17 +57,6 @@ HMODULE loadSystemLibrary(const char* name) {
   int total = formatText(path + length, sizeof path - length, "\\%s", name);
   if (total < 0 || static_cast<size_t>(total) >= sizeof path - length) return nullptr;
   return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-unsigned clipFileBit(int mediaType) { return 1u << mediaType; }
-
-// A file still held open cannot be deleted; it stays recorded and the next
-// play, stop or the exit tries again.
-void deleteClipFile(int clip, int mediaType) {
-  char name[MAX_PATH];
-  if (!(writtenClipFiles[clip] & clipFileBit(mediaType)) || !clipName(clip, mediaType, name)) return;
-  if (DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND)
-    writtenClipFiles[clip] &= ~clipFileBit(mediaType);
 }
 
 bool setPlayerUrl(const wchar_t* url) {
@@ -108,9 +91,13 @@ void showVideoInCell(int clip) {
                kVideoAreaHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
-bool writeWholeFile(HANDLE file, const void* data, DWORD size) {
-  DWORD written = 0;
-  return WriteFile(file, data, size, &written, nullptr) && written == size;
+void showPlayerMissing() {
+  showMessage(quizMediaType() == kAudioMedia
+                  ? "Les sons de ce quiz ne peuvent pas \xEAtre jou\xE9s sur cet ordinateur : "
+                    "le lecteur Windows Media n'a pas pu \xEAtre d\xE9marr\xE9."
+                  : "Les vid\xE9os de ce quiz ne peuvent pas \xEAtre jou\xE9" "es sur cet ordinateur : "
+                    "le lecteur Windows Media n'a pas pu \xEAtre d\xE9marr\xE9.",
+              "Zembo");
 }
 
 void resetMediaHost() {
@@ -127,6 +114,7 @@ void resetMediaHost() {
 
 void initMediaHost() {
   if (quizMediaType() == 0) return;
+  removeStaleClipFolders();
   hostLibrary = loadSystemLibrary(hostLibraryName);
   if (hostLibrary == nullptr) return;
   attachControl = reinterpret_cast<AttachControlFunction>(
@@ -147,6 +135,7 @@ bool createMediaPlayer(HWND board) {
     // Any success code hands over a reference, also one that is not S_OK.
     if (SUCCEEDED(result) && created != nullptr) static_cast<IWMPPlayer*>(created)->Release();
     playerUnavailable = true;
+    showPlayerMissing();
     return false;
   }
   player = static_cast<IWMPPlayer*>(created);
@@ -165,14 +154,13 @@ void playClip(int clip) {
   if (controls == nullptr || clip < kFirstClip || clip > kLastClip) return;
   stopPlayer();
   hideVideo();
-  deleteWrittenClipFiles();
-  int mediaType = quizMediaType();
-  if (extractMediaClip(kQuestionPictureBase + clip, mediaType) != 1) return;
-  char name[MAX_PATH];
-  wchar_t wideName[kWideNameSize];
-  if (!clipName(clip, mediaType, name)) return;
-  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, kWideNameSize) == 0) return;
-  if (!setPlayerUrl(wideName)) return;
+  deleteClipFiles();
+  if (extractMediaClip(kQuestionPictureBase + clip, quizMediaType()) != 1) return;
+  if (!setPlayerUrl(extractedClip.c_str())) {
+    showMessage("Impossible de jouer cet extrait : le lecteur Windows Media refuse son fichier.", "Information");
+    deleteClipFiles();
+    return;
+  }
   showVideoInCell(clip);
   controls->play();
 }
@@ -181,13 +169,13 @@ void stopClip() {
   if (controls == nullptr) return;
   stopPlayer();
   hideVideo();
-  deleteWrittenClipFiles();
+  deleteClipFiles();
 }
 
 int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
-  char name[MAX_PATH];
-  if (!clipName(clip, mediaType, name)) return 0;
+  extractedClip.clear();
+  if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceNumber), "img");
   if (found == nullptr) return 0;
@@ -201,15 +189,12 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   }
   const void* data = LockResource(loaded);
   if (data == nullptr) return 0;
-  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // Whatever an old file of that name holds must not be played.
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  writtenClipFiles[clip] |= clipFileBit(mediaType);
-  bool written = writeWholeFile(file, data, size);
-  if (!CloseHandle(file)) written = false;
+  bool written = writeClipFile(mediaType, clip, data, size, extractedClip);
   FreeResource(loaded);
   if (!written) {
-    deleteClipFile(clip, mediaType);
+    showMessage("Impossible de jouer cet extrait : son fichier n'a pas pu \xEAtre \xE9" "crit dans le dossier "
+                "temporaire.",
+                "Information");
     return 0;
   }
   return 1;
@@ -223,17 +208,10 @@ void freeMediaHost(HWND mainWindow) {
   DestroyWindow(mainWindow);
   if (controls != nullptr) controls->Release();
   if (player != nullptr) player->Release();
-  deleteWrittenClipFiles();
+  closeClipFolder();
   if (comInitialised) CoUninitialize();
   if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
   resetMediaHost();
-}
-
-void deleteWrittenClipFiles() {
-  for (int clip = kFirstClip; clip <= kLastClip; ++clip) {
-    deleteClipFile(clip, kAudioMedia);
-    deleteClipFile(clip, kVideoMedia);
-  }
 }
 
 bool mediaPlayerUnavailable() { return playerUnavailable; }

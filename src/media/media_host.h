@@ -8,7 +8,8 @@ void initMediaHost();
 bool createMediaPlayer(HWND board);
 void playClip(int clip);
 void stopClip();
-// 1 when the clip's file was written whole, else 0 (nothing is to be played).
+// 1 when the clip's file was written whole in the run's own temporary
+// folder, else 0 (nothing is to be played).
 int extractMediaClip(int resourceNumber, int mediaType);
 void freeMediaHost(HWND mainWindow);
 // True only for an audio or video quiz whose player could not be created:
@@ -17,9 +18,6 @@ bool mediaPlayerUnavailable();
 // The play and stop icons for the layout's buttons.
 HICON playIcon();
 HICON stopIcon();
-// Deletes the clip files this run wrote and still has; files made by anyone
-// else are never touched. Safe to call at any time, for any quiz kind.
-void deleteWrittenClipFiles();
 
 // Failure injection for tests: another library in place of "atl.dll" and
 // another function in place of CoCreateInstance; nullptr restores each.

@@ -1,4 +1,4 @@
-// The bounded %d / %s formatter. Portable.
+// The bounded %d / %u / %lu / %s formatter. Portable.
 #include "quiz/format_text.h"
 
 #include <cstdarg>
@@ -16,17 +16,21 @@ void put(Output& o, char c) {
   ++o.length;
 }
 
-void putNumber(Output& o, int value) {
-  // In unsigned arithmetic so that INT_MIN has a magnitude.
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char digits[10];
+void putDigits(Output& o, unsigned long long magnitude) {
+  char digits[20];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) put(o, '-');
   while (count > 0) put(o, digits[--count]);
+}
+
+void putNumber(Output& o, int value) {
+  // In unsigned arithmetic so that INT_MIN has a magnitude.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  if (value < 0) put(o, '-');
+  putDigits(o, magnitude);
 }
 
 }  // namespace
@@ -47,6 +51,17 @@ int formatText(char* out, size_t size, const char* format, ...) {
         break;
       case 's':
         for (const char* s = va_arg(args, const char*); *s; ++s) put(o, *s);
+        break;
+      case 'u':
+        putDigits(o, va_arg(args, unsigned));
+        break;
+      case 'l':
+        if (f[1] == 'u') {
+          ++f;
+          putDigits(o, va_arg(args, unsigned long));
+        } else {
+          known = false;
+        }
         break;
       case '%':
         put(o, '%');

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-// Like snprintf for the conversions %d, %s and %% only: writes at most
+// Like snprintf for the conversions %d, %u, %lu, %s and %% only: writes at most
 // size - 1 bytes and a zero (nothing when size is 0) and returns the length
 // the whole text has. Any other conversion gives -1 and an empty text.
 int formatText(char* out, size_t size, const char* format, ...)

@@ -58,9 +58,7 @@ bool boardHoldsAnswers() { return quizBoard && !mediaPlayerUnavailable(); }
 
 void onClose() {
   if (boardHoldsAnswers()) saveAnswerSheet(quizBoard);
-  // Only the clip files this run wrote: a "zembo.mp3" beside the player may be
-  // someone else's.
-  deleteWrittenClipFiles();
+  // The clip files live in the run's own temporary folder and go at shutdown.
   PostQuitMessage(0);
 }
 

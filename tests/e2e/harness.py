@@ -436,6 +436,24 @@ class Session:
         path.mkdir(parents=True)
         return path
 
+    # Clip files -----------------------------------------------------------
+
+    def wine_temp(self) -> pathlib.Path:
+        """The Wine user's temporary folder, where the player makes its run folders."""
+        users = self.prefix / "drive_c" / "users"
+        homes = [p for p in users.iterdir() if p.name != "Public" and (p / "Temp").is_dir()]
+        if len(homes) != 1:
+            raise HarnessError(f"expected one Wine user with a Temp folder in {users}, found {homes}")
+        return homes[0] / "Temp"
+
+    def run_folders(self):
+        """The players' run folders (zembo-clips-*), sorted."""
+        return sorted(p for p in self.wine_temp().iterdir() if p.name.startswith("zembo-clips-"))
+
+    def clip_files(self) -> dict:
+        """The clip files of every run folder, by name (the lock file left out)."""
+        return {p.name: p for folder in self.run_folders() for p in folder.iterdir() if p.name != "run.lock"}
+
     # Running ------------------------------------------------------------
 
     def start_player(self, exe: pathlib.Path, workdir: pathlib.Path, *args) -> Player:

@@ -125,12 +125,17 @@ class SamplesTest(unittest.TestCase):
 
     def play_and_wait(self, player, workdir, clip, source):
         player.click_control(self.visible(player, PLAY + clip), settle=0.6)
-        target = workdir / f"zembo{clip}{source.suffix}"
+        def written():  # the one clip file in the player's temporary run folder
+            found = [p for name, p in self.session.clip_files().items()
+                     if name.startswith(f"zembo{clip}-") and name.endswith(source.suffix)]
+            return found[0] if found and found[0].stat().st_size == source.stat().st_size else None
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not (target.exists() and target.stat().st_size == source.stat().st_size):
+        while time.monotonic() < deadline and not written():
             time.sleep(0.1)
-        self.assertTrue(target.exists(), f"{target.name} was not written")
+        target = written()
+        self.assertTrue(target, f"clip {clip} was not written")
         self.assertEqual(target.read_bytes(), source.read_bytes(), f"{target.name} holds the clip")
+        self.assertFalse(list(workdir.glob("zembo*")), "a clip file in the working directory")
 
     def test_devinettes_plays_its_riddles(self):
         player, tree, workdir = self.start("devinettes", boxes=6)
@@ -141,7 +146,7 @@ class SamplesTest(unittest.TestCase):
         self.assertEqual(player.tree().board_control(EXPLANATION_BASE + 1).text, "Le canard nage sur l'étang.")
         player.screenshot("devinettes-playing")
         self.assertEqual(player.close(), 0)
-        self.assertFalse(list(workdir.glob("zembo*.mp3")), "clip files are removed at exit")
+        self.assertEqual(self.session.run_folders(), [], "clip files and their folder are removed at exit")
 
     def test_mots_couleurs_plays_a_clip_with_two_answers(self):
         player, tree, workdir = self.start("mots-couleurs", boxes=8)

@@ -45,10 +45,13 @@ TEST(FormatText, WritesWhatSnprintfWritesAtEverySize) {
   expectLikeSnprintf("%s%s", "", "");
   expectLikeSnprintf("100%% %s", "s\xFBr");
   expectLikeSnprintf("no conversion", 0);
+  expectLikeSnprintf("%s%lu-%lu", "zembo-clips-", 4294967295ul, 0ul);
+  expectLikeSnprintf("%s%d-%lu.%s", "zembo", 96, 17ul, "avi");
+  expectLikeSnprintf("%u", 4000000000u);
 }
 
 TEST(FormatText, AConversionItDoesNotKnowGivesMinusOneAndAnEmptyText) {
-  for (const char* format : {"%x", "a %u b", "%5d", "ends with %"}) {
+  for (const char* format : {"%x", "a %ld b", "%5d", "ends with %"}) {
     char out[16];
     std::memset(out, kUntouched, sizeof out);
     EXPECT_EQ(formatText(out, sizeof out, format, 1), -1) << format;
