@@ -54,17 +54,6 @@ bool isRunFolderName(const char* name) {
 bool formatClipFileName(char* out, size_t size, int mediaType, int clip, unsigned long sequence) {
   if (out == nullptr || size == 0) return false;
   out[0] = '\0';
-<<<<<<< HEAD
-  if (clip < kFirstClip || clip > kLastClip) return false;
-  const char* extension = mediaType == kAudioMedia ? "mp3" : mediaType == kVideoMedia ? "avi" : nullptr;
-  if (extension == nullptr) return false;
-  int length = formatText(out, size, "%szembo%d.%s", folder ? folder : "", clip, extension);
-  if (length < 0 || static_cast<size_t>(length) >= size) {
-    out[0] = '\0';
-    return false;
-  }
-  return true;
-=======
   const char* extension = extensionOf(mediaType);
   if (extension == nullptr || clip < kFirstClip || clip > kLastClip) return false;
   int length = formatText(out, size, "%s%d-%lu.%s", kClipPrefix, clip, sequence & 0xFFFFFFFFul, extension);
@@ -80,5 +69,4 @@ bool isClipFileName(const char* name) {
   if (p) p = skipNumber(p);
   if (p) p = skipText(p, ".");
   return p != nullptr && (std::strcmp(p, extensionOf(kAudioMedia)) == 0 || std::strcmp(p, extensionOf(kVideoMedia)) == 0);
->>>>>>> media
 }

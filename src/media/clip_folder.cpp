@@ -3,8 +3,8 @@
 // close, tells a running copy's folder from one a killed run left.
 #include "media/clip_folder.h"
 
-#include <cstring>
-#include <vector>
+#include <cwchar>
+#include <initializer_list>
 
 #include "media/clip_files.h"
 
@@ -14,12 +14,38 @@ constexpr int kFolderAttempts = 16;   // fresh names tried before giving up
 constexpr int kExitDeleteTries = 40;  // Wine's control lets go of a file late
 constexpr DWORD kExitDeletePause = 50;
 
-std::wstring runFolder;               // this run's folder, without the final backslash
+// The player carries no C++ containers (they bring the exception runtime):
+// paths are fixed buffers, joined with a bound.
+struct WidePath {
+  wchar_t text[kClipPathSize];
+};
+
+// Clip files written and not deleted yet: a few at a time, since each play
+// deletes the earlier ones; a run whose deletions keep failing stops writing.
+constexpr int kMaxClipFiles = 64;
+
+WidePath runFolder;                   // this run's folder, without the final backslash; empty when none
 HANDLE runLock = INVALID_HANDLE_VALUE;
 unsigned long clipSequence;           // gives every clip file a name never used before
-std::vector<std::wstring> clipFiles;  // written by this run and not deleted yet
+WidePath clipFiles[kMaxClipFiles];    // written by this run and not deleted yet
+int clipFileCount;
 
-std::wstring widened(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
+// a, then b, then the ASCII c: false when the whole does not fit.
+bool joined(WidePath& out, const wchar_t* a, const wchar_t* b, const char* c = "") {
+  size_t n = 0;
+  for (const wchar_t* part : {a, b}) {
+    for (; *part; ++part) {
+      if (n + 1 >= kClipPathSize) return false;
+      out.text[n++] = *part;
+    }
+  }
+  for (; *c; ++c) {
+    if (n + 1 >= kClipPathSize) return false;
+    out.text[n++] = static_cast<unsigned char>(*c);
+  }
+  out.text[n] = L'\0';
+  return true;
+}
 
 // The file name only when it is plain ASCII: every name of ours is.
 bool narrowed(const wchar_t* wide, char (&out)[MAX_PATH]) {
@@ -32,41 +58,44 @@ bool narrowed(const wchar_t* wide, char (&out)[MAX_PATH]) {
   return true;
 }
 
-// GetTempPathW's folder, ending in a backslash; empty when there is none.
-std::wstring temporaryFolder() {
-  DWORD needed = GetTempPathW(0, nullptr);
-  if (needed == 0) return {};
-  std::wstring path(needed, L'\0');
-  DWORD length = GetTempPathW(needed, &path[0]);
-  if (length == 0 || length >= needed) return {};
-  path.resize(length);
-  if (path.back() != L'\\') path += L'\\';
-  return path;
+// GetTempPathW's folder, ending in a backslash; false when there is none.
+bool temporaryFolder(WidePath& path) {
+  DWORD length = GetTempPathW(kClipPathSize - 1, path.text);
+  if (length == 0 || length >= kClipPathSize - 1) return false;
+  if (path.text[length - 1] != L'\\') {
+    path.text[length] = L'\\';
+    path.text[length + 1] = L'\0';
+  }
+  return true;
 }
 
 // Opened without sharing and deleted when closed, also when the process is
 // killed; OPEN_ALWAYS takes over a folder whose run is gone.
-HANDLE openLock(const std::wstring& folder, DWORD disposition) {
-  return CreateFileW((folder + L"\\" + widened(kRunLockName)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+HANDLE openLock(const wchar_t* folder, DWORD disposition) {
+  WidePath lock;
+  if (!joined(lock, folder, L"\\", kRunLockName)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(lock.text, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
 bool makeRunFolder() {
-  std::wstring base = temporaryFolder();
-  if (base.empty()) return false;
+  WidePath base;
+  if (!temporaryFolder(base)) return false;
   for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
     char name[MAX_PATH];
-    if (!formatRunFolderName(name, sizeof name, GetCurrentProcessId(), GetTickCount() + attempt)) return false;
-    std::wstring folder = base + widened(name);
-    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+    WidePath folder;
+    if (!formatRunFolderName(name, sizeof name, GetCurrentProcessId(), GetTickCount() + attempt) ||
+        !joined(folder, base.text, L"", name))
+      return false;
+    if (!CreateDirectoryW(folder.text, nullptr)) {
       if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
       return false;
     }
     // Another run's clean-up may take a folder between its making and its
     // lock: it then holds the lock or the folder is gone, and a new name is tried.
-    HANDLE lock = openLock(folder, CREATE_NEW);
+    HANDLE lock = openLock(folder.text, CREATE_NEW);
     if (lock == INVALID_HANDLE_VALUE) {
-      RemoveDirectoryW(folder.c_str());
+      RemoveDirectoryW(folder.text);
       continue;
     }
     runFolder = folder;
@@ -76,8 +105,8 @@ bool makeRunFolder() {
   return false;
 }
 
-bool deleted(const std::wstring& path) {
-  return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+bool deleted(const wchar_t* path) {
+  return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
 }
 
 bool writeWhole(HANDLE file, const void* data, DWORD size) {
@@ -85,10 +114,13 @@ bool writeWhole(HANDLE file, const void* data, DWORD size) {
   return WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
+// Each entry of a folder given with its final backslash.
 template <typename Visit>
-void forEachEntry(const std::wstring& folder, Visit visit) {
+void forEachEntry(const wchar_t* folder, Visit visit) {
+  WidePath pattern;
+  if (!joined(pattern, folder, L"*")) return;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  HANDLE search = FindFirstFileW(pattern.text, &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     visit(found);
@@ -96,73 +128,80 @@ void forEachEntry(const std::wstring& folder, Visit visit) {
   FindClose(search);
 }
 
-void removeStaleFolder(const std::wstring& folder) {
+void removeStaleFolder(const wchar_t* folder) {
+  WidePath inside;
+  if (!joined(inside, folder, L"\\")) return;
   HANDLE lock = openLock(folder, OPEN_ALWAYS);
   if (lock == INVALID_HANDLE_VALUE) return;  // a running copy holds it, or it is not ours to touch
-  forEachEntry(folder + L"\\", [&](const WIN32_FIND_DATAW& entry) {
+  forEachEntry(inside.text, [&](const WIN32_FIND_DATAW& entry) {
     char name[MAX_PATH];
+    WidePath file;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && narrowed(entry.cFileName, name) &&
-        isClipFileName(name))
-      DeleteFileW((folder + L"\\" + entry.cFileName).c_str());
+        isClipFileName(name) && joined(file, inside.text, entry.cFileName))
+      DeleteFileW(file.text);
   });
   CloseHandle(lock);
-  RemoveDirectoryW(folder.c_str());  // kept when anything else is still in it
+  RemoveDirectoryW(folder);  // kept when anything else is still in it
 }
 
 }  // namespace
 
-bool writeClipFile(int mediaType, int clip, const void* data, DWORD size, std::wstring& path) {
-  path.clear();
+bool writeClipFile(int mediaType, int clip, const void* data, DWORD size, wchar_t (&path)[kClipPathSize]) {
+  path[0] = L'\0';
   char name[MAX_PATH];
   if (!formatClipFileName(name, sizeof name, mediaType, clip, clipSequence + 1)) return false;
-  if (runFolder.empty() && !makeRunFolder()) return false;
+  if (runFolder.text[0] == L'\0' && !makeRunFolder()) return false;
+  if (clipFileCount == kMaxClipFiles) deleteClipFiles();
+  WidePath& file = clipFiles[clipFileCount];
+  if (clipFileCount == kMaxClipFiles || !joined(file, runFolder.text, L"\\", name)) return false;
   ++clipSequence;
-  std::wstring file = runFolder + L"\\" + widened(name);
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(file.text, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  clipFiles.push_back(file);
+  ++clipFileCount;
   bool written = writeWhole(handle, data, size);
   if (!CloseHandle(handle)) written = false;
   if (!written) {
     deleteClipFiles();
     return false;
   }
-  path = file;
+  std::wmemcpy(path, file.text, kClipPathSize);
   return true;
 }
 
 void deleteClipFiles() {
-  std::vector<std::wstring> kept;
-  for (const std::wstring& file : clipFiles)
-    if (!deleted(file)) kept.push_back(file);
-  clipFiles.swap(kept);
+  int kept = 0;
+  for (int i = 0; i < clipFileCount; ++i) {
+    if (!deleted(clipFiles[i].text)) clipFiles[kept++] = clipFiles[i];
+  }
+  clipFileCount = kept;
 }
 
 void closeClipFolder() {
   deleteClipFiles();
-  for (int attempt = 1; attempt < kExitDeleteTries && !clipFiles.empty(); ++attempt) {
+  for (int attempt = 1; attempt < kExitDeleteTries && clipFileCount > 0; ++attempt) {
     Sleep(kExitDeletePause);
     deleteClipFiles();
   }
   if (runLock != INVALID_HANDLE_VALUE) CloseHandle(runLock);
   runLock = INVALID_HANDLE_VALUE;
   // A file that outlived every try keeps the folder: the next run removes it.
-  if (!runFolder.empty()) RemoveDirectoryW(runFolder.c_str());
-  runFolder.clear();
-  clipFiles.clear();
+  if (runFolder.text[0] != L'\0') RemoveDirectoryW(runFolder.text);
+  runFolder.text[0] = L'\0';
+  clipFileCount = 0;
 }
 
 void removeStaleClipFolders() {
-  std::wstring base = temporaryFolder();
-  if (base.empty()) return;
-  forEachEntry(base, [&](const WIN32_FIND_DATAW& entry) {
+  WidePath base;
+  if (!temporaryFolder(base)) return;
+  forEachEntry(base.text, [&](const WIN32_FIND_DATAW& entry) {
     char name[MAX_PATH];
+    WidePath path;
     bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                   !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    std::wstring path = base + entry.cFileName;
-    if (folder && narrowed(entry.cFileName, name) && isRunFolderName(name) && path != runFolder)
-      removeStaleFolder(path);
+    if (folder && narrowed(entry.cFileName, name) && isRunFolderName(name) &&
+        joined(path, base.text, entry.cFileName) && std::wcscmp(path.text, runFolder.text) != 0)
+      removeStaleFolder(path.text);
   });
 }
 
-const std::wstring& clipFolder() { return runFolder; }
+const wchar_t* clipFolder() { return runFolder.text; }

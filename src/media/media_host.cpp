@@ -32,7 +32,7 @@ IWMPControls* controls;               // its transport controls
 HICON playIconHandle;
 HICON stopIconHandle;
 bool playerUnavailable;               // an audio or video quiz without a player
-std::wstring extractedClip;           // the file extractMediaClip wrote last
+wchar_t extractedClip[kClipPathSize];  // the file extractMediaClip wrote last
 
 const char* hostLibraryName = "atl.dll";
 MediaPlayerFactory createInstance = CoCreateInstance;
@@ -156,7 +156,7 @@ void playClip(int clip) {
   hideVideo();
   deleteClipFiles();
   if (extractMediaClip(kQuestionPictureBase + clip, quizMediaType()) != 1) return;
-  if (!setPlayerUrl(extractedClip.c_str())) {
+  if (!setPlayerUrl(extractedClip)) {
     showMessage("Impossible de jouer cet extrait : le lecteur Windows Media refuse son fichier.", "Information");
     deleteClipFiles();
     return;
@@ -174,7 +174,7 @@ void stopClip() {
 
 int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
-  extractedClip.clear();
+  extractedClip[0] = L'\0';
   if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceNumber), "img");

@@ -4,9 +4,9 @@
 #include "ui/answer_sheet.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "quiz/format_text.h"
 #include "quiz/quiz_record.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -82,7 +82,7 @@ bool rewriteInPlace(HWND board, const char* name) {
 
 void tellSaveFailed(const char* format, const char* name) {
   char text[600];
-  std::snprintf(text, sizeof text, format, name);
+  formatText(text, sizeof text, format, name);
   showSheetMessage(text);
 }
 

@@ -184,7 +184,7 @@ class MediaHostTest : public BoardTest {
   void stop(int clip) { click(kStopButtonBase + clip); }
 
   // The run folder ("" before the first clip) and its clip files.
-  std::string runFolder() const { return narrow(clipFolder()); }
+  std::string runFolder() const { return narrow(std::wstring(clipFolder())); }
   std::vector<std::string> clipFiles() const {
     std::vector<std::string> files;
     if (runFolder().empty()) return files;
@@ -319,12 +319,12 @@ TEST_F(MediaHostTest, ClipsPlayFromATemporaryFolderNamedOutsideTheAnsiCodePage) 
   SetEnvironmentVariableW(L"TEMP", folder.c_str());
   start(QuizKind::Audio);
   play(1);
-  EXPECT_EQ(clipFolder().compare(0, folder.size() + 1, folder + L"\\"), 0) << "the run folder is elsewhere";
+  EXPECT_EQ(std::wstring(clipFolder()).compare(0, folder.size() + 1, folder + L"\\"), 0) << "the run folder is elsewhere";
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((clipFolder() + L"\\zembo1-*.mp3").c_str(), &found);
+  HANDLE search = FindFirstFileW((std::wstring(clipFolder()) + L"\\zembo1-*.mp3").c_str(), &found);
   ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no clip file written";
   FindClose(search);
-  HANDLE file = CreateFileW((clipFolder() + L"\\" + found.cFileName).c_str(), GENERIC_READ, 0, nullptr,
+  HANDLE file = CreateFileW((std::wstring(clipFolder()) + L"\\" + found.cFileName).c_str(), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(file, INVALID_HANDLE_VALUE) << "the player does not hold the clip it was given";
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
