@@ -14,3 +14,5 @@ bool utf8ToCp1252(const std::string& utf8, std::string& out, size_t& badOffset);
 std::string cp1252ToUtf8(const std::string& bytes);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);
+// Whether text is valid UTF-8 throughout.
+bool isUtf8(const std::string& text);
