@@ -94,6 +94,17 @@ TEST_F(ToolGrade, SheetsThatDoNotFitAreReportedAndGradedOnTheirLines) {
   EXPECT_NE(run.out.find("court.txt   2 / 3  DEUX  BRAVO  BRAVO  ?"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("absent"), std::string::npos) << run.out;
 
+  // A pattern the shell left as it is (Windows' shells do) stands for the sheets it matches.
+  sheet("classe/Zoe.TXT", "Paris\r\n\r\n\r\n");
+  sheet("classe/anna.txt", "\r\n\r\n\r\n");
+  sheet("classe/notes.csv", "x");
+  const ToolRun pattern = runTool({"grade", quiz.string(), (scratch / "classe" / "*.txt").string()}, scratch);
+  EXPECT_EQ(pattern.status, 0) << pattern.err;
+  EXPECT_NE(pattern.out.find("\nZoe.TXT     1 / 3"), std::string::npos) << pattern.out;
+  EXPECT_NE(pattern.out.find("\nanna.txt    0 / 3"), std::string::npos) << pattern.out;
+  EXPECT_EQ(pattern.out.find("notes"), std::string::npos) << pattern.out;
+  EXPECT_NE(runTool({"grade", quiz.string(), (scratch / "classe" / "*.doc").string()}, scratch).status, 0);
+
   // Two sheets of the same name from two folders keep apart by their paths.
   const std::string a = sheet("a/eleve.txt", "Paris\r\n\r\n\r\n"), b = sheet("b/eleve.txt", "\r\n\r\n\r\n");
   const ToolRun same = runTool({"grade", quiz.string(), a, b}, scratch);

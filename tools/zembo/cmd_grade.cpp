@@ -1,5 +1,6 @@
 // zembo grade: the pupils' answer sheets of a quiz exe judged as the player
 // judges them at its start: the same line reader, judge, score and reward code.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -162,9 +163,58 @@ void nameSheets(std::vector<GradedSheet>& sheets, const std::vector<std::string>
     if (uses[sheets[i].name] > 1) sheets[i].name = paths[i];
 }
 
+// Whether name matches a pattern of * and ?, letters compared without case
+// (Windows' file names are, and a teacher types "*.TXT" as well as "*.txt").
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Windows' shells hand a program "eleves\*.txt" as it is: a sheet argument
+// that names no file and holds * or ? in its last part stands for the files
+// of that folder it matches, in name order.
+std::vector<std::string> expandSheetArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> out;
+  for (const std::string& argument : arguments) {
+    const fs::path path = pathFromUtf8(argument);
+    const std::string pattern = pathToUtf8(path.filename());
+    std::error_code ec;
+    if (fs::exists(path, ec) || pattern.find_first_of("*?") == std::string::npos) {
+      out.push_back(argument);
+      continue;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_regular_file(ec) && wildcardMatch(pattern, pathToUtf8(it->path().filename())))
+        matches.push_back(pathToUtf8(path.has_parent_path() ? folder / it->path().filename() : it->path().filename()));
+    }
+    std::sort(matches.begin(), matches.end());
+    if (matches.empty()) matches.push_back(argument);  // reported as no such file
+    out.insert(out.end(), matches.begin(), matches.end());
+  }
+  return out;
+}
+
 }  // namespace
 
-int runGrade(const std::string& exePath, const std::vector<std::string>& sheetPaths, const std::string& csv) {
+int runGrade(const std::string& exePath, const std::vector<std::string>& sheetArguments, const std::string& csv) {
+  const std::vector<std::string> sheetPaths = expandSheetArguments(sheetArguments);
   std::string error;
   const QuizPointer quiz = loadQuiz(exePath, error);
   if (!quiz) return fail(error);
