@@ -28,12 +28,6 @@ const char* const kKinds[] = {"text", "pictures", "audio", "video"};
 
 // ---- The commented templates -------------------------------------------
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-  return out + "\"";
-}
-
 std::string templateToml(const std::string& kind, const std::string& title) {
   const bool grid = kind != "text";
   std::string t =
@@ -41,7 +35,7 @@ std::string templateToml(const std::string& kind, const std::string& title) {
       "# is left to mend and \"zembo play FOLDER\" tries it. docs/quiz-format.md describes\n"
       "# every key. Lines that start with # are comments.\n\n"
       "# The quiz's name: the window caption and the header.\n"
-      "title = " + quoted(title) + "\n"
+      "title = " + tomlString(title) + "\n"
       "# Shown in the header after \"Par :\".\n"
       "author = \"\"\n"
       "# The line of instructions in the header.\n"

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
                 "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
   grade->add_option("QUIZ", exe, "Quiz exe made by zembo build")->required();
-  grade->add_option("SHEETS", sheets, "Answer sheets (the .txt file the player writes beside it)")->required();
+  grade->add_option("SHEETS", sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
   grade->add_option("--csv", csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
   grade->callback([&] { status = runGrade(exe, sheets, csv); });
 
