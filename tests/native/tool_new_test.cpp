@@ -67,7 +67,8 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
     std::vector<std::string> answers;
     std::vector<std::string> texts;
   } cases[] = {
-      {"excel-utf8.csv", "\xEF\xBB\xBFR\xC3\xA9ponse;Question\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce\r\nRome;Italie\r\n;\r\n",
+      {"excel-utf8.csv",
+       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce;facile\r\nRome;Italie;\r\n;;\r\n",
        {"Ath\xC3\xA8nes", "Rome"}, {"Gr\xC3\xA8" "ce", "Italie"}},
       {"excel-1252.csv", "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8" "ce\r\nl\x92" "Aquila;Italie\r\n",
        {"Ath\xC3\xA8nes", "l\xE2\x80\x99" "Aquila"}, {"Gr\xC3\xA8" "ce", "Italie"}},
@@ -90,6 +91,10 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
     const ToolRun built = build(dir);
     EXPECT_EQ(built.status, 0) << c.file << ": " << built.err;
   }
+  EXPECT_NE(runTool({"new", (scratch / "again").string(), "--from", (scratch / "excel-utf8.csv").string()}, scratch)
+                .err.find("column 3 ('Remarque') is left out"),
+            std::string::npos)
+      << "a column of its own is said to be left out";
 }
 
 TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
