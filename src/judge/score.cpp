@@ -4,30 +4,23 @@
 
 #include <cstring>
 
+#include "judge/score_rules.h"
 #include "judge/verdict.h"
-#include "quiz/format_text.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
 namespace {
-
-constexpr const char* kNoCode = "      ";  // six blanks: no reward for a score of 0
 
 // The recount put off while the board is laid out: the last one asked for.
 bool held = false;
 Quiz* heldQuiz = nullptr;
 HWND heldBoard = nullptr;
 
-bool questionSolved(const Quiz& quiz, HWND board, int question) {
-  int perQuestion = boxesPerQuestion(quiz);
-  int good = 0;
-  for (int j = 1; j <= perQuestion; ++j) {
-    if (j == 2 && quiz.scoreFirstAnswerOnly == 1)
-      ++good;
-    else if (verdictIsBravo(board, kVerdictLabelBase + (question - 1) * perQuestion + j))
-      ++good;
-  }
-  return good == perQuestion;
+bool questionSolvedOnBoard(const Quiz& quiz, HWND board, int question) {
+  const int perQuestion = boxesPerQuestion(quiz);
+  return questionSolved(quiz, question, [&](int q, int j) {
+    return verdictIsBravo(board, kVerdictLabelBase + (q - 1) * perQuestion + j);
+  });
 }
 
 }  // namespace
@@ -60,18 +53,14 @@ void updateScore(Quiz* quiz, HWND board) {
   }
   int solved = 0;
   for (int q = 1; q <= quiz->questionCount; ++q)
-    if (questionSolved(*quiz, board, q)) ++solved;
+    if (questionSolvedOnBoard(*quiz, board, q)) ++solved;
 
   HWND header = asWindow(quiz->headerWindow);
   char score[32];
-  formatText(score, sizeof score, " %d / %d", solved, quiz->questionCount);
+  formatScoreText(*quiz, solved, score);
   SetDlgItemTextA(header, kScoreLabelId, score);
-
   // Scores above the table's 100 slots have no code.
   char code[kTextSize];
-  if (solved >= 1 && solved <= kRewardCodeSlots)
-    copyText(code, quiz->rewardCodes[solved - 1]);
-  else
-    copyText(code, kNoCode);
+  copyText(code, rewardCodeFor(*quiz, solved));
   SetDlgItemTextA(header, kCodeEditId, code);
 }

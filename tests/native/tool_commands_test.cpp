@@ -113,30 +113,47 @@ TEST_F(ToolCommands, JudgeAgainstAQuestionOfAQuiz) {
   EXPECT_NE(second.err.find("no answer 2"), std::string::npos) << second.err;
 }
 
-TEST_F(ToolCommands, PlayOpensTheBuiltQuizWithWineAndCleansUp) {
-  // A stand-in wine that records what it was asked to open and from where.
+TEST_F(ToolCommands, PlayKeepsTheAnswersOfEachQuizUnderTheCacheFolder) {
+  // A stand-in wine that records where it ran and what it was asked to open,
+  // and adds a line to the answer sheet there, as a try of the quiz would.
   const fs::path bin = scratch / "bin";
   writeBytes(bin / "wine", "#!/bin/sh\npwd > \"$ZEMBO_PLAY_LOG\"\necho \"$1\" >> \"$ZEMBO_PLAY_LOG\"\n"
-                           "test -f \"$1\" && echo present >> \"$ZEMBO_PLAY_LOG\"\n");
+                           "test -f \"$1\" && echo present >> \"$ZEMBO_PLAY_LOG\"\necho try >> capitales.txt\n");
   fs::permissions(bin / "wine", fs::perms::owner_all);
   const fs::path dir = quiz("capitales", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
+  const fs::path other = quiz("other/capitales", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
   const fs::path log = scratch / "log";
-  const ToolRun run = runTool({"play", dir.string(), "--player", ZEMBO_TEST_STUB}, scratch,
-                              "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" ZEMBO_PLAY_LOG=" + shellQuote(log.string()));
-  ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream lines(readText(log));
-  std::string cwd, exe, present;
-  std::getline(lines, cwd);
-  std::getline(lines, exe);
-  std::getline(lines, present);
-  EXPECT_EQ(fs::path(exe).filename(), "capitales.exe");
-  EXPECT_EQ(fs::path(exe).parent_path(), fs::path(cwd)) << "the player runs in its own folder";
-  EXPECT_EQ(present, "present");
-  EXPECT_FALSE(fs::exists(cwd)) << "the temporary folder is removed after play";
+  const fs::path cache = scratch / "cache";
+  const auto play = [&](const fs::path& quizDir, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"play", quizDir.string(), "--player", ZEMBO_TEST_STUB};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolRun run = runTool(args, scratch, "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" ZEMBO_PLAY_LOG=" +
+                                                   shellQuote(log.string()) + " XDG_CACHE_HOME=" + shellQuote(cache.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(readText(log));
+    std::string cwd, exe, present;
+    std::getline(lines, cwd);
+    std::getline(lines, exe);
+    std::getline(lines, present);
+    EXPECT_EQ(fs::path(exe).filename(), "capitales.exe");
+    EXPECT_EQ(fs::path(exe).parent_path(), fs::path(cwd)) << "the player runs in its own folder";
+    EXPECT_EQ(present, "present");
+    EXPECT_EQ(fs::path(cwd).parent_path(), cache / "zembo" / "play");
+    EXPECT_FALSE(fs::exists(exe)) << "the exe is made again at each play";
+    return fs::path(cwd);
+  };
+  const fs::path first = play(dir, {});
+  EXPECT_EQ(play(dir, {}), first) << "the same quiz plays in the same folder";
+  EXPECT_EQ(readText(first / "capitales.txt"), "try\ntry\n") << "the answers of the first try are kept";
+  const fs::path second = play(other, {});
+  EXPECT_NE(second, first) << "a quiz of the same name elsewhere has a folder of its own";
+  EXPECT_EQ(readText(second / "capitales.txt"), "try\n");
+  EXPECT_EQ(play(dir, {"--fresh"}), first);
+  EXPECT_EQ(readText(first / "capitales.txt"), "try\n") << "--fresh starts with no answers";
 }
 
 TEST(ToolHelp, EveryCommandHasHelp) {
-  for (const char* command : {"build", "check", "dump", "play", "judge", "lzw"}) {
+  for (const char* command : {"build", "check", "dump", "play", "judge", "lzw", "new", "variants", "grade"}) {
     const ToolRun run = runTool({command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_NE(run.out.find("Usage: zembo " + std::string(command)), std::string::npos) << run.out;

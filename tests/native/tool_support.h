@@ -36,7 +36,8 @@ class ScratchTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name) if (!isalnum(static_cast<unsigned char>(c))) c = '-';
-    scratch = fs::temp_directory_path() / ("zembo-tool-test-" + name);
+    // The process id keeps apart the same test run at once from two build trees.
+    scratch = fs::temp_directory_path() / ("zembo-tool-test-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
   }

@@ -122,15 +122,6 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   return false;
 }
 
-// The quiz folder's own name, also for "." and "dir/".
-std::string quizName(const fs::path& dir) {
-  std::error_code ec;
-  const fs::path canonical = fs::weakly_canonical(fs::absolute(dir, ec), ec);
-  std::string name = pathToUtf8(canonical.filename());
-  if (name.empty()) name = pathToUtf8(canonical.parent_path().filename());
-  return name.empty() ? "quiz" : name;
-}
-
 // The exe made for a compiled quiz; false after reporting.
 bool makeExe(const std::string& dir, const std::string& player, const fs::path& out, const BuildOptions& options) {
   fs::path stub;
@@ -168,7 +159,27 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   return true;
 }
 
+// The folder a quiz is played in, one per quiz folder: its name, then a hash
+// of its full path (FNV-1a), so that two quizzes of the same name stay apart.
+std::string playFolderName(const fs::path& dir) {
+  std::error_code ec;
+  const std::string full = pathToUtf8(fs::weakly_canonical(fs::absolute(dir, ec), ec));
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : full) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return quizName(dir) + "-" + hex;
+}
+
 }  // namespace
+
+std::string quizName(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  std::string name = pathToUtf8(canonical.filename());
+  if (name.empty()) name = pathToUtf8(canonical.parent_path().filename());
+  return name.empty() ? "quiz" : name;
+}
 
 int runCheck(const std::string& dir, const BuildOptions& options) {
   QuizSource source;
@@ -193,20 +204,24 @@ int runBuild(const std::string& dir, const std::string& out, const std::string& 
   return makeExe(dir, player, target, options) ? 0 : kExitFailure;
 }
 
-int runPlay(const std::string& dir, const std::string& player) {
+int runPlay(const std::string& dir, const std::string& player, bool fresh) {
   std::error_code ec;
-  const fs::path folder = temporarySibling(fs::temp_directory_path(ec) / "zembo-play");
-  if (!fs::create_directories(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create a temporary folder");
+  std::string error;
+  const fs::path cache = userCacheFolder(error);
+  if (cache.empty()) return fail(error);
+  const fs::path folder = cache / "zembo" / "play" / playFolderName(pathFromUtf8(dir));
+  if (fresh) fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create the folder the quiz is played in");
   const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
-  int status = kExitFailure;
-  if (makeExe(dir, player, exe, BuildOptions{})) {
-    std::string error;
-    const int result = openQuizAndWait(exe, folder, error);
-    if (result < 0) fail(error);
-    else status = 0;
-  }
-  fs::remove_all(folder, ec);
-  return status;
+  if (!makeExe(dir, player, exe, BuildOptions{})) return kExitFailure;
+  std::fprintf(stderr, "zembo: playing in %s; its answers are kept for the next play (--fresh starts empty)\n",
+               pathToUtf8(folder).c_str());
+  const int result = openQuizAndWait(exe, folder, error);
+  // The exe is made again at every play; the answers and the rest stay.
+  fs::remove(exe, ec);
+  if (result < 0) return fail(error);
+  return 0;
 }
 
 int runDump(const std::string& exePath, const std::string& dir) {
@@ -246,17 +261,23 @@ int runDump(const std::string& exePath, const std::string& dir) {
   return 0;
 }
 
-int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed) {
-  QuizSource source;
+bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) {
   std::vector<Problem> problems;
   if (!readQuizSource(pathFromUtf8(dir), source, problems)) {
     reportProblems(problems);
-    return kExitFailure;
+    return false;
   }
   const int count = static_cast<int>(source.questions.size());
-  if (question < 1 || question > count) {
-    return fail(dir + ": no question " + std::to_string(question) + "; the quiz has " + std::to_string(count));
+  if (question != 0 && (question < 1 || question > count)) {
+    return fail(dir + ": no question " + std::to_string(question) + "; the quiz has " + std::to_string(count)), false;
   }
+  return true;
+}
+
+int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed) {
+  QuizSource source;
+  if (question < 1) return fail("questions count from 1");
+  if (!readQuizQuestion(dir, question, source)) return kExitFailure;
   const SourceQuestion& q = source.questions[question - 1];
   if (answer < 1 || answer > static_cast<int>(q.answers.size())) {
     return fail(dir + ": question " + std::to_string(question) + " has no answer " + std::to_string(answer) + "; it has " +

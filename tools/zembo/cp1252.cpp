@@ -126,3 +126,13 @@ std::string describeCharacterAt(const std::string& utf8, size_t offset) {
   std::snprintf(buffer, sizeof buffer, " (U+%04X)", static_cast<unsigned>(cp));
   return "'" + utf8.substr(offset, length) + "'" + buffer;
 }
+
+bool isUtf8(const std::string& text) {
+  uint32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = decodeUtf8(text, i, cp);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}

@@ -18,3 +18,5 @@ std::vector<size_t> nonCp1252Offsets(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);
+// Whether text is valid UTF-8 throughout.
+bool isUtf8(const std::string& text);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
 
   std::string dir, out, player, in, exe;
   BuildOptions options;
+  int question = 0;
   auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
   build->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
   build->add_option("-o,--output", out, "Exe to write (never the stub, never inside DIR)");
@@ -37,13 +38,48 @@ int main(int argc, char** argv) {
   dump->add_option("DIR", dir, "New folder to write (default: the exe's name in the current folder)");
   dump->callback([&] { status = runDump(exe, dir); });
 
-  auto* play = app.add_subcommand("play", "Build a quiz folder into a temporary exe and open it (under wine on Linux)");
+  bool fresh = false;
+  auto* play = app.add_subcommand("play", "Build a quiz folder into an exe and open it (under wine on Linux), keeping its answers");
+  play->footer("The quiz runs in a folder of its own under the user's cache folder ($XDG_CACHE_HOME or ~/.cache,\n"
+               "%LOCALAPPDATA% on Windows), so the answers of one try are there at the next.");
   play->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
   play->add_option("--player", player, "Player stub to copy");
-  play->callback([&] { status = runPlay(dir, player); });
+  play->add_flag("--fresh", fresh, "Start with no answers: forget those of earlier tries");
+  play->callback([&] { status = runPlay(dir, player, fresh); });
+
+  std::string kind, table, pictures;
+  auto* make = app.add_subcommand("new", "Start a quiz folder: a commented quiz.toml, or the quiz of a table or of pictures");
+  make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
+               "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
+               "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"
+               "                                     r\u00e9ponse2, question, image, clip, explication, image_r\u00e9v\u00e9l\u00e9e)\n"
+               "  zembo new DIR --from-pictures FOLDER   (one question per picture, answered by its file name)\n"
+               "DIR must be new or empty; the media files named are copied into it.");
+  make->add_option("DIR", dir, "New quiz folder to write")->required();
+  auto* kindOption = make->add_option("--kind", kind, "Kind of quiz: text, pictures, audio or video");
+  auto* fromOption = make->add_option("--from", table, "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252)");
+  auto* picturesOption = make->add_option("--from-pictures", pictures, "Folder of pictures (JPEG, GIF, BMP, PNG)");
+  fromOption->excludes(picturesOption);
+  kindOption->excludes(picturesOption);
+  make->callback([&] { status = runNew(dir, kind, table, pictures); });
+
+  auto* variants = app.add_subcommand("variants", "Show how the player judges what pupils commonly type instead of each answer");
+  variants->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
+  variants->add_option("--question", question, "Only this question, from 1")->check(CLI::PositiveNumber);
+  variants->callback([&] { status = runVariants(dir, question); });
+
+  std::vector<std::string> sheets;
+  std::string csv;
+  auto* grade = app.add_subcommand("grade", "Grade the pupils' answer sheets of a quiz exe as the player would");
+  grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
+                "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
+  grade->add_option("QUIZ", exe, "Quiz exe made by zembo build")->required();
+  grade->add_option("SHEETS", sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
+  grade->add_option("--csv", csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
+  grade->callback([&] { status = runGrade(exe, sheets, csv); });
 
   std::vector<std::string> texts;
-  int question = 0, answer = 1;
+  int answer = 1;
   auto* judge = app.add_subcommand("judge", "Print the verdict the player gives a typed text");
   judge->footer("  zembo judge EXPECTED TYPED\n  zembo judge --quiz DIR --question N [--answer 2] TYPED\n"
                 "Texts are UTF-8 and must fit in Windows-1252; put -- before a text that starts with '-'.");

@@ -157,11 +157,7 @@ bool readQuizSource(const fs::path& dir, QuizSource& source, std::vector<Problem
   return true;
 }
 
-namespace {
-
-// A TOML basic string: quotes, backslashes and control characters escaped,
-// everything else as its UTF-8.
-std::string quoted(const std::string& utf8) {
+std::string tomlString(const std::string& utf8) {
   std::string out = "\"";
   for (const char c : utf8) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -186,19 +182,21 @@ std::string quoted(const std::string& utf8) {
   return out + "\"";
 }
 
+namespace {
+
 std::string quotedList(const std::vector<SourceText>& list, const char* indent) {
   if (list.empty()) return "[]";
   std::string out = "[";
   for (size_t i = 0; i < list.size(); ++i) {
     out += list.size() > 2 ? std::string("\n") + indent : (i ? " " : "");
-    out += quoted(list[i].text);
+    out += tomlString(list[i].text);
     if (i + 1 < list.size() || list.size() > 2) out += ",";
   }
   return out + (list.size() > 2 ? "\n]" : "]");
 }
 
 void keyLine(std::string& out, const char* key, const SourceText& value, bool always) {
-  if (always || !value.text.empty()) out += std::string(key) + " = " + quoted(value.text) + "\n";
+  if (always || !value.text.empty()) out += std::string(key) + " = " + tomlString(value.text) + "\n";
 }
 
 }  // namespace

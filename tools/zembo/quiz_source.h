@@ -38,5 +38,8 @@ struct QuizSource {
 // Reads dir/quiz.toml. Problems of syntax, unknown keys and wrong types go to
 // problems; false when the file could not be read or parsed at all.
 bool readQuizSource(const std::filesystem::path& dir, QuizSource& source, std::vector<Problem>& problems);
+// A TOML basic string: quotes, backslashes and control characters escaped,
+// everything else as its UTF-8.
+std::string tomlString(const std::string& utf8);
 // quiz.toml text for a source (as dump writes it); deterministic.
 std::string writeQuizToml(const QuizSource& source);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -57,6 +58,13 @@ bool replaceFile(const fs::path& from, const fs::path& to, std::string& error) {
   return false;
 }
 
+fs::path userCacheFolder(std::string& error) {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (local && *local) return fs::path(local);
+  error = "LOCALAPPDATA is not set, so there is no cache folder to keep the answers in";
+  return fs::path();
+}
+
 int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& error) {
   std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
   STARTUPINFOW startup{};
@@ -93,6 +101,16 @@ bool replaceFile(const fs::path& from, const fs::path& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   error = "cannot rename to " + to.string() + ": " + std::strerror(errno);
   return false;
+}
+
+fs::path userCacheFolder(std::string& error) {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg);
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".cache";
+  error = "neither XDG_CACHE_HOME nor HOME is set, so there is no cache folder to keep the answers in";
+  return fs::path();
 }
 
 int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& error) {

@@ -15,6 +15,10 @@ bool stderrIsTerminal();
 std::filesystem::path ownExecutablePath();
 // Renames from over to, replacing it in one step.
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+// The user's cache folder: %LOCALAPPDATA% on Windows, else $XDG_CACHE_HOME
+// when it is an absolute path, else ~/.cache; empty with error set when the
+// environment names none.
+std::filesystem::path userCacheFolder(std::string& error);
 // Opens a built quiz for the maker (under wine on Linux) with workDir as its
 // working directory and waits for it; the exit status, or -1 with error set.
 int openQuizAndWait(const std::filesystem::path& exe, const std::filesystem::path& workDir, std::string& error);
