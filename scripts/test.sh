@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: native (plain and with ASan+UBSan), the Win32 tests and
-# end-to-end tests under Wine and Xvfb, and a short bounded run of each fuzzer.
+# end-to-end tests under Wine and Xvfb, the web player's tests under node and
+# headless chromium, and a short bounded run of each fuzzer.
 # Installs and builds what it needs first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,7 @@ build() {
 build native && run_ctest build/native native
 build asan && run_ctest build/asan asan
 build windows && run_ctest build/windows windows
+build web && run_ctest build/web web
 if build fuzz; then
   echo "== fuzz"
   if bash scripts/fuzz.sh "${ZEMBO_FUZZ_SECONDS:-20}" >"$logs/fuzz.log" 2>&1; then

@@ -145,6 +145,7 @@ bool webClipsComplete(const std::string& dir, const QuizSource& source) {
 
 int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
   std::error_code ec;
+  std::string error;
   fs::path target = out.empty() ? fs::current_path(ec) / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".html")
                                 : pathFromUtf8(out);
   if (out.empty() && isUnder(target, pathFromUtf8(dir)))
@@ -152,16 +153,7 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   if (isUnder(target, pathFromUtf8(dir)))
     return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the page elsewhere with -o");
 
-  fs::path pagePath;
-  std::string error;
-  if (!findPage(pagePath, error)) return fail(error);
-  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o");
-  std::vector<uint8_t> pageBytes;
-  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error);
-  std::string page(pageBytes.begin(), pageBytes.end());
-  const size_t mark = page.find(kQuizMark);
-  if (mark == std::string::npos) return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again");
-
+  // The quiz's own problems first: they are what its maker can mend.
   QuizSource source;
   CompiledQuiz compiled;
   if (!compileSource(dir, source, compiled, options)) return kExitFailure;
@@ -171,6 +163,15 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
     if (fs::equivalent(target, input, ec))
       return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write the page elsewhere with -o");
   }
+
+  fs::path pagePath;
+  if (!findPage(pagePath, error)) return fail(error);
+  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o");
+  std::vector<uint8_t> pageBytes;
+  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error);
+  std::string page(pageBytes.begin(), pageBytes.end());
+  const size_t mark = page.find(kQuizMark);
+  if (mark == std::string::npos) return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again");
 
   const std::vector<const QuizImage*> media = pageMedia(compiled, video);
   std::string sheet = pathToUtf8(target.filename());
