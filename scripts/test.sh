@@ -37,8 +37,9 @@ build() {
 
 build native && run_ctest build/native native
 build asan && run_ctest build/asan asan
-build windows && run_ctest build/windows windows
+# The web tree first: its pages' saved sheets are what the Wine tests read back.
 build web && run_ctest build/web web
+build windows && run_ctest build/windows windows
 if build fuzz; then
   echo "== fuzz"
   if bash scripts/fuzz.sh "${ZEMBO_FUZZ_SECONDS:-20}" >"$logs/fuzz.log" 2>&1; then

@@ -120,13 +120,29 @@
     return [box, label];
   }
 
-  function fitPicture(img) {
-    // As the exe: the picture scaled, up or down, to fit 260 x 260.
+  // The frame takes the question picture's size, scaled up or down to fit
+  // 260 x 260 as the exe does; a reveal picture later shows inside that same
+  // frame, centred on the colour of its top-left pixel, as the exe's does.
+  function sizeFrame(frame, img) {
     const w = img.naturalWidth, h = img.naturalHeight;
-    if (!w || !h) return;
+    if (!w || !h || frame.dataset.sized) return;
     const scale = Math.min(260 / w, 260 / h);
-    img.width = Math.max(1, Math.round(w * scale));
-    img.height = Math.max(1, Math.round(h * scale));
+    frame.style.width = Math.max(1, Math.round(w * scale)) + 'px';
+    frame.style.height = Math.max(1, Math.round(h * scale)) + 'px';
+    frame.style.aspectRatio = w + ' / ' + h;
+    frame.dataset.sized = 'yes';
+  }
+  function cornerColour(img) {
+    try {
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 1;
+      const context = canvas.getContext('2d');
+      context.drawImage(img, 0, 0);
+      const [r, g, b] = context.getImageData(0, 0, 1, 1).data;
+      return 'rgb(' + r + ',' + g + ',' + b + ')';
+    } catch (err) {
+      return '';
+    }
   }
 
   function mediaOf(id) { return data.media && data.media[String(id)]; }
@@ -160,11 +176,21 @@
         const frame = el('div', 'frame');
         const source = mediaOf(kQuestionMediaBase + q + 1);
         if (source) {
+          const picture = el('div', 'picture');
           const img = el('img');
           img.alt = '';
-          img.addEventListener('load', () => fitPicture(img));
+          img.addEventListener('load', () => {
+            if (picture.dataset.sized) {
+              picture.style.background = cornerColour(img);
+              return;
+            }
+            sizeFrame(picture, img);
+            // A reveal decided before the question's picture had its size.
+            if (img.dataset.reveal) img.src = img.dataset.reveal;
+          });
           img.src = source;
-          frame.append(img);
+          picture.append(img);
+          frame.append(picture);
           pictures[q] = img;
         }
         cell.append(frame);
@@ -249,6 +275,14 @@
     $('code').value = judge.text(Field.code, judge.number(Num.solved));
   }
 
+  function revealPicture(q) {
+    const img = pictures[q];
+    const source = mediaOf(kRevealPictureBase + q);
+    if (!img || !source) return;
+    img.dataset.reveal = source;
+    if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
+  }
+
   // checkAnswer as the exe does it, decided by the judge, shown here.
   function check(k, keepCaret) {
     const box = boxes[k];
@@ -266,10 +300,7 @@
       if (change === Explanation.show) explanations[q].textContent = judge.text(Field.itemExplanation, q);
       else if (change === Explanation.clear) explanations[q].textContent = '';
     }
-    if (judge.last(2)) {
-      const source = mediaOf(kRevealPictureBase + q);
-      if (source && pictures[q] && pictures[q].getAttribute('src') !== source) pictures[q].src = source;
-    }
+    if (judge.last(2)) revealPicture(q);
     showHeader();
   }
 
