@@ -483,7 +483,6 @@
     $('f2').addEventListener('click', () => { if (keepAnswers()) say('Réponses gardées'); });
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
-    window.addEventListener('help', (event) => event.preventDefault());
 
     const first = document.querySelector('#board .box, #board .play');
     if (first && window.matchMedia('(pointer: fine)').matches) first.focus();
