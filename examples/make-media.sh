@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the media files of the sample quizzes: flags and name cards
 # drawn with ImageMagick, riddles spoken by espeak-ng and encoded by lame,
-# word clips as MJPEG AVI test patterns from ffmpeg. The results are
+# word clips as MJPEG AVI test patterns from ffmpeg (and WebM for the web page). The results are
 # committed, so building the samples needs none of this.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +61,9 @@ clip() {  # file, pattern, word, colour
   ffmpeg -loglevel error -y -f lavfi -i "$2=size=128x96:rate=5" -t 2 \
     -vf "drawbox=x=8:y=30:w=112:h=36:color=white@0.85:t=fill,drawtext=fontfile=$font:text=$3:fontcolor=$4:fontsize=18:x=(w-text_w)/2:y=(h-text_h)/2" \
     -c:v mjpeg -q:v 10 -an -fflags +bitexact -flags:v +bitexact "$1"
+  # The same clip as WebM for the web page, since browsers play no AVI.
+  ffmpeg -loglevel error -y -i "$1" -c:v libvpx-vp9 -crf 40 -b:v 0 -pix_fmt yuv420p -an \
+    -fflags +bitexact -flags:v +bitexact "${1%.avi}.webm"
 }
 v=$here/mots-couleurs
 clip "$v/maison.avi" testsrc MAISON red

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the native tree (build/native: tests, the zembo tool) and the Windows
-# tree (build/windows: the player and its tests). Extra trees on request:
-#   build.sh [native] [windows] [asan] [fuzz]   (default: native windows)
+# tree (build/windows: the player and its tests) and the web tree (build/web:
+# the browser player's page template, with its judge built by Emscripten).
+# Extra trees on request:
+#   build.sh [native] [windows] [web] [asan] [fuzz]   (default: native windows web)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${ZEMBO_JOBS:-$(nproc)}
 trees=("$@")
-[ ${#trees[@]} -eq 0 ] && trees=(native windows)
+[ ${#trees[@]} -eq 0 ] && trees=(native windows web)
 
 configure() {
   local dir=$1; shift
@@ -30,6 +32,14 @@ for tree in "${trees[@]}"; do
       configure build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DZEMBO_HOST_TOOL="$root/build/native/bin/zembo"
       cmake --build build/windows -j "$jobs" ;;
-    *) echo "build.sh: unknown tree '$tree' (native, windows, asan, fuzz)" >&2; exit 2 ;;
+    web)
+      [ -x build/native/bin/zembo ] || "$0" native
+      # Debian's em++ needs node to find Debian's node modules (acorn).
+      export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+      [ -f build/web/CMakeCache.txt ] || emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DZEMBO_NATIVE_BUILD="$root/build/native" >/dev/null
+      cmake --build build/web -j "$jobs"
+      cmake --build build/native -j "$jobs" --target judge_dump ;;
+    *) echo "build.sh: unknown tree '$tree' (native, windows, web, asan, fuzz)" >&2; exit 2 ;;
   esac
 done

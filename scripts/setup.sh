@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs; quiet and quick when all is there.
+# Installs every Debian package the project needs, and the npm driver of the
+# web tests (playwright-core, which uses Debian's chromium and downloads no
+# browser); quiet and quick when all is there.
 set -euo pipefail
 
 packages=(
@@ -8,13 +10,22 @@ packages=(
   wine wine64 wine64-tools xvfb xauth xdotool x11-utils imagemagick
   googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev libstb-dev
   espeak-ng lame ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  emscripten chromium nodejs
 )
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+npm_driver() {
+  [ -f "$root/node_modules/playwright-core/package.json" ] && return 0
+  command -v npm >/dev/null || { echo "setup: npm is missing; install it (apt-get install npm)" >&2; return 1; }
+  echo "setup: installing the web tests' driver (npm ci)" >&2
+  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then npm_driver; exit; fi
 
 echo "setup: installing ${missing[*]}" >&2
 sudo_cmd=()
@@ -22,3 +33,4 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq >/dev/null
 "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+npm_driver

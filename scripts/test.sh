@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: native (plain and with ASan+UBSan), the Win32 tests and
-# end-to-end tests under Wine and Xvfb, and a short bounded run of each fuzzer.
+# end-to-end tests under Wine and Xvfb, the web player's tests under node and
+# headless chromium, and a short bounded run of each fuzzer.
 # Installs and builds what it needs first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,8 @@ build() {
 
 build native && run_ctest build/native native
 build asan && run_ctest build/asan asan
+# The web tree first: its pages' saved sheets are what the Wine tests read back.
+build web && run_ctest build/web web
 build windows && run_ctest build/windows windows
 if build fuzz; then
   echo "== fuzz"

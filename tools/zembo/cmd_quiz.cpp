@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "cmd_shared.h"
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kStubName = "zembo-player.exe";
+const fs::path kStubInBuild = fs::path("windows") / "bin" / kStubName;
 // A quiz exe is the stub plus media; a stub alone is well under this.
 constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 // Progress is worth showing only when there are many files to read.
@@ -29,6 +31,8 @@ int fail(const std::string& line) {
 }
 
 std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+}  // namespace
 
 // Reads and compiles a source; reports every problem and warning, and gives
 // false when there was a problem (or, with strict, a warning).
@@ -81,17 +85,18 @@ bool samePath(const fs::path& a, const fs::path& b) {
   return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
-// The repository holding this tool's build tree, found by walking up.
-fs::path findStubByWalkingUp(fs::path from) {
+fs::path findBuiltFileByWalkingUp(fs::path from, const fs::path& inBuild) {
   std::error_code ec;
   for (int depth = 0; depth < 16 && !from.empty(); ++depth) {
-    const fs::path candidate = from / "build" / "windows" / "bin" / kStubName;
+    const fs::path candidate = from / "build" / inBuild;
     if (fs::exists(from / "tools" / "zembo") && fs::is_regular_file(candidate, ec)) return candidate;
     if (from == from.parent_path()) break;
     from = from.parent_path();
   }
   return fs::path();
 }
+
+namespace {
 
 // --player, else beside the tool, else the Windows tree of the tool's own
 // build (build/native/bin/zembo -> build/windows/bin), else the repository's.
@@ -112,10 +117,10 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
         return true;
       }
     }
-    stub = findStubByWalkingUp(fs::absolute(here, ec));
+    stub = findBuiltFileByWalkingUp(fs::absolute(here, ec), kStubInBuild);
     if (!stub.empty()) return true;
   }
-  stub = findStubByWalkingUp(fs::current_path(ec));
+  stub = findBuiltFileByWalkingUp(fs::current_path(ec), kStubInBuild);
   if (!stub.empty()) return true;
   error = std::string("cannot find the player stub ") + kStubName +
           " beside the tool or in build/windows/bin; give it with --player STUB.exe";

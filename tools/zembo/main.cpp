@@ -20,12 +20,15 @@ int main(int argc, char** argv) {
   auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
   build->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
   build->add_option("-o,--output", out, "Exe to write (never the stub, never inside DIR)");
-  build->add_option("--player", player,
+  auto* playerOption = build->add_option("--player", player,
                     "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
   build->add_flag("--strict", options.strict, "Count warnings as problems: no exe is written while there is one");
   build->add_flag("--keep-pictures", options.keepPictures,
                   "Store pictures as given instead of fitting larger ones into the 260 x 260 the player shows");
-  build->callback([&] { status = runBuild(dir, out, player, options); });
+  bool web = false;
+  build->add_flag("--web", web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
+      ->excludes(playerOption);
+  build->callback([&] { status = web ? runBuildWeb(dir, out, options) : runBuild(dir, out, player, options); });
 
   auto* check = app.add_subcommand("check", "Report every problem of a quiz folder, with its place and how to mend it");
   check->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();

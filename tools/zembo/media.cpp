@@ -201,3 +201,7 @@ bool aviCodecPlays(const std::string& codec) {
   }
   return false;
 }
+
+bool isWebVideo(const std::vector<uint8_t>& bytes) {
+  return startsWith(bytes, 4, "ftyp") || startsWith(bytes, 0, "\x1A\x45\xDF\xA3");
+}

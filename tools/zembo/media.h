@@ -29,5 +29,7 @@ bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8
 // ("MJPG", or "RGB" for uncompressed frames); empty when the file holds no
 // readable video stream.
 std::string aviVideoCodec(const std::vector<uint8_t>& avi);
+// Whether a file is an MP4 or WebM video, which browsers play.
+bool isWebVideo(const std::vector<uint8_t>& bytes);
 // Whether the player's media control, also under Wine, plays that codec.
 bool aviCodecPlays(const std::string& codec);

@@ -272,6 +272,19 @@ class Compiler {
     images.push_back(QuizImage{id(question), *bytes});
   }
 
+  // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
+  void webClip(const SourceText& t, int question, std::vector<QuizImage>& clips) {
+    const std::vector<uint8_t>* bytes = mediaFile(t, "web clip", question);
+    if (!bytes) return;
+    if (!isWebVideo(*bytes)) {
+      add(t.line, question, "web clip \"" + t.text + "\" is " + withArticle(identifyMedia(*bytes).name) +
+                                ", not the MP4 or WebM video a browser plays",
+          "make it from the clip: ffmpeg -i CLIP.avi -c:v libvpx-vp9 -crf 40 -b:v 0 -an CLIP.webm");
+      return;
+    }
+    clips.push_back(QuizImage{id(question), *bytes});
+  }
+
   static int id(int question) { return kQuestionPictureBase + question; }
 
   // A fault that may hold for many questions: said once, naming them all,
@@ -500,10 +513,13 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
 
   std::vector<QuizImage> images;
+  std::vector<QuizImage> webClips;
   std::vector<std::array<std::string, 2>> allAnswers;  // Windows-1252, by question
   const size_t mediaTotal = [&] {
     size_t n = 0;
-    for (const SourceQuestion& q : s.questions) n += !q.picture.text.empty() + !q.clip.text.empty() + !q.revealPicture.text.empty();
+    for (const SourceQuestion& q : s.questions) {
+      n += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
+    }
     return n;
   }();
   size_t mediaDone = 0;
@@ -592,6 +608,14 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     } else if (clips) {
       shared(q.line, number, "no clip", "add clip = \"file\" to the question");
     }
+    if (q.webClip.line != 0) {
+      if (quizKind != QuizKind::Video) {
+        shared(q.webClip.line, number, "a web clip, but only a video quiz plays one", "remove web_clip");
+      } else {
+        webClip(q.webClip, number, webClips);
+      }
+      step();
+    }
     if (q.revealPicture.line != 0) {
       if (clips) {
         if (!revealReported) {
@@ -648,6 +672,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   encode(out.rewardCodes, "the reward-code table", out.codesBlock);
   std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
   out.images = std::move(images);
+  out.webClips = std::move(webClips);
   out.inputs = {s.dir / kQuizFileName};
   out.inputs.insert(out.inputs.end(), inputs_.begin(), inputs_.end());
 }

@@ -36,6 +36,7 @@ struct CompiledQuiz {
   std::vector<uint8_t> definitionBlock;  // stored PATCH 104
   std::vector<uint8_t> codesBlock;       // stored PATCH 105
   std::vector<QuizImage> images;         // IMG resources, ascending id
+  std::vector<QuizImage> webClips;       // a video quiz's MP4 or WebM clips for the web page, by clip id
   // quiz.toml and every media file read, so that build can refuse to write
   // over one of them (a symlink in the folder may lead out of it).
   std::vector<std::filesystem::path> inputs;

@@ -91,8 +91,9 @@ struct Reader {
       else if (name == "explanation") text(value, name, number, q.explanation);
       else if (name == "picture") text(value, name, number, q.picture);
       else if (name == "clip") text(value, name, number, q.clip);
+      else if (name == "web_clip") text(value, name, number, q.webClip);
       else if (name == "reveal_picture") text(value, name, number, q.revealPicture);
-      else unknownKey(key, number, "text, answers, explanation, picture, clip and reveal_picture");
+      else unknownKey(key, number, "text, answers, explanation, picture, clip, web_clip and reveal_picture");
     }
   }
 };
@@ -219,6 +220,7 @@ std::string writeQuizToml(const QuizSource& s) {
     keyLine(out, "explanation", q.explanation, false);
     keyLine(out, "picture", q.picture, false);
     keyLine(out, "clip", q.clip, false);
+    keyLine(out, "web_clip", q.webClip, false);
     keyLine(out, "reveal_picture", q.revealPicture, false);
   }
   return out;

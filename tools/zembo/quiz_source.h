@@ -23,6 +23,7 @@ struct SourceQuestion {
   SourceText explanation;
   SourceText picture;        // file name of the question's picture (pictures kind)
   SourceText clip;           // file name of the question's clip (audio and video kinds)
+  SourceText webClip;        // the same clip as MP4 or WebM, for the web page (video kind)
   SourceText revealPicture;  // file name of the picture shown once solved
 };
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Assembles the web player's page template: the page with its style, its
+script and the judge's WebAssembly inlined, and a Content-Security-Policy
+that allows those two inline blocks (by hash) and data: media, nothing from
+the network. The tool later puts the quiz's data at the one @QUIZ@ mark."""
+import argparse
+import base64
+import hashlib
+import html
+import sys
+
+
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--style", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--wasm", required=True)
+    parser.add_argument("--maker-url", required=True)
+    parser.add_argument("-o", "--output", required=True)
+    args = parser.parse_args()
+
+    page = open(args.page, encoding="utf-8").read()
+    style = open(args.style, encoding="utf-8").read()
+    script = open(args.script, encoding="utf-8").read()
+    wasm = base64.b64encode(open(args.wasm, "rb").read()).decode("ascii")
+    for name, text in (("style", style), ("script", script)):
+        if "</" in text or "@QUIZ@" in text:
+            sys.exit(f"make_page: the {name} must not hold '</' or the quiz mark")
+    csp = "; ".join([
+        "default-src 'none'",
+        f"script-src {digest(script)} 'wasm-unsafe-eval'",
+        f"style-src {digest(style)}",
+        "img-src data:",
+        "media-src data:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    parts = {"@CSP@": html.escape(csp), "@MAKER_URL@": html.escape(args.maker_url),
+             "@STYLE@": style, "@WASM@": wasm, "@SCRIPT@": script}
+    for mark, text in parts.items():
+        if page.count(mark) < 1:
+            sys.exit(f"make_page: {args.page} lacks {mark}")
+        page = page.replace(mark, text)
+    if page.count("@QUIZ@") != 1:
+        sys.exit("make_page: the page must hold the quiz mark exactly once")
+    with open(args.output, "w", encoding="utf-8", newline="\n") as out:
+        out.write(page)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,252 @@
+// Each sample quiz built with `zembo build --web` and played in headless
+// chromium with real keys, clicks and taps: near, wrong and right answers
+// judged as the native judge judges them, Enter and Tab, the reveal, the
+// score and code, F1 and F2, a clip started and stopped, the page closed
+// and reopened with its answers kept, the sheet saved and loaded back, and
+// the same at a phone's width. Screenshots and sheets stay in build/web/e2e.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launchChromium, requireEnv } from './web_support.mjs';
+
+const root = requireEnv('ZEMBO_ROOT');
+const native = requireEnv('ZEMBO_NATIVE_BUILD');
+const out = path.join(requireEnv('ZEMBO_WEB_BUILD'), 'e2e');
+mkdirSync(out, { recursive: true });
+const zembo = path.join(native, 'bin', 'zembo');
+const dumper = path.join(native, 'bin', 'judge_dump');
+
+const decoder = new TextDecoder('windows-1252');
+const encodeTable = new Map();
+for (let b = 1; b < 256; ++b) encodeTable.set(decoder.decode(Uint8Array.of(b)), b);
+const cp1252 = (text) => Uint8Array.from(Array.from(text, (c) => encodeTable.get(c) ?? 0x3f));
+
+// The native judge's word for a pair, as the exe would show it.
+function nativeWord(expected, typed) {
+  const hex = (t) => Buffer.from(cp1252(t)).toString('hex');
+  const run = spawnSync(dumper, [], { input: `${hex(expected)} ${hex(typed)}\n` });
+  return decoder.decode(Buffer.from(run.stdout.toString().trim(), 'hex'));
+}
+
+// The few keys of the samples' quiz.toml that the test needs.
+function readSample(name) {
+  const toml = readFileSync(path.join(root, 'examples', name, 'quiz.toml'), 'utf8');
+  const list = (line) => JSON.parse(line.slice(line.indexOf('=') + 1).replace(/,\s*\]/, ']'));
+  const questions = [];
+  let codes = [];
+  let title = '';
+  let reveal = 'none';
+  // An array may run over several lines: joined until its bracket closes.
+  const lines = [];
+  for (const line of toml.split('\n')) {
+    if (lines.length && lines.at(-1).includes('[') && !lines.at(-1).includes(']') && !lines.at(-1).startsWith('[[')) lines[lines.length - 1] += line;
+    else lines.push(line);
+  }
+  for (const line of lines) {
+    if (line.startsWith('[[question]]')) questions.push({ answers: [], explanation: '' });
+    else if (line.startsWith('answers =')) questions.at(-1).answers = list(line);
+    else if (line.startsWith('explanation =') && questions.length) questions.at(-1).explanation = JSON.parse(line.slice(line.indexOf('=') + 1));
+    else if (line.startsWith('codes =')) codes = list(line);
+    else if (line.startsWith('title =')) title = JSON.parse(line.slice(line.indexOf('=') + 1));
+    else if (line.startsWith('reveal =')) reveal = JSON.parse(line.slice(line.indexOf('=') + 1));
+  }
+  const kind = /^kind = "(\w+)"/m.exec(toml)[1];
+  return { name, questions, codes, title, reveal, kind, perQuestion: questions[0].answers.length };
+}
+
+let failures = 0;
+function expect(ok, what) {
+  if (!ok) {
+    ++failures;
+    console.log('FAIL ' + what);
+  }
+}
+const same = (actual, wanted, what) => expect(actual === wanted, `${what}: expected ${JSON.stringify(wanted)}, got ${JSON.stringify(actual)}`);
+
+const verdictColours = { 'BRAVO': 'rgb(0, 255, 0)', 'FAUX': 'rgb(255, 0, 0)', 'Anagramme': 'rgb(255, 100, 0)' };
+const colourOf = (word) => verdictColours[word] || (word === '?' ? 'rgb(240, 240, 240)' : 'rgb(255, 203, 38)');
+
+async function openQuiz(context, file) {
+  const page = await context.newPage();
+  const outside = [];
+  page.on('request', (request) => { if (!/^(file|data|blob):/.test(request.url())) outside.push(request.url()); });
+  page.on('pageerror', (error) => expect(false, `${file}: page error ${error.message}`));
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready=yes]', { timeout: 10000 });
+  page.outside = outside;
+  return page;
+}
+
+const label = (page, k) => page.locator('#verdict' + k);
+const box = (page, k) => page.locator('#box' + k);
+const score = (page) => page.locator('#score').textContent();
+
+async function expectVerdict(page, k, word, what) {
+  same(await label(page, k).textContent(), word, `${what}: verdict of box ${k}`);
+  same(await label(page, k).evaluate((e) => getComputedStyle(e).backgroundColor), colourOf(word), `${what}: colour of ${word}`);
+}
+
+async function typeInto(page, k, text) {
+  await box(page, k).click();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+async function playDesktop(browser, sample, file) {
+  const tag = sample.name;
+  const n = sample.questions.length;
+  const m = sample.perQuestion;
+  const first = (q) => q * m + 1;  // box of question q's first answer (q from 0)
+  const a1 = sample.questions[0].answers[0];
+  const a2 = sample.questions[1].answers[0];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, acceptDownloads: true });
+  let page = await openQuiz(context, file);
+
+  same(await page.locator('#title').textContent(), sample.title, `${tag}: title`);
+  same(await score(page), ` 0 / ${n}`, `${tag}: first score`);
+  const csp = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+  expect(csp.startsWith("default-src 'none'") && !/https?:/.test(csp), `${tag}: the page allows no network (${csp})`);
+
+  // Near, with Enter.
+  const near = a1.slice(0, -1);
+  await typeInto(page, 1, near);
+  await page.keyboard.press('Enter');
+  await expectVerdict(page, 1, nativeWord(a1, near), `${tag}: near answer`);
+  same(await page.evaluate(() => document.activeElement.id), 'box1', `${tag}: Enter keeps the focus`);
+
+  // Wrong, with Tab: the box that is left is judged.
+  await typeInto(page, 1, 'xqxqxq');
+  await page.keyboard.press('Tab');
+  await expectVerdict(page, 1, nativeWord(a1, 'xqxqxq'), `${tag}: wrong answer`);
+  expect(await page.evaluate(() => document.activeElement.id !== 'box1'), `${tag}: Tab moves the focus on`);
+
+  // Right, in small letters with blanks: rewritten as stored, scored, revealed.
+  await typeInto(page, 1, `  ${a1.toLowerCase()} `);
+  await page.keyboard.press('Enter');
+  await expectVerdict(page, 1, 'BRAVO', `${tag}: right answer`);
+  same(await box(page, 1).inputValue(), a1, `${tag}: the box shows the stored answer`);
+  same(await score(page), ` 1 / ${n}`, `${tag}: score after one`);
+  same(await page.locator('#code').inputValue(), sample.codes[0] ?? '', `${tag}: code of score 1`);
+  if (sample.reveal.includes('text')) {
+    // The explanation waits for every answer of the question and for a judgement that sees them right.
+    if (m === 1) same(await page.locator('#explain1').textContent(), sample.questions[0].explanation, `${tag}: explanation revealed`);
+  }
+  if (sample.reveal.includes('picture')) {
+    const shown = await page.locator('#cell1 img').getAttribute('src');
+    const reveal = JSON.parse(readFileSync(file, 'utf8').match(/<script type="application\/json" id="quiz-data">(.*?)<\/script>/s)[1]).media['10401'];
+    expect(shown === reveal, `${tag}: the reveal picture replaces the question's`);
+  }
+
+  // F1 from the last box: its text goes into every unsolved box; solved ones keep theirs.
+  const last = n * m;
+  await typeInto(page, last, a2);
+  await page.keyboard.press('F1');
+  await expectVerdict(page, first(1), 'BRAVO', `${tag}: F1 solves question 2`);
+  same(await box(page, 1).inputValue(), a1, `${tag}: F1 leaves a solved box alone`);
+  if (n > 2) same(await box(page, first(2)).inputValue(), a2, `${tag}: F1 fills an unsolved box`);
+  same(await page.evaluate(() => document.activeElement.id), 'box' + last, `${tag}: F1 gives the focus back`);
+  same(await score(page), ` 2 / ${n}`, `${tag}: score after F1`);
+  same(await page.locator('#code').inputValue(), sample.codes[1] ?? '', `${tag}: code of score 2`);
+
+  // F2 keeps the answers.
+  await page.keyboard.press('F2');
+  same(await page.locator('#status').textContent(), 'Réponses gardées', `${tag}: F2 says the answers are kept`);
+
+  // A clip started and stopped.
+  if (sample.kind === 'audio' || sample.kind === 'video') {
+    const player = sample.kind === 'audio' ? '#audio' : '#video1';
+    await page.locator('#play1').click();
+    await page.waitForFunction((s) => { const p = document.querySelector(s); return !p.paused && p.currentTime > 0; }, player, { timeout: 5000 })
+      .catch(() => expect(false, `${tag}: the clip plays`));
+    await page.locator('#stop1').click();
+    same(await page.locator(player).evaluate((p) => p.paused && p.currentTime === 0), true, `${tag}: the clip stops`);
+  }
+  await page.locator('#box1').focus();
+  await page.screenshot({ path: path.join(out, `${tag}-desktop.png`), fullPage: true });
+
+  // The answer sheet, as the exe writes it.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+  same(download.suggestedFilename(), `${tag}.txt`, `${tag}: sheet name`);
+  const sheetPath = path.join(out, `${tag}.txt`);
+  await download.saveAs(sheetPath);
+  const sheet = readFileSync(sheetPath);
+  const values = [];
+  for (let k = 1; k <= n * m; ++k) values.push(await box(page, k).inputValue());
+  const wanted = Buffer.concat(values.map((v) => Buffer.concat([Buffer.from(cp1252(v)), Buffer.from('\r\n')])));
+  expect(sheet.equals(wanted), `${tag}: the sheet holds every box in Windows-1252 with CR LF`);
+  const finalScore = await score(page);
+
+  // Closed and opened again: the answers are kept.
+  await page.close();
+  page = await openQuiz(context, file);
+  same(await score(page), finalScore, `${tag}: score after reopening`);
+  same(await box(page, 1).inputValue(), a1, `${tag}: first answer after reopening`);
+  await expectVerdict(page, first(1), 'BRAVO', `${tag}: judged again after reopening`);
+  expect(page.outside.length === 0, `${tag}: no request left the file (${page.outside})`);
+  await context.close();
+
+  // Elsewhere, with nothing kept: the sheet loaded back.
+  const fresh = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  page = await openQuiz(fresh, file);
+  same(await score(page), ` 0 / ${n}`, `${tag}: a new browser keeps nothing`);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#load').click()]);
+  await chooser.setFiles(sheetPath);
+  await page.waitForFunction((s) => document.getElementById('score').textContent === s, finalScore, { timeout: 5000 })
+    .catch(() => {});
+  same(await score(page), finalScore, `${tag}: score after loading the sheet`);
+  for (let k = 1; k <= n * m; ++k) same(await box(page, k).inputValue(), values[k - 1], `${tag}: box ${k} from the sheet`);
+  await fresh.close();
+  return { sheet: `${tag}.txt`, score: finalScore };
+}
+
+async function playPhone(browser, sample, file) {
+  const tag = sample.name;
+  const n = sample.questions.length;
+  const m = sample.perQuestion;
+  const context = await browser.newContext({ viewport: { width: 390, height: 800 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const page = await openQuiz(context, file);
+  for (const [name, value] of [['autocapitalize', 'off'], ['autocorrect', 'off'], ['autocomplete', 'off'], ['spellcheck', 'false']]) {
+    same(await box(page, 1).getAttribute(name), value, `${tag} phone: ${name}`);
+  }
+  same(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true, `${tag} phone: no sideways scrolling`);
+  const lefts = [];
+  for (let q = 0; q < Math.min(n, 3); ++q) lefts.push(Math.round((await box(page, q * m + 1).boundingBox()).x));
+  expect(new Set(lefts).size === 1, `${tag} phone: one column (box lefts ${lefts})`);
+  same(await page.locator('#f1').isVisible(), true, `${tag} phone: F1 button`);
+
+  const a1 = sample.questions[0].answers[0];
+  await box(page, 1).tap();
+  await page.keyboard.type(a1);
+  await page.locator('#f2').tap();
+  await expectVerdict(page, 1, 'BRAVO', `${tag} phone: leaving the box for F2 judges it`);
+  same(await page.locator('#status').textContent(), 'Réponses gardées', `${tag} phone: F2 button`);
+  const last = n * m;
+  await box(page, last).tap();
+  await page.keyboard.type(sample.questions[1].answers[0]);
+  await page.locator('#f1').tap();
+  await expectVerdict(page, m + 1, 'BRAVO', `${tag} phone: the F1 button fills the unsolved boxes`);
+  same(await score(page), ` 2 / ${n}`, `${tag} phone: score`);
+  await page.screenshot({ path: path.join(out, `${tag}-phone.png`), fullPage: true });
+  await context.close();
+}
+
+const browser = await launchChromium();
+const results = {};
+for (const name of ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs']) {
+  const sample = readSample(name);
+  const file = path.join(out, `${name}.html`);
+  const build = spawnSync(zembo, ['build', path.join(root, 'examples', name), '--web', '-o', file], { encoding: 'utf8' });
+  if (build.status !== 0) {
+    expect(false, `${name}: zembo build --web failed: ${build.stderr}`);
+    continue;
+  }
+  results[name] = await playDesktop(browser, sample, file);
+  await playPhone(browser, sample, file);
+  console.log(`${name}: played, score ${results[name].score}`);
+}
+await browser.close();
+writeFileSync(path.join(out, 'scores.json'), JSON.stringify(results, null, 1));
+console.log(failures ? `${failures} failures` : 'all samples played as expected');
+process.exit(failures ? 1 : 0);
