@@ -119,7 +119,7 @@ LzwResult decodeStream(LzwCodec& c) {
     // string, which is about to be written right after it.
     Entry& added = c.dictionary[c.nextFreeCode++];
     added.start = c.outputLength;
-    added.length = static_cast<uint16_t>(currentLength + 1);
+    added.length = currentLength + 1;
     if (currentLength > c.outputCapacity - c.outputLength) return LzwResult::TooLarge;
     c.outputLength += currentLength;
     const uint32_t room = c.outputCapacity - c.outputLength;

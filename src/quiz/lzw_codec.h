@@ -24,21 +24,17 @@ constexpr uint32_t kMaxStringLength = 4096;
 // Open-addressing table of the encoder: a power of two over twice the 3837
 // strings a dictionary holds between resets, so that probes stay short.
 constexpr uint32_t kHashSlots = 8192;
-// The prefix of an entry that has no code in the current dictionary: the
-// string stored again right after a reset starts with the string that was
-// current before it, whose code belonged to the old dictionary.
-constexpr uint16_t kNoPrefix = 0xFFFF;
+// The prefix code of the string stored again right after a reset: it starts
+// with the string that was current before the reset, which has no code in
+// the new dictionary (unless it is one byte). 256 is never a string's code.
+constexpr uint32_t kNoPrefix = 256;
 
 // A dictionary string. Every string is a run of bytes already in place, so
 // none is copied into a block of its own: in the decoded output (decoder) or
 // in the input (encoder). Only codes 259..4095 use their entry.
 struct Entry {
   uint32_t start;    // offset in the output (decoder) or the input (encoder)
-  uint16_t length;
-  // Encoder: the code of the string less its last byte, which makes a
-  // lookup exact without comparing bytes (each string is stored at most once
-  // between resets), or kNoPrefix.
-  uint16_t prefix;
+  uint32_t length;
 };
 
 // One encode or decode run; releaseCodec frees all of it, whatever the result.
@@ -46,11 +42,15 @@ struct LzwCodec {
   Entry* dictionary;        // kDictionarySize entries, by code
   uint32_t nextFreeCode;    // 259 after start and after each reset
   uint32_t width;           // bits of the next code, 9 after start and each reset
-  // Encoder only: the dictionary looked up by the content of a string. Each
-  // slot holds a code, 0 when empty (codes in it are 259 and up); a string
-  // sits at the first free slot from its hash's, so that any string stored
-  // is found by probing from there. Emptied at each reset.
-  uint16_t* slots;          // kHashSlots
+  // Encoder only: the dictionary looked up by the content of a string. A
+  // string sits at the first free slot from the one its hash names, so that
+  // probing from there finds any stored string. A slot holds, from the top,
+  // the code of the string less its last byte (12 bits, or kNoPrefix), that
+  // last byte, and the string's code (12 bits); 0 when empty, as no string
+  // has code 0. Each string is stored at most once between resets, so equal
+  // prefix codes and last bytes mean equal strings and no byte is compared,
+  // except for the string under kNoPrefix. Emptied at each reset.
+  uint32_t* slots;          // kHashSlots
   const uint8_t* input;
   uint32_t inputLength;     // at most kLzwMaxInput
   uint32_t readPosition;    // encoder: bytes read; decoder: see bitPosition

@@ -42,33 +42,38 @@ inline bool emitCode(LzwCodec& c, uint32_t code) {
   return putBits(c, code, c.width);
 }
 
+constexpr uint32_t kCodeBits = 12;
+constexpr uint32_t kCodeMask = (1u << kCodeBits) - 1;
+static_assert(kDictionarySize == 1u << kCodeBits, "a slot holds a code in 12 bits");
+
+inline uint32_t slotKey(uint32_t prefix, uint8_t last) { return (prefix << 8 | last) << kCodeBits; }
+
 // The code of the candidate input[start, start + length): the string of code
 // `prefix` followed by one byte. 0 when it is not stored, with *freeSlot where
 // it would go.
 inline uint32_t findCandidate(const LzwCodec& c, uint64_t hash, uint32_t prefix, uint32_t start, uint32_t length,
                               uint32_t* freeSlot) {
   const uint8_t last = c.input[start + length - 1];
+  const uint32_t key = slotKey(prefix, last);
+  const uint32_t keyAfterReset = slotKey(kNoPrefix, last);
   for (uint32_t slot = firstSlot(hash);; slot = (slot + 1) & (kHashSlots - 1)) {
-    const uint32_t code = c.slots[slot];
-    if (code == 0) {
+    const uint32_t held = c.slots[slot];
+    if (held == 0) {
       *freeSlot = slot;
       return 0;
     }
-    const Entry& e = c.dictionary[code];
-    // Same prefix code: same bytes but the last (and so the same length).
-    if (e.prefix == prefix) {
-      if (c.input[e.start + length - 1] == last) return code;
-    } else if (e.prefix == kNoPrefix && e.length == length &&
-               std::memcmp(c.input + e.start, c.input + start, length) == 0) {
-      return code;
+    if ((held & ~kCodeMask) == key) return held & kCodeMask;
+    if ((held & ~kCodeMask) == keyAfterReset) {
+      const Entry& e = c.dictionary[held & kCodeMask];
+      if (e.length == length && std::memcmp(c.input + e.start, c.input + start, length) == 0) return held & kCodeMask;
     }
   }
 }
 
 inline void addEntry(LzwCodec& c, uint32_t slot, uint32_t prefix, uint32_t start, uint32_t length) {
   const uint32_t code = c.nextFreeCode++;
-  c.dictionary[code] = Entry{start, static_cast<uint16_t>(length), static_cast<uint16_t>(prefix)};
-  c.slots[slot] = static_cast<uint16_t>(code);
+  c.dictionary[code] = Entry{start, length};
+  c.slots[slot] = slotKey(prefix, c.input[start + length - 1]) | code;
 }
 
 LzwResult encodeStream(LzwCodec& c) {
@@ -132,13 +137,13 @@ LzwResult lzwEncode(const uint8_t* input, int32_t count, uint8_t** output, int32
   uint8_t* buffer = allocateOutput(kLzwEncodeCapacity);
   if (!buffer) return LzwResult::NoMemory;
   c.dictionary = static_cast<Entry*>(allocate(kDictionarySize * sizeof(Entry)));
-  c.slots = static_cast<uint16_t*>(allocate(kHashSlots * sizeof(uint16_t)));
+  c.slots = static_cast<uint32_t*>(allocate(kHashSlots * sizeof(uint32_t)));
   if (!c.dictionary || !c.slots) {
     releaseCodec(c);
     std::free(buffer);
     return LzwResult::NoMemory;
   }
-  std::memset(c.slots, 0, kHashSlots * sizeof(uint16_t));
+  std::memset(c.slots, 0, kHashSlots * sizeof(uint32_t));
   c.input = input;
   c.inputLength = (count > 0 && input) ? static_cast<uint32_t>(count) : 0;
   c.nextFreeCode = kFirstFreeCode;
