@@ -128,9 +128,13 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   QuizSource source;
   CompiledQuiz compiled;
   if (!compileSource(dir, source, compiled)) return false;
+  // An exe that does not exist yet is none of the inputs: one stat of it, and
+  // none more of each input, on a build into a fresh folder.
+  std::error_code outEc;
+  const bool outExists = fs::exists(out, outEc);
   for (const fs::path& input : compiled.inputs) {
     std::error_code ec;
-    if (fs::equivalent(out, input, ec)) {
+    if (outExists && fs::equivalent(out, input, ec)) {
       return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
              false;
     }

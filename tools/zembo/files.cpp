@@ -14,6 +14,7 @@ fs::path pathFromUtf8(const std::string& utf8) { return fs::u8path(utf8); }
 std::string pathToUtf8(const fs::path& path) { return path.u8string(); }
 
 bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error, uintmax_t maxBytes) {
+  // One stat for the kind of file; the size comes from the open file.
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
@@ -24,21 +25,27 @@ bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& er
     error = pathToUtf8(path) + ": not a regular file";
     return false;
   }
-  const uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
+  const auto unreadable = [&] { return pathToUtf8(path) + ": cannot be read (or changed while being read)"; };
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = unreadable();
+    return false;
+  }
+  const std::streamoff end = in.tellg();
+  if (end < 0) {
     error = pathToUtf8(path) + ": cannot read its size";
     return false;
   }
+  const uintmax_t size = static_cast<uintmax_t>(end);
   if (size > maxBytes) {
     error = pathToUtf8(path) + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
             " a quiz can carry";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
   bytes.assign(static_cast<size_t>(size), 0);
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
+  if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
       in.peek() != std::char_traits<char>::eof()) {
-    error = pathToUtf8(path) + ": cannot be read (or changed while being read)";
+    error = unreadable();
     return false;
   }
   return true;

@@ -100,7 +100,7 @@ class Compiler {
   }
 
   // The bytes of a media file named in quiz.toml, read once per file.
-  const std::vector<uint8_t>* mediaFile(const SourceText& t, const std::string& what, int question) {
+  std::shared_ptr<const std::vector<uint8_t>> mediaFile(const SourceText& t, const std::string& what, int question) {
     const fs::path relative = pathFromUtf8(t.text);
     bool inside = !t.text.empty() && !relative.has_root_name() && !relative.has_root_directory();
     for (const fs::path& part : relative) inside = inside && part != "..";
@@ -110,7 +110,7 @@ class Compiler {
       return nullptr;
     }
     auto cached = media_.find(t.text);
-    if (cached != media_.end()) return &cached->second;
+    if (cached != media_.end()) return cached->second;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
@@ -122,13 +122,15 @@ class Compiler {
       return nullptr;
     }
     inputs_.push_back(source_.dir / relative);
-    return &media_.emplace(t.text, std::move(bytes)).first->second;
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    media_.emplace(t.text, shared);
+    return shared;
   }
 
   // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG as BMP.
   void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
                std::vector<QuizImage>& images) {
-    const std::vector<uint8_t>* bytes = mediaFile(t, what, question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
     std::string error;
@@ -144,7 +146,7 @@ class Compiler {
       return;
     }
     if (facts.type != MediaType::Png) {
-      images.push_back(QuizImage{id, *bytes});
+      images.push_back(QuizImage{id, bytes});
       return;
     }
     std::vector<uint8_t> bmp;
@@ -152,11 +154,11 @@ class Compiler {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
-    images.push_back(QuizImage{id, std::move(bmp)});
+    images.push_back(QuizImage{id, std::make_shared<const std::vector<uint8_t>>(std::move(bmp))});
   }
 
   void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
-    const std::vector<uint8_t>* bytes = mediaFile(t, "clip", question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, "clip", question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
     const bool audio = kind == QuizKind::Audio;
@@ -184,7 +186,7 @@ class Compiler {
         return;
       }
     }
-    images.push_back(QuizImage{id(question), *bytes});
+    images.push_back(QuizImage{id(question), bytes});
   }
 
   static int id(int question) { return kQuestionPictureBase + question; }
@@ -233,7 +235,7 @@ class Compiler {
  private:
   const QuizSource& source_;
   std::vector<Problem>& problems_;
-  std::map<std::string, std::vector<uint8_t>> media_;
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
   std::vector<fs::path> inputs_;
 };
 

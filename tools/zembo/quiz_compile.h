@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ constexpr int kMaxRewardCodes = 100;
 
 struct QuizImage {
   int id;
-  std::vector<uint8_t> bytes;
+  // Shared by every image of one media file, which is read once and copied
+  // only into the exe.
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
 };
 
 struct CompiledQuiz {

@@ -68,15 +68,17 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
     return false;
   }
   const uint16_t language = resources.empty() ? 0 : resources.front().language;
-  std::vector<PeResource> out;
-  for (PeResource& r : resources) {
-    if (r.type != kPatchType && r.type != kImageType) out.push_back(std::move(r));
+  // Views of the bytes: each picture is copied once, into the exe.
+  std::vector<PeResourceData> out;
+  const auto add = [&](const std::string& type, const std::string& name, uint16_t lang, const std::vector<uint8_t>& b) {
+    out.push_back(PeResourceData{type, name, lang, b.data(), b.size()});
+  };
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType && r.type != kImageType) add(r.type, r.name, r.language, r.data);
   }
-  out.push_back(PeResource{kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock});
-  out.push_back(PeResource{kPatchType, resourceName(kCodesId), language, quiz.codesBlock});
-  for (const QuizImage& image : quiz.images) {
-    out.push_back(PeResource{kImageType, resourceName(image.id), language, image.bytes});
-  }
+  add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
+  add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
+  for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
   if (!writePeResources(stub, out, exe, error)) {
     error = "cannot write the quiz's resources into the player: " + error;
     return false;
