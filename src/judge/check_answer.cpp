@@ -33,8 +33,9 @@ void readControlText(HWND board, int id, char (&text)[kTextSize]) {
   GetDlgItemTextA(board, id, text, kTextSize);
 }
 
-// Boxes of the question whose text, as typed (untrimmed), equals its answer
-// once both are upper-cased; a missing box never counts.
+// Boxes of the question judged right as they read now, by the judge's own
+// comparison (so blanks typed around a right answer do not hold the reveal
+// back); a missing box never counts.
 int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& item) {
   int perQuestion = boxesPerQuestion(quiz);
   int matching = 0;
@@ -42,14 +43,18 @@ int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& it
     int id = kAnswerBoxBase + 1 + question * perQuestion + (j - 1);
     if (!GetDlgItem(board, id)) continue;
     char typed[kTextSize];
-    char expected[kTextSize];
     readControlText(board, id, typed);
-    copyText(expected, expectedAnswer(item, j));
-    toUpperAscii(typed);
-    toUpperAscii(expected);
-    if (std::strcmp(typed, expected) == 0) ++matching;
+    if (answerMatches(expectedAnswer(item, j), typed)) ++matching;
   }
   return matching;
+}
+
+// The stored answer replaces what was typed; the caret goes after it, so
+// that typing on adds to the answer instead of going in front of it.
+void rewriteBox(HWND board, int boxId, const char (&stored)[kTextSize]) {
+  SetDlgItemTextA(board, boxId, stored);
+  const WPARAM end = std::strlen(stored);
+  SendDlgItemMessageA(board, boxId, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void revealPicture(HWND board, int question) {
@@ -99,7 +104,7 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
     if (quiz->revealMode != RevealMode::None &&
         matchingBoxes(*quiz, board, place.question, *item) == boxesPerQuestion(*quiz))
       reveal(*quiz, board, place.question, *item);
-    SetDlgItemTextA(board, boxId, stored);
+    rewriteBox(board, boxId, stored);
   } else {
     SetDlgItemTextA(board, kExplanationBase + 1 + place.question, "");
   }

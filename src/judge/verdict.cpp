@@ -21,6 +21,21 @@ void copyBounded(char (&dst)[kMaxText + 1], const char* src) {
   dst[n] = '\0';
 }
 
+// The capital of each small letter of Windows-1252. a-z and 0xE0-0xFE sit
+// 0x20 above their capitals, except the division sign 0xF7 beside the
+// multiplication sign 0xD7; the four others are scattered.
+unsigned char capitalOf(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+  switch (c) {
+    case 0x9A: return 0x8A;  // s with caron
+    case 0x9C: return 0x8C;  // oe ligature
+    case 0x9E: return 0x8E;  // z with caron
+    case 0xFF: return 0x9F;  // y with diaeresis
+    default: return c;
+  }
+}
+
 // The percentages are single-precision quotients compared unrounded, as the
 // verdicts have always been worked out; for lengths up to 259 they agree with
 // 10*lb > 7*la, 2*lb > la and L > 5*d.
@@ -38,9 +53,15 @@ void trimBlanks(char* s) {
   s[end - start] = '\0';
 }
 
-void toUpperAscii(char* s) {
-  for (; *s; ++s)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 0x20);
+void foldCase(char* s) {
+  for (; *s; ++s) *s = static_cast<char>(capitalOf(static_cast<unsigned char>(*s)));
+}
+
+void judgedForm(char (&out)[kJudgedTextSize], const char* text) {
+  static_assert(kJudgedTextSize == kMaxText + 1, "the judged form is one text buffer");
+  copyBounded(out, text);
+  trimBlanks(out);
+  foldCase(out);
 }
 
 // Two rows of the (la + 1) x (lb + 1) table are enough for its last cell, and
@@ -80,52 +101,32 @@ void sortLetters(char* s) {
     for (size_t n = 0; n < counts[byte]; ++n) s[at++] = static_cast<char>(byte);
 }
 
-// A single forward scan that never steps back after a broken run: AAB is
-// not found in XXAAAB. The verdicts depend on that.
-int testContainment(char* expected, char* typed) {
-  char* pattern = expected;
-  char* text = typed;
-  size_t m = std::strlen(pattern);
-  size_t n = std::strlen(text);
-  int sign = 1;
-  if (n < m) {
-    char* t = pattern;
-    pattern = text;
-    text = t;
-    size_t l = m;
-    m = n;
-    n = l;
-    sign = -1;
-  }
-  if (m == 0) return sign;
-  size_t i = 0;
-  size_t j = 0;
-  bool found = false;
-  while (!found && j < m) {
-    if (i >= n) break;
-    while (i < n && text[i] != pattern[j]) ++i;
-    if (i >= n) break;
-    size_t k = 0;
-    while (j < m && i < n && pattern[j] == text[i]) {
-      ++k;
-      ++j;
-      ++i;
-    }
-    if (k == m) found = true;
-    else j = 0;
-  }
-  return found ? 2 * sign : 0;
+// Any occurrence of the shorter text in the longer one counts, overlapping
+// a partial match or not (AAB is in XXAAAB).
+int testContainment(const char* expected, const char* typed) {
+  const size_t m = std::strlen(expected);
+  const size_t n = std::strlen(typed);
+  const bool typedIsShorter = n < m;
+  const char* pattern = typedIsShorter ? typed : expected;
+  const char* text = typedIsShorter ? expected : typed;
+  const int sign = typedIsShorter ? -1 : 1;
+  if (*pattern == '\0') return sign;
+  return std::strstr(text, pattern) ? 2 * sign : 0;
+}
+
+bool answerMatches(const char* expected, const char* typed) {
+  char e[kJudgedTextSize];
+  char t[kJudgedTextSize];
+  judgedForm(e, expected);
+  judgedForm(t, typed);
+  return t[0] != '\0' && std::strcmp(e, t) == 0;
 }
 
 const char* judgeAnswer(const char* expected, const char* typed) {
-  char e[kMaxText + 1];
-  char t[kMaxText + 1];
-  copyBounded(e, expected);
-  copyBounded(t, typed);
-  // The typed text is trimmed, the stored answer is not.
-  trimBlanks(t);
-  toUpperAscii(t);
-  toUpperAscii(e);
+  char e[kJudgedTextSize];
+  char t[kJudgedTextSize];
+  judgedForm(e, expected);
+  judgedForm(t, typed);
   if (t[0] == '\0') return verdict::kEmpty;
 
   int la = static_cast<int>(std::strlen(e));
@@ -143,7 +144,7 @@ const char* judgeAnswer(const char* expected, const char* typed) {
   if (d == 1) return verdict::kAlmost;
   if (d == 2) return verdict::kNearly;
 
-  int containment = testContainment(e, t);  // may exchange e and t
+  int containment = testContainment(e, t);
   if (containment == 2) return verdict::kTooLong;
   if (containment == -2) {
     if (la <= 9) return verdict::kWrong;

@@ -2,6 +2,8 @@
 // logic on 8-bit Windows-1252 strings of at most 259 bytes.
 #pragma once
 
+#include <cstddef>
+
 namespace verdict {
 constexpr const char* kBravo = "BRAVO";
 constexpr const char* kAnagram = "Anagramme";
@@ -19,10 +21,24 @@ constexpr const char* kEmpty = "?";
 // longer inputs are judged on their first 259 bytes.
 const char* judgeAnswer(const char* expected, const char* typed);
 
+// True when judgeAnswer would say "BRAVO": the same comparison, without the
+// hints. Whoever asks whether a text is right asks here.
+bool answerMatches(const char* expected, const char* typed);
+
+// The form in which both texts are compared: the first 259 bytes, blanks
+// around them removed, letter case folded (foldCase). Every comparison of
+// answers goes through it; nothing else decides what "the same answer" is.
+constexpr size_t kJudgedTextSize = 260;
+void judgedForm(char (&out)[kJudgedTextSize], const char* text);
+
 void trimBlanks(char* s);
-void toUpperAscii(char* s);
+// In place: every small letter of Windows-1252 becomes its capital (a-z, the
+// accented letters, s and z with caron, oe, y with diaeresis). Accents stay;
+// sharp s and micro, which have no capital in the code page, stay as they are.
+void foldCase(char* s);
 int editDistance(const char* a, const char* b);
 void sortLetters(char* s);
-// 2, -2 or 0; the sign alone when the shorter text is empty. The arguments are
-// working copies and may come back exchanged.
-int testContainment(char* expected, char* typed);
+// 2 when the expected answer occurs in the longer-or-equal typed text, -2
+// when the shorter typed text occurs in the expected answer, 0 otherwise;
+// the sign alone (1 or -1) when the shorter text is empty.
+int testContainment(const char* expected, const char* typed);

@@ -40,6 +40,9 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual(after.text(5001), "BRAVO", "Enter judges the box")
         self.assertEqual(after.board_control(4001).text, "Paris", "a right answer is rewritten as stored")
         self.assertEqual((after.score(), after.code()), (" 1 / 30", "CODE01"))
+        player.type_text("!")
+        self.assertEqual(player.tree().board_control(4001).text, "Paris!", "typing on after a rewrite goes at the end")
+        player.key("BackSpace")
 
         player.key("Tab")
         player.type_text("Mroe")

@@ -40,8 +40,10 @@ std::map<std::string, PeResource> resourcesOf(const fs::path& exe) {
 
 class ToolBuild : public ScratchTest {
  protected:
-  ToolRun build(const fs::path& dir, const fs::path& out) {
-    return runTool({"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB}, scratch);
+  ToolRun build(const fs::path& dir, const fs::path& out, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runTool(args, scratch);
   }
   fs::path pictureQuiz() {
     return quiz("drapeaux", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}});
@@ -74,12 +76,21 @@ TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
   EXPECT_EQ(resources.count("IMG #10402"), 0u) << "question 2 has no reveal picture";
   for (const char* png : {"IMG #402", "IMG #10401"}) {
     const std::vector<uint8_t>& bmp = resources[png].data;
-    ASSERT_EQ(bmp.size(), 54u + 8u) << png;  // one row of 2 pixels, padded to 8 bytes
+    // Two colours: a palette of two entries, then one row of 2 indices padded to 4 bytes.
+    ASSERT_EQ(bmp.size(), 54u + 8u + 4u) << png;
     EXPECT_EQ(bmp[0], 'B');
-    EXPECT_EQ(bmp[28], 24) << "24 bits per pixel";
-    // Blue, green, red: the red pixel, then the transparent one over the blue background.
-    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 60), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
+    EXPECT_EQ(bmp[28], 8) << "8 bits per pixel";
+    // Blue, green, red, 0: the blue background, then red.
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 62), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 255, 0}));
+    // The red pixel, then the transparent one over the blue background.
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 62, bmp.begin() + 64), (std::vector<uint8_t>{1, 0}));
   }
+  // Kept as given, a PNG still becomes a BMP, since the player reads none: 24-bit.
+  ASSERT_EQ(build(pictureQuiz(), scratch / "kept.exe", {"--keep-pictures"}).status, 0);
+  const std::vector<uint8_t>& kept = resourcesOf(scratch / "kept.exe")["IMG #402"].data;
+  ASSERT_EQ(kept.size(), 54u + 8u);  // one row of 2 pixels, padded to 8 bytes
+  EXPECT_EQ(kept[28], 24) << "24 bits per pixel";
+  EXPECT_EQ(std::vector<uint8_t>(kept.begin() + 54, kept.begin() + 60), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
   const std::string definition = decode(resources["PATCH #104"].data);
   EXPECT_EQ(definition.substr(0, 4), std::string("2\x02\x02\x02", 4));
   EXPECT_EQ(definition.substr(4), std::string("Drapeaux|||Pays|Couleur|" "France|bleu||Italie|vert||"

@@ -33,6 +33,17 @@ class ToolCheck : public ScratchTest {
     if (readQuizSource(dir, source, problems)) compileQuiz(source, compiled, problems);
     return problems;
   }
+  // Each source gives exactly its one problem, with a way to mend it.
+  template <size_t N>
+  void expectOneProblemEach(const CheckCase (&cases)[N]) {
+    for (const CheckCase& c : cases) {
+      const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
+      ASSERT_EQ(problems.size(), 1u) << c.name << ": " << (problems.empty() ? "none" : describeProblem(problems[1]));
+      EXPECT_NE(describeProblem(problems[0]).find(c.expected), std::string::npos)
+          << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(problems[0]);
+      EXPECT_NE(describeProblem(problems[0]).find("; "), std::string::npos) << c.name << ": no way to mend it";
+    }
+  }
 };
 
 TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
@@ -83,7 +94,7 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
       {"256 questions", twoHundredFiftySixQuestions, {}, "quiz.toml:513: question 256: the quiz has 256 questions"},
       {"101 codes", codes101, {}, "quiz.toml:3: there are 101 reward codes"},
       {"codes past the questions", kText + "codes = [\"a\", \"b\"]\n[[question]]\nanswers = [\"a\"]\n", {},
-       "quiz.toml:3: code 2 is for a score of 2 but the quiz has 1 questions"},
+       "quiz.toml:3: code 2 is for a score of 2 but the quiz has 1 question;"},
       {"no answer", kText + "[[question]]\nanswers = []\n", {}, "quiz.toml:4: question 1: it has 0 answers"},
       {"three answers", kText + "[[question]]\nanswers = [\"a\", \"b\", \"c\"]\n", {}, "quiz.toml:4: question 1: it has 3 answers"},
       {"answers key missing", kText + "[[question]]\ntext = \"x\"\n", {}, "quiz.toml:3: question 1: it has 0 answers"},
@@ -91,7 +102,8 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
        "quiz.toml:6: question 2: it has 2 answers and question 1 has 1"},
       {"empty answer", kText + "[[question]]\nanswers = [\"  \"]\n", {}, "quiz.toml:4: question 1: the answer is empty"},
       {"answer with a blank", kText + "[[question]]\nanswers = [\"Paris \"]\n", {},
-       "quiz.toml:4: question 1: the answer begins or ends with a blank"},
+       "quiz.toml:4: question 1: the answer begins or ends with a blank; judging sets blanks around an answer aside, "
+       "but a right answer is written back into its box as stored"},
       {"unknown kind", "title = \"T\"\nkind = \"slides\"\n", {}, "quiz.toml:2: unknown kind \"slides\""},
       {"unknown reveal", kText + "reveal = \"both\"\n", {}, "quiz.toml:3: unknown reveal mode \"both\""},
       {"no kind", "title = \"T\"\n", {}, "the quiz has no kind"},
@@ -127,9 +139,11 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
       {"97 audio questions", audio + questions(97, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}},
        "quiz.toml:291: question 97: an audio or video quiz has play buttons for 96 questions"},
       {"audio clip not mp3", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.gif\"\n", {{"c.gif", kGif}},
-       "quiz.toml:5: question 1: clip \"c.gif\" is a GIF picture; the player plays the clips of an audio quiz as MP3"},
+       "quiz.toml:5: question 1: clip \"c.gif\" is a GIF picture; the player plays the clips of an audio quiz as MP3; "
+       "convert it to MP3: ffmpeg -i IN"},
       {"video clip not avi", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
-       {{"c.mp3", kMp3}}, "quiz.toml:5: question 1: clip \"c.mp3\" is a MP3 sound; the player plays the clips of a video quiz as AVI"},
+       {{"c.mp3", kMp3}}, "quiz.toml:5: question 1: clip \"c.mp3\" is an MP3 sound; the player plays the clips of a video quiz as AVI; "
+       "convert it to Motion JPEG AVI: ffmpeg -i IN"},
       {"cinepak video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n", {{"c.avi", avi("cvid")}},
        "quiz.toml:5: question 1: clip \"c.avi\" is an AVI of 'cvid' video"},
       {"avi without video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n",
@@ -148,17 +162,11 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
        "quiz.toml:5: question 1: unknown key 'answer'"},
       {"wrong type", "title = 3\nkind = \"text\"\n", {}, "quiz.toml:1: 'title' must be a text"},
       {"answers not a list", kText + "[[question]]\nanswers = \"a\"\n", {}, "quiz.toml:4: question 1: 'answers' must be a list"},
-      {"toml syntax", kText + "[[question]]\nanswers = [\"a\"\n", {}, "quiz.toml:4:"},
+      {"toml syntax", kText + "[[question]]\nanswers = [\"a\"\n", {}, "quiz.toml:4: a list is not closed"},
       // The TOML library asked whether such a letter is a blank by undefined behaviour.
-      {"accented letter outside a string", kText + "\xC3\x80 = \"x\"\n", {}, "quiz.toml:3:"},
+      {"accented letter outside a string", kText + "\xC3\x80 = \"x\"\n", {}, "quiz.toml:3: the TOML syntax is wrong"},
   };
-  for (const CheckCase& c : cases) {
-    const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
-    ASSERT_EQ(problems.size(), 1u) << c.name << ": " << (problems.empty() ? "none" : describeProblem(problems[1]));
-    EXPECT_NE(describeProblem(problems[0]).find(c.expected), std::string::npos)
-        << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(problems[0]);
-    EXPECT_NE(describeProblem(problems[0]).find("; "), std::string::npos) << c.name << ": no way to mend it";
-  }
+  expectOneProblemEach(cases);
 }
 
 TEST_F(ToolCheck, SoundSourcesOfEveryKindPass) {
@@ -204,6 +212,88 @@ TEST_F(ToolCheck, ReportsEveryFaultAtOnceAndFails) {
   const ToolRun tooLong = runTool({"check", (scratch / std::string(300, 'q')).string()});
   EXPECT_EQ(tooLong.status, 1);
   EXPECT_NE(tooLong.err.find("not a folder"), std::string::npos) << tooLong.err;
+}
+
+// The common TOML mistakes in a teacher's words, at the line to mend; the
+// parser's own words only for the rare ones.
+TEST_F(ToolCheck, SyntaxMistakesAreSaidInPlainWords) {
+  const CheckCase cases[] = {
+      {"unclosed text", "title = \"T\nkind = \"text\"\n", {}, "quiz.toml:1: a text is not closed: a `\"` is missing on line 1"},
+      {"missing equals", "title \"T\"\nkind = \"text\"\n", {}, "quiz.toml:1: a \"=\" is missing after 'title'"},
+      {"key twice", "title = \"T\"\ntitle = \"U\"\nkind = \"text\"\n", {},
+       "quiz.toml:2: 'title' is written twice on line 2 (first on line 1)"},
+      {"answers twice in a question", kText + "[[question]]\nanswers = [\"a\"]\nanswers = [\"b\"]\n", {},
+       "quiz.toml:5: 'answers' is written twice on line 5 (first on line 4); keep one; a new question starts"},
+      {"question header not closed", kText + "[[question]\nanswers = [\"a\"]\n", {},
+       "quiz.toml:3: a question header is not closed: \"]]\" is missing"},
+      {"list not closed, seen on the next line", kText + "[[question]]\nanswers = [\"a\"\n[[question]]\nanswers = [\"b\"]\n", {},
+       "quiz.toml:4: a list is not closed: a \"]\" is missing on line 4"},
+      {"bare word", "title = Paris\nkind = \"text\"\n", {},
+       "quiz.toml:1: the value of 'title' is not a text on line 1: a text is written in double quotes; write it as title = \"Paris\""},
+      {"bare word in a list", kText + "[[question]]\nanswers = [Paris]\n", {},
+       "quiz.toml:4: the list 'answers' holds a word that is not in double quotes"},
+      {"rare mistake keeps the parser's words", kText + "[[question]]\nanswers = [\"a\"]\ntext = 3x\n", {},
+       "quiz.toml:5: the TOML syntax is wrong on line 5 (Error while parsing"},
+  };
+  expectOneProblemEach(cases);
+}
+
+TEST_F(ToolCheck, EveryCharacterOutsideWindows1252IsReportedWithItsPlace) {
+  // A typographic apostrophe is Windows-1252; an ideograph, a Greek letter and an emoji are not.
+  const std::vector<Problem> problems = check(quiz(
+      "chars", kText + "[[question]]\nanswers = [\"\xE7\x8E\x8B et \xCE\xB1\"]\ntext = \"l\xE2\x80\x99" "arbre \xF0\x9F\x8C\xB3\"\n"));
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_NE(describeProblem(problems[0]).find("quiz.toml:4: question 1: the answer holds '\xE7\x8E\x8B' (U+738B) at character 1"),
+            std::string::npos) << describeProblem(problems[0]);
+  EXPECT_NE(describeProblem(problems[1]).find("quiz.toml:4: question 1: the answer holds '\xCE\xB1' (U+03B1) at character 6"),
+            std::string::npos) << describeProblem(problems[1]);
+  EXPECT_NE(describeProblem(problems[2]).find("quiz.toml:5: question 1: the question text holds '\xF0\x9F\x8C\xB3' (U+1F333) at character 9"),
+            std::string::npos) << describeProblem(problems[2]);
+}
+
+// A setting of the whole quiz that is wrong is said once; what follows from it
+// for each question is not repeated, nor advice the setting would refuse.
+TEST_F(ToolCheck, OneMistakeGivesOneMessage) {
+  const std::string audio = "title = \"T\"\nkind = \"audio\"\n";
+  struct Case {
+    const char* name;
+    std::string toml;
+    std::vector<std::string> expected;  // each problem's line, in order
+  } cases[] = {
+      {"picture reveal in an audio quiz with explanations",
+       audio + "reveal = \"picture\"\n" + questions(6, "answers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n"),
+       {"quiz.toml:3: an audio or video quiz shows no picture, so reveal \"picture\""}},
+      {"explanations that no reveal shows, in an audio quiz",
+       audio + questions(4, "answers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n"),
+       {"quiz.toml:6: questions 1 to 4 have an explanation, but the quiz reveals no text; set reveal = \"text\", or remove"}},
+      {"clips missing from some questions",
+       audio + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n" + questions(2, "answers = [\"a\"]\n"),
+       {"quiz.toml:3: questions 1, 3 and 4 have no clip"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Problem> problems = check(quiz(c.name, c.toml, {{"c.mp3", kMp3}}));
+    ASSERT_EQ(problems.size(), c.expected.size()) << c.name << ": " << describeProblem(problems.back());
+    for (size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_NE(describeProblem(problems[i]).find(c.expected[i]), std::string::npos)
+          << c.name << "\n  expected: " << c.expected[i] << "\n  got:      " << describeProblem(problems[i]);
+    }
+  }
+}
+
+TEST_F(ToolCheck, MessagesComeInTheOrderOfTheirLines) {
+  const fs::path dir = quiz("order", "kind = \"pictures\"\nauthor = \"A|B\"\n"
+                                     "[[question]]\nanswers = [\"a\"]\npicture = \"gone.jpg\"\n"
+                                     "[[question]]\nanswers = [\"a|b\"]\npicture = \"p.gif\"\ncodes = [\"x|y\"]\n",
+                            {{"p.gif", kGif}});
+  const ToolRun run = runTool({"check", dir.string()});
+  const size_t noTitle = run.err.find("the quiz has no title");
+  const size_t author = run.err.find("quiz.toml:2:");
+  const size_t missing = run.err.find("quiz.toml:5:");
+  const size_t answer = run.err.find("quiz.toml:7:");
+  ASSERT_NE(answer, std::string::npos) << run.err;
+  EXPECT_LT(noTitle, author) << run.err;
+  EXPECT_LT(author, missing) << run.err;
+  EXPECT_LT(missing, answer) << run.err;
 }
 
 }  // namespace

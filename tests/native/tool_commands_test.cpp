@@ -66,7 +66,11 @@ TEST(ToolJudge, PrintsTheVerdictInUtf8) {
     const char* verdict;
   } cases[] = {
       {"Paris", "  paris ", "BRAVO"},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "Presque"},  // é is not case-folded
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "BRAVO"},  // été / ÉTÉ: the player's judge folds É too
+      {"\xC5\x93uf", "\xC5\x92UF", "BRAVO"},                   // œuf / ŒUF
+      {"\xC3\xA9t\xC3\xA9", "ETE", "Presque"},                 // accents count
+      {"AAB", "XXAAAB", "Trop long"},
+      {"Lima ", "lima", "BRAVO"},
       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", "y a de l'id\xC3\xA9" "e"},
       {"Paris", "   ", "?"},
   };

@@ -1,5 +1,6 @@
 // Judging answer boxes on a real board: the verdict label, the rewrite with
-// the stored answer, the reveals of each mode, and boxes without a question.
+// the stored answer and the caret after it, the reveals of each mode, and
+// boxes without a question.
 #include <string>
 
 #include "board_fixture.h"
@@ -137,29 +138,92 @@ TEST_F(CheckAnswer, AMissingSecondBoxNeverCountsForTheReveal) {
   EXPECT_EQ(text(8001), "") << "revealed with only one of two boxes present";
 }
 
-TEST_F(CheckAnswer, AMatchTypedWithBlanksRevealsOnlyAtItsNextJudgement) {
-  quiz.kind = QuizKind::Pictures;
-  quiz.questionCount = 1;
-  quiz.revealMode = RevealMode::Text;
-  addQuestion("Paris", "", "", "Capitale");
-  buildBoard();
-  judge(4001, " Paris ");
-  EXPECT_EQ(text(5001), "BRAVO");
-  EXPECT_EQ(text(4001), "Paris");
-  EXPECT_EQ(text(8001), "") << "the count saw the untrimmed text";
-  checkAnswer(&quiz, board, 4001);
-  EXPECT_EQ(text(8001), "Capitale");
+// The reveal counts the boxes that the judge itself finds right: blanks and
+// capitals typed around or in a right answer reveal at its first "BRAVO".
+TEST_F(CheckAnswer, AMatchTypedWithBlanksOrAccentedCapitalsRevealsAtItsFirstJudgement) {
+  struct {
+    const char* answer1;
+    const char* answer2;
+    const char* typed1;
+    const char* typed2;
+  } cases[] = {
+      {"Paris", nullptr, " Paris ", nullptr},
+      {"Paris", nullptr, "paris  ", nullptr},
+      {"\xE9t\xE9", nullptr, "  \xC9T\xC9", nullptr},                  // ÉTÉ for été
+      {"Herg\xE9", "Tintin", "HERG\xC9 ", " tintin"},                   // both boxes with blanks
+      {"\x9C" "uf", "\xE0 la coque", "\x8C" "UF", "\xC0 LA COQUE  "},  // ŒUF, À
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("typed '") + c.typed1 + "'");
+    freeQuizItems(quiz);
+    quiz.kind = QuizKind::Pictures;
+    quiz.questionCount = 1;
+    quiz.answersPerQuestion = c.answer2 ? 2 : 1;
+    quiz.revealMode = RevealMode::Text;
+    addQuestion(c.answer1, c.answer2 ? c.answer2 : "", "", "Capitale");
+    buildBoard();
+    if (c.typed2) {
+      judge(4002, c.typed2);
+      EXPECT_EQ(text(5002), "BRAVO");
+      EXPECT_EQ(text(8001), "") << "revealed with the first answer still missing";
+    }
+    judge(4001, c.typed1);
+    EXPECT_EQ(text(5001), "BRAVO");
+    EXPECT_EQ(text(4001), c.answer1);
+    EXPECT_EQ(text(8001), "Capitale") << "the reveal waited for a second judgement";
+    destroyBoard();
+  }
 }
 
-TEST_F(CheckAnswer, ExpectedAnswerWithATrailingBlankIsNotTrimmed) {
-  quiz.kind = QuizKind::TextList;
-  quiz.questionCount = 1;
-  addQuestion("Paris ");
+// Blanks around a stored answer are set aside for judging only: the box gets
+// the answer back exactly as stored, and the question is revealed.
+TEST_F(CheckAnswer, AnExpectedAnswerWithBlanksAroundItMatchesAndIsWrittenBackAsStored) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 2;
+  quiz.revealMode = RevealMode::Text;
+  addQuestion("Lima ", "", "", "Capitale");
+  addQuestion(" Quito", "", "", "Capitale aussi");
   buildBoard();
-  judge(4001, "Paris");
-  EXPECT_EQ(text(5001), "Quasiment");
-  judge(4001, "paris ");  // trimmed to "PARIS" as well
-  EXPECT_EQ(text(5001), "Quasiment");
+  judge(4001, "lima");
+  EXPECT_EQ(text(5001), "BRAVO");
+  EXPECT_EQ(text(4001), "Lima ");
+  EXPECT_EQ(text(8001), "Capitale");
+  judge(4002, "QUITO ");
+  EXPECT_EQ(text(5002), "BRAVO");
+  EXPECT_EQ(text(4002), " Quito");
+  EXPECT_EQ(text(8002), "Capitale aussi");
+  checkAnswer(&quiz, board, 4002);  // the rewritten box stays right
+  EXPECT_EQ(text(5002), "BRAVO");
+  EXPECT_EQ(score(), " 2 / 2");
+}
+
+// After the rewrite the caret sits after the stored answer, so that a key
+// typed next goes at its end (not "xParis").
+TEST_F(CheckAnswer, ARewriteLeavesTheCaretAtTheEndOfTheStoredAnswer) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 2;
+  addQuestion("Paris");
+  addQuestion("Lima ");
+  buildBoard();
+  struct {
+    int box;
+    const char* typed;
+    DWORD end;
+    const char* afterKey;
+  } cases[] = {{4001, " paris", 5, "Parisx"}, {4002, "LIMA", 5, "Lima x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetFocus(control(c.box));
+    type(c.box, c.typed);
+    checkAnswer(&quiz, board, c.box);
+    ASSERT_EQ(text(c.box + 1000), "BRAVO");
+    DWORD start = 0, end = 0;
+    SendMessageA(control(c.box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.end);
+    EXPECT_EQ(end, c.end);
+    SendMessageA(control(c.box), WM_CHAR, 'x', 0);
+    EXPECT_EQ(text(c.box), c.afterKey);
+  }
 }
 
 TEST_F(CheckAnswer, QuestionWithoutItemIsNeverSolved) {

@@ -1,4 +1,5 @@
 // zembo check, build, play, dump and judge --quiz: the commands on quiz sources.
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -6,6 +7,7 @@
 #include "cp1252.h"
 #include "files.h"
 #include "judge/verdict.h"
+#include "picture_fit.h"
 #include "quiz_compile.h"
 #include "quiz_exe.h"
 #include "quiz_source.h"
@@ -26,8 +28,11 @@ int fail(const std::string& line) {
   return kExitFailure;
 }
 
-// Reads and compiles a source; reports every problem and gives false when there was one.
-bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled) {
+std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+// Reads and compiles a source; reports every problem and warning, and gives
+// false when there was a problem (or, with strict, a warning).
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options) {
   std::vector<Problem> problems;
   if (readQuizSource(pathFromUtf8(dir), source, problems)) {
     const bool showProgress = stderrIsTerminal();
@@ -36,13 +41,23 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
       }
-    });
+    }, CompileOptions{options.keepPictures});
   }
+  const size_t errors = problems.size(), warnings = compiled.warnings.size();
+  problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
+  if (options.strict) {
+    for (Problem& p : problems) p.warning = false;
+  }
+  sortProblems(problems);
   reportProblems(problems);
-  if (!problems.empty()) {
-    std::fprintf(stderr, "zembo: %s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
+  if (errors > 0 || (options.strict && warnings > 0)) {
+    std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(),
+                 options.strict ? counted(errors + warnings, "problem").c_str()
+                                : (counted(errors, "problem") + (warnings ? ", " + counted(warnings, "warning") : "")).c_str());
+    return false;
   }
-  return problems.empty();
+  if (warnings > 0) std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(), counted(warnings, "warning").c_str());
+  return true;
 }
 
 // Whether writing path would put a file into folder. The file system itself
@@ -117,7 +132,7 @@ std::string quizName(const fs::path& dir) {
 }
 
 // The exe made for a compiled quiz; false after reporting.
-bool makeExe(const std::string& dir, const std::string& player, const fs::path& out) {
+bool makeExe(const std::string& dir, const std::string& player, const fs::path& out, const BuildOptions& options) {
   fs::path stub;
   std::string error;
   if (!findStub(player, stub, error)) return fail(error), false;
@@ -127,7 +142,7 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   }
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled)) return false;
+  if (!compileSource(dir, source, compiled, options)) return false;
   // An exe that does not exist yet is none of the inputs: one stat of it, and
   // none more of each input, on a build into a fresh folder.
   std::error_code outEc;
@@ -146,21 +161,29 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
               exe.size());
+  const FittingReport& fitted = compiled.fitting;
+  if (fitted.pictures > 0) {
+    std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",
+                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kShownPictureBox,
+                kShownPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
+                static_cast<unsigned long long>(fitted.bytesBefore),
+                static_cast<unsigned long long>(fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter)));
+  }
   return true;
 }
 
 }  // namespace
 
-int runCheck(const std::string& dir) {
+int runCheck(const std::string& dir, const BuildOptions& options) {
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled)) return kExitFailure;
+  if (!compileSource(dir, source, compiled, options)) return kExitFailure;
   std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
   return 0;
 }
 
-int runBuild(const std::string& dir, const std::string& out, const std::string& player) {
+int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options) {
   std::error_code ec;
   fs::path target;
   if (!out.empty()) {
@@ -171,7 +194,7 @@ int runBuild(const std::string& dir, const std::string& out, const std::string& 
     target = fs::current_path(ec) / pathFromUtf8(name);
     if (isUnder(target, pathFromUtf8(dir))) target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / pathFromUtf8(name);
   }
-  return makeExe(dir, player, target) ? 0 : kExitFailure;
+  return makeExe(dir, player, target, options) ? 0 : kExitFailure;
 }
 
 int runPlay(const std::string& dir, const std::string& player) {
@@ -180,7 +203,7 @@ int runPlay(const std::string& dir, const std::string& player) {
   if (!fs::create_directories(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create a temporary folder");
   const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
   int status = kExitFailure;
-  if (makeExe(dir, player, exe)) {
+  if (makeExe(dir, player, exe, BuildOptions{})) {
     std::string error;
     const int result = openQuizAndWait(exe, folder, error);
     if (result < 0) fail(error);

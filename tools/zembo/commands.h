@@ -8,8 +8,14 @@ int runLzwEncode(const std::string& in, const std::string& out);
 int runLzwDecode(const std::string& in, const std::string& out);
 int runJudge(const std::string& expected, const std::string& typed);
 int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed);
-int runCheck(const std::string& dir);
-int runBuild(const std::string& dir, const std::string& out, const std::string& player);
+// How check and build treat a source.
+struct BuildOptions {
+  bool strict = false;        // warnings count as problems
+  bool keepPictures = false;  // pictures stored as given, not fitted
+};
+
+int runCheck(const std::string& dir, const BuildOptions& options);
+int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options);
 int runDump(const std::string& exe, const std::string& dir);
 int runPlay(const std::string& dir, const std::string& player);
 

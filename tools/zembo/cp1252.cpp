@@ -90,6 +90,19 @@ bool utf8ToCp1252(const std::string& utf8, std::string& out, size_t& badOffset) 
   return true;
 }
 
+std::vector<size_t> nonCp1252Offsets(const std::string& utf8) {
+  std::vector<size_t> offsets;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t cp = 0;
+    const size_t length = decodeUtf8(utf8, i, cp);
+    char byte;
+    if (length == 0 || !toByte(cp, byte)) offsets.push_back(i);
+    i += length == 0 ? 1 : length;
+  }
+  return offsets;
+}
+
 std::string cp1252ToUtf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Converts UTF-8 to Windows-1252. On failure returns false and sets
 // badOffset to the byte offset in utf8 of the first character that is not
@@ -11,6 +12,9 @@
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to U+0081... as Windows
 // itself maps them, so any quiz byte survives a round trip.
 bool utf8ToCp1252(const std::string& utf8, std::string& out, size_t& badOffset);
+// Byte offsets in utf8 of every character that is not valid UTF-8 or that
+// Windows-1252 cannot hold, in order.
+std::vector<size_t> nonCp1252Offsets(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);

@@ -15,16 +15,22 @@ int main(int argc, char** argv) {
   int status = 0;
 
   std::string dir, out, player, in, exe;
+  BuildOptions options;
   auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
   build->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
   build->add_option("-o,--output", out, "Exe to write (never the stub, never inside DIR)");
   build->add_option("--player", player,
                     "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
-  build->callback([&] { status = runBuild(dir, out, player); });
+  build->add_flag("--strict", options.strict, "Count warnings as problems: no exe is written while there is one");
+  build->add_flag("--keep-pictures", options.keepPictures,
+                  "Store pictures as given instead of fitting larger ones into the 260 x 260 the player shows");
+  build->callback([&] { status = runBuild(dir, out, player, options); });
 
   auto* check = app.add_subcommand("check", "Report every problem of a quiz folder, with its place and how to mend it");
   check->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
-  check->callback([&] { status = runCheck(dir); });
+  check->add_flag("--strict", options.strict, "Count warnings as problems (exit status 1 when there is one)");
+  check->add_flag("--keep-pictures", options.keepPictures, "Check as build --keep-pictures would build");
+  check->callback([&] { status = runCheck(dir, options); });
 
   auto* dump = app.add_subcommand("dump", "Read a quiz exe back into a quiz folder (quiz.toml and the media files)");
   dump->add_option("QUIZ", exe, "Quiz exe made by zembo build")->required();

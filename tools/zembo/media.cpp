@@ -9,6 +9,7 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
 // Larger pictures are no use in 260-pixel boxes, and the limit keeps a
 // hostile header from asking for gigabytes.
 #define STBI_MAX_DIMENSIONS 16384
@@ -96,6 +97,11 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& er
     return false;
   }
   return true;
+}
+
+bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
+  int channels = 0;
+  return b.size() <= 0x7FFFFFFF && stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &width, &height, &channels);
 }
 
 bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,

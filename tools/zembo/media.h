@@ -19,6 +19,8 @@ MediaFacts identifyMedia(const std::vector<uint8_t>& bytes);
 // Checks that a JPEG, GIF or PNG can be decoded and a BMP's header holds
 // together; false with a reason when not.
 bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string& error);
+// The width and height a picture's header gives; false when it gives none.
+bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // A 24-bit BMP of a PNG, transparent parts laid over the given colour.
 bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
               std::string& error);

@@ -10,8 +10,12 @@ struct Problem {
   int question = 0;   // 1.. when the fault belongs to one question
   std::string what;
   std::string mend;
+  bool warning = false;  // what the player would show badly; does not stop a build
 };
 
-// "quiz.toml:12: question 3: what; mend"
+// "quiz.toml:12: question 3: what; mend", with "warning: " after the place for a warning
 std::string describeProblem(const Problem& problem);
+// By line, so that a maker mends the file from top to bottom; problems of the
+// whole quiz (no line) come first. The order of equal lines is kept.
+void sortProblems(std::vector<Problem>& problems);
 void reportProblems(const std::vector<Problem>& problems);

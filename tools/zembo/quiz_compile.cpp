@@ -3,13 +3,17 @@
 #include "quiz_compile.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 #include "cp1252.h"
 #include "files.h"
+#include "judge/verdict.h"
 #include "media.h"
+#include "picture_fit.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
 #include "quiz/quiz_record.h"
@@ -26,6 +30,36 @@ constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
 // Both come from one resource, so each stays well under the 4 GiB of a PE.
 constexpr uintmax_t kMediaFileLimit = 512u << 20;
 
+// 1 for the first character of a UTF-8 text; continuation bytes do not count.
+size_t characterNumber(const std::string& utf8, size_t offset) {
+  size_t n = 1;
+  for (size_t i = 0; i < offset && i < utf8.size(); ++i) n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+  return n;
+}
+
+// "1 to 3, 5 and 7" for questions 1, 2, 3, 5, 7 (given in order).
+std::string numberList(const std::vector<int>& numbers) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    parts.push_back(std::to_string(numbers[i]) + (j > i + 1 ? " to " + std::to_string(numbers[j]) : ""));
+    if (j == i + 1) parts.push_back(std::to_string(numbers[j]));
+    i = j + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
+}
+
+// "an MP3 sound", "a GIF picture": the article as the name is read aloud.
+std::string withArticle(const std::string& name) {
+  const char c = name.empty() ? 'x' : static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  const bool vowel = std::string("aeiou").find(c) != std::string::npos || name.rfind("MP", 0) == 0 ||
+                     name.rfind("SVG", 0) == 0;
+  return (vowel ? "an " : "a ") + name;
+}
+
 struct QuizDeleter {
   void operator()(Quiz* quiz) const {
     freeQuizItems(*quiz);
@@ -35,11 +69,19 @@ struct QuizDeleter {
 
 class Compiler {
  public:
-  Compiler(const QuizSource& source, std::vector<Problem>& problems) : source_(source), problems_(problems) {}
+  Compiler(const QuizSource& source, std::vector<Problem>& problems, const CompileOptions& options)
+      : source_(source), problems_(problems), options_(options) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
   }
+
+  void warn(int line, int question, std::string what, std::string mend) {
+    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true});
+  }
+
+  void hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question);
+  void sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion);
 
   // A text of the quiz: Windows-1252, at most 259 bytes, no zero, and no "|"
   // when it is stored as a field. The converted text is kept even when it is
@@ -48,8 +90,13 @@ class Compiler {
     std::string out;
     size_t bad = 0;
     if (!utf8ToCp1252(t.text, out, bad)) {
-      add(t.line, question, what + " holds " + describeCharacterAt(t.text, bad) + ", which Windows-1252 cannot hold",
-          "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+      // Every such character at once, so that one check finds them all.
+      for (const size_t offset : nonCp1252Offsets(t.text)) {
+        add(t.line, question,
+            what + " holds " + describeCharacterAt(t.text, offset) + " at character " +
+                std::to_string(characterNumber(t.text, offset)) + ", which Windows-1252 cannot hold",
+            "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+      }
       out.clear();
       for (size_t i = 0; i < t.text.size(); ++i) out += static_cast<unsigned char>(t.text[i]) < 0x80 ? t.text[i] : '?';
     }
@@ -137,13 +184,42 @@ class Compiler {
     const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
                        facts.type == MediaType::Bmp || facts.type == MediaType::Png;
     if (!known) {
-      add(t.line, question, what + " \"" + t.text + "\" is a " + facts.name + ", not a picture the player reads",
+      add(t.line, question, what + " \"" + t.text + "\" is " + withArticle(facts.name) + ", not a picture the player reads",
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
     if (!checkPicture(*bytes, facts.type, error)) {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
+    }
+    if (!options_.keepPictures) {
+      std::vector<uint8_t> fitted;
+      PictureFit fit;
+      if (!fitPicture(*bytes, facts.type, rgb, fitted, fit, error)) {
+        add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+        return;
+      }
+      if (fit.fitted) {
+        ++fitting_.pictures;
+        fitting_.bytesBefore += bytes->size();
+        fitting_.bytesAfter += fitted.size();
+      }
+      images.push_back(
+          QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
+      return;
+    }
+    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+    if (pictureSize(*bytes, width, height)) {
+      shownPictureSize(width, height, shownWidth, shownHeight);
+      // Twice the shown size each way: four times the pixels anybody sees.
+      if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
+        warn(t.line, question,
+             what + " \"" + t.text + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels and the player shows it at " + std::to_string(shownWidth) + " x " +
+                 std::to_string(shownHeight) + "; the exe carries " + std::to_string(bytes->size()) +
+                 " bytes for it and opens slower",
+             "build without --keep-pictures, which fits it, or make it smaller");
+      }
     }
     if (facts.type != MediaType::Png) {
       images.push_back(QuizImage{id, bytes});
@@ -165,10 +241,10 @@ class Compiler {
     const MediaType wanted = audio ? MediaType::Mp3 : MediaType::Avi;
     if (facts.type != wanted) {
       add(t.line, question,
-          "clip \"" + t.text + "\" is a " + facts.name + "; the player plays the clips of " +
+          "clip \"" + t.text + "\" is " + withArticle(facts.name) + "; the player plays the clips of " +
               (audio ? "an audio quiz as MP3" : "a video quiz as AVI"),
-          audio ? "convert it to MP3 (for example with lame or ffmpeg)"
-                : "convert it to AVI (see docs/media-formats.md for the codecs the player plays)");
+          audio ? "convert it to MP3: ffmpeg -i IN -c:a libmp3lame -q:a 4 OUT.mp3"
+                : "convert it to Motion JPEG AVI: ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi (see docs/media-formats.md)");
       return;
     }
     if (!audio) {
@@ -190,6 +266,29 @@ class Compiler {
   }
 
   static int id(int question) { return kQuestionPictureBase + question; }
+
+  // A fault that may hold for many questions: said once, naming them all,
+  // at the line of the first.
+  void shared(int line, int question, const std::string& what, const std::string& mend) {
+    for (Shared& group : shared_) {
+      if (group.what == what) {
+        group.questions.push_back(question);
+        return;
+      }
+    }
+    shared_.push_back(Shared{line, {question}, what, mend});
+  }
+
+  void reportShared() {
+    for (const Shared& group : shared_) {
+      if (group.questions.size() == 1) {
+        add(group.line, group.questions[0], "it has " + group.what, group.mend);
+      } else {
+        add(group.line, 0, "questions " + numberList(group.questions) + " have " + group.what, group.mend);
+      }
+    }
+    shared_.clear();
+  }
 
   // Encodes a decoded block as the player stores it; checks the codec's limits.
   void encode(const std::string& plain, const char* what, std::vector<uint8_t>& block) {
@@ -231,13 +330,111 @@ class Compiler {
   }
 
   void run(CompiledQuiz& out, const MediaProgress& progress);
+  std::vector<Problem> takeWarnings() { return std::move(warnings_); }
+  FittingReport fitting() const { return fitting_; }
 
  private:
   const QuizSource& source_;
   std::vector<Problem>& problems_;
+  const CompileOptions& options_;
+  FittingReport fitting_;
+  struct Shared {
+    int line;
+    std::vector<int> questions;
+    std::string what, mend;
+  };
+  std::vector<Shared> shared_;
+  std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
   std::vector<fs::path> inputs_;
 };
+
+// Characters a pupil's keyboard does not give, and what a pupil types instead.
+struct KeyboardForm {
+  char stored;
+  const char* typed;
+  const char* name;
+};
+constexpr KeyboardForm kKeyboardForms[] = {
+    {'\x92', "'", "a typographic apostrophe (\xE2\x80\x99)"},
+    {'\x91', "'", "a typographic quote (\xE2\x80\x98)"},
+    {'\x93', "\"", "a typographic quote (\xE2\x80\x9C)"},
+    {'\x94', "\"", "a typographic quote (\xE2\x80\x9D)"},
+    {'\xAB', "\"", "a French quote (\xC2\xAB)"},
+    {'\xBB', "\"", "a French quote (\xC2\xBB)"},
+    {'\xA0', " ", "a no-break space"},
+    {'\x9C', "oe", "the ligature \xC5\x93"},
+    {'\x8C', "OE", "the ligature \xC5\x92"},
+    {'\xE6', "ae", "the ligature \xC3\xA6"},
+    {'\xC6', "AE", "the ligature \xC3\x86"},
+};
+
+// An answer a pupil can hardly type as stored: what the keyboard form would
+// be told, and the keyboard form to write instead.
+void Compiler::hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question) {
+  std::string typed;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const KeyboardForm* form = nullptr;
+    for (const KeyboardForm& f : kKeyboardForms) {
+      if (answer[i] == f.stored) form = &f;
+    }
+    if (form) {
+      if (std::find(names.begin(), names.end(), form->name) == names.end()) names.push_back(form->name);
+      typed += form->typed;
+    } else if (answer[i] == ' ' && !typed.empty() && typed.back() == ' ' && i + 1 < answer.size() &&
+               answer.find_first_not_of(' ', i) != std::string::npos) {
+      if (std::find(names.begin(), names.end(), "a double blank") == names.end()) names.push_back("a double blank");
+    } else {
+      typed += answer[i];
+    }
+  }
+  if (names.empty() || typed.size() >= static_cast<size_t>(kTextSize)) return;
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  const std::string verdict = judgeAnswer(answer.c_str(), typed.c_str());
+  const std::string keyboard = cp1252ToUtf8(typed);
+  warn(source.line, question,
+       what + " holds " + list + "; a pupil typing \"" + keyboard + "\" is told \"" + cp1252ToUtf8(verdict) + "\"",
+       "write the keyboard form: \"" + keyboard + "\"");
+}
+
+// Two questions whose answers the judge takes for the same: a pupil cannot
+// tell which box wants it, or the question was copied twice.
+void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
+  // A cheap look first (blanks around set aside, ASCII letters of either
+  // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
+  const auto trimmed = [](const std::string& t) {
+    const size_t first = t.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  };
+  const auto maybeSame = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const unsigned char x = a[i], y = b[i];
+      if (x >= 0x80 && y >= 0x80) continue;
+      if (std::toupper(x) != std::toupper(y)) return false;
+    }
+    return true;
+  };
+  const auto same = [&](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && maybeSame(trimmed(a), trimmed(b)) &&
+           std::string(judgeAnswer(a.c_str(), b.c_str())) == verdict::kBravo;
+  };
+  for (size_t i = 1; i < answers.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      bool all = perQuestion >= 1;
+      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(answers[j][a], answers[i][a]);
+      if (!all) continue;
+      const SourceQuestion& q = source_.questions[i];
+      warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
+           std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
+               std::to_string(j + 1) + "'s",
+           "make the answers differ, or remove the question if it was copied twice");
+      break;
+    }
+  }
+}
 
 void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const QuizSource& s = source_;
@@ -269,11 +466,16 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
         "an audio or video quiz has play buttons for 96 questions, and this one has " + std::to_string(count),
         "remove questions or split the quiz in two");
   }
+  // A quiz-wide setting found wrong is said once: what follows from it for
+  // each question is not said again, nor advice the setting would refuse.
+  bool revealReported = reveal < 0;
   // A text list has no explanation labels and no picture controls, so a reveal would never show.
   if (quizKind == QuizKind::TextList && kind >= 0 && reveal > 0) {
+    revealReported = true;
     add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
         "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
   } else if (clips && (reveal == 1 || reveal == 3)) {
+    revealReported = true;
     // Only a pictures quiz has the picture controls a reveal picture replaces.
     add(s.reveal.line, 0, "an audio or video quiz shows no picture, so reveal \"" + s.reveal.text +
         "\" would never show one", reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
@@ -284,6 +486,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
 
   std::vector<QuizImage> images;
+  std::vector<std::array<std::string, 2>> allAnswers;  // Windows-1252, by question
   const size_t mediaTotal = [&] {
     size_t n = 0;
     for (const SourceQuestion& q : s.questions) n += !q.picture.text.empty() + !q.clip.text.empty() + !q.revealPicture.text.empty();
@@ -310,15 +513,20 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
           "give every question " + std::to_string(perQuestion) + " answers");
     }
     std::string texts[2];
+    allAnswers.emplace_back();
     for (int a = 0; a < answers && a < 2; ++a) {
       const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
       texts[a] = quizText(q.answers[a], what, number, true);
+      hardToType(q.answers[a], texts[a], what, number);
+      allAnswers.back()[a] = texts[a];
       const std::string& t = q.answers[a].text;
       if (t.find_first_not_of(' ') == std::string::npos) {
         add(q.answers[a].line, number, what + " is empty, so the question can never be solved", "write the answer");
       } else if (t.front() == ' ' || t.back() == ' ') {
+        // Judging sets them aside, but a right answer is rewritten as stored.
         add(q.answers[a].line, number,
-            what + " begins or ends with a blank; typed answers lose theirs, so it could never match",
+            what + " begins or ends with a blank; judging sets blanks around an answer aside, but a right answer is "
+                   "written back into its box as stored, blanks included",
             "remove the blanks around it");
       }
       // The answer box holds one line, and Tab and Enter are the dialog's.
@@ -336,10 +544,11 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     if (q.explanation.line != 0) {
       const std::string explanation = quizText(q.explanation, "the explanation", number, true);
       if (quizKind == QuizKind::TextList && kind >= 0) {
-        add(q.explanation.line, number, "it has an explanation, but a text list shows none", "remove it");
-      } else if (!revealText) {
-        add(q.explanation.line, number, "it has an explanation, but the quiz reveals no text",
-            "set reveal = \"text\" or \"text+picture\", or remove the explanation");
+        shared(q.explanation.line, number, "an explanation, but a text list shows none", "remove it");
+      } else if (!revealText && !revealReported) {
+        shared(q.explanation.line, number, "an explanation, but the quiz reveals no text",
+               clips ? "set reveal = \"text\", or remove the explanation"
+                     : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
       }
       copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
     }
@@ -347,39 +556,45 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     if (kind < 0) continue;
     if (q.picture.line != 0) {
       if (quizKind != QuizKind::Pictures) {
-        add(q.picture.line, number, "it has a picture, but only a pictures quiz shows one",
+        shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
             clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
       } else {
         picture(q.picture, "picture", number, id(number), rgb, images);
       }
       step();
     } else if (quizKind == QuizKind::Pictures) {
-      add(q.line, number, "it has no picture", "add picture = \"file.jpg\" to the question");
+      shared(q.line, number, "no picture", "add picture = \"file.jpg\" to the question");
     }
     if (q.clip.line != 0) {
       if (!clips) {
-        add(q.clip.line, number, "it has a clip, but only an audio or video quiz plays one",
+        shared(q.clip.line, number, "a clip, but only an audio or video quiz plays one",
             quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
       } else {
         clip(q.clip, number, quizKind, images);
       }
       step();
     } else if (clips) {
-      add(q.line, number, "it has no clip", "add clip = \"file\" to the question");
+      shared(q.line, number, "no clip", "add clip = \"file\" to the question");
     }
     if (q.revealPicture.line != 0) {
       if (clips) {
-        add(q.revealPicture.line, number, "it has a reveal picture, but an audio or video quiz shows no picture",
-            "remove reveal_picture");
-      } else if (!revealPicture) {
-        add(q.revealPicture.line, number, "it has a reveal picture, but the quiz reveals no picture",
-            "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
+        if (!revealReported) {
+          shared(q.revealPicture.line, number, "a reveal picture, but an audio or video quiz shows no picture",
+                 "remove reveal_picture");
+        }
+      } else if (!revealPicture && !revealReported) {
+        shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
+               "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
       } else {
         picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, rgb, images);
       }
       step();
     }
   }
+
+  reportShared();
+  sameAnswers(allAnswers, perQuestion);
+  if (count == 0) warn(0, 0, "the quiz has no question", "add questions, each starting with a [[question]] line");
 
   if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
     add(s.codes[kMaxRewardCodes].line, 0,
@@ -388,7 +603,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   } else if (static_cast<int>(s.codes.size()) > count) {
     add(s.codes[count].line, 0,
         "code " + std::to_string(count + 1) + " is for a score of " + std::to_string(count + 1) + " but the quiz has " +
-            std::to_string(count) + " questions",
+            std::to_string(count) + (count == 1 ? " question" : " questions"),
         "remove the codes past the number of questions");
   }
   for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
@@ -423,9 +638,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 }  // namespace
 
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
-                 const MediaProgress& progress) {
+                 const MediaProgress& progress, const CompileOptions& options) {
   compiled = CompiledQuiz{};
-  Compiler(source, problems).run(compiled, progress);
+  Compiler compiler(source, problems, options);
+  compiler.run(compiled, progress);
+  compiled.warnings = compiler.takeWarnings();
+  compiled.fitting = compiler.fitting();
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }

@@ -20,6 +20,12 @@ constexpr int kMaxQuestions = 255;          // one byte in the definition
 constexpr int kMaxClipQuestions = 96;       // the player's play buttons stop at 96
 constexpr int kMaxRewardCodes = 100;
 
+// What fitting the pictures did, for the build's report.
+struct FittingReport {
+  size_t pictures = 0;
+  uint64_t bytesBefore = 0, bytesAfter = 0;
+};
+
 struct QuizImage {
   int id;
   // Shared by every image of one media file, which is read once and copied
@@ -36,6 +42,13 @@ struct CompiledQuiz {
   // quiz.toml and every media file read, so that build can refuse to write
   // over one of them (a symlink in the folder may lead out of it).
   std::vector<std::filesystem::path> inputs;
+  // What the player would show badly or pupils would hardly type; a build goes on.
+  std::vector<Problem> warnings;
+  FittingReport fitting;
+};
+
+struct CompileOptions {
+  bool keepPictures = false;  // store pictures as given (PNG still becomes BMP)
 };
 
 // Called after each media file with (done, total).
@@ -43,7 +56,7 @@ using MediaProgress = std::function<void(size_t, size_t)>;
 
 // Every fault goes to problems; compiled is complete only when none was found.
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
-                 const MediaProgress& progress = {});
+                 const MediaProgress& progress = {}, const CompileOptions& options = {});
 
 // The names of kinds and reveal modes in quiz.toml, by value.
 const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range

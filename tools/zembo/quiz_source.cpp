@@ -23,6 +23,7 @@
 #include <toml++/toml.h>
 
 #include "files.h"
+#include "toml_errors.h"
 
 namespace fs = std::filesystem;
 
@@ -118,8 +119,8 @@ bool readQuizSource(const fs::path& dir, QuizSource& source, std::vector<Problem
   toml::parse_result parsed = toml::parse(content, std::string_view(kQuizFileName));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
-    problems.push_back(Problem{kQuizFileName, static_cast<int>(e.source().begin.line), 0,
-                               std::string(e.description()), "mend the TOML syntax there"});
+    TomlErrorText said = explainTomlError(content, static_cast<int>(e.source().begin.line), e.description());
+    problems.push_back(Problem{kQuizFileName, said.line, 0, std::move(said.what), std::move(said.mend)});
     return false;
   }
   Reader r{problems};
