@@ -26,7 +26,10 @@ bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& er
     return false;
   }
   const auto unreadable = [&] { return pathToUtf8(path) + ": cannot be read (or changed while being read)"; };
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // Unbuffered: the bytes go straight into `bytes`, and no buffer is made per file.
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = unreadable();
     return false;

@@ -448,14 +448,16 @@ void writeSection(const std::vector<SortedResource>& all, const SectionPlan& pla
 }
 
 // The standard PE checksum: a 16-bit one's-complement-style sum plus the file length,
-// taken with the checksum field itself as zero. Two 16-bit words summed as one 32-bit
-// word agree with them modulo 0xffff (65536 is 1 there), and a 64-bit total cannot
-// overflow below 2^32 words, so the carries are folded once at the end.
+// taken with the checksum field itself as zero. A 64-bit total cannot overflow below
+// 2^32 words, and folding it agrees with folding after every word (both give the sum
+// modulo 0xffff, 0 only when every word is), so the carries are folded once at the end.
 uint32_t peCheckSum(const std::vector<uint8_t>& image) {
   const uint8_t* p = image.data();
   const size_t size = image.size();
   uint64_t sum = 0;
   size_t i = 0;
+  // Two words at a time: a 32-bit word is its two 16-bit halves modulo 0xffff
+  // (65536 is 1 there).
   for (; i + 4 <= size; i += 4) sum += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
   for (; i < size; i += 2) sum += p[i] | (i + 1 < size ? p[i + 1] << 8 : 0);
   while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);

@@ -404,27 +404,32 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
   // A cheap look first (blanks around set aside, ASCII letters of either
   // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
+  // Every pair is looked at, so each answer is trimmed once beforehand.
   const auto trimmed = [](const std::string& t) {
     const size_t first = t.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
   };
-  const auto maybeSame = [](const std::string& a, const std::string& b) {
+  std::vector<std::array<std::string, 2>> bare(answers.size());
+  for (size_t i = 0; i < answers.size(); ++i)
+    for (int a = 0; a < 2; ++a) bare[i][a] = trimmed(answers[i][a]);
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  const auto maybeSame = [&](const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
       const unsigned char x = a[i], y = b[i];
       if (x >= 0x80 && y >= 0x80) continue;
-      if (std::toupper(x) != std::toupper(y)) return false;
+      if (upper(x) != upper(y)) return false;
     }
     return true;
   };
-  const auto same = [&](const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && maybeSame(trimmed(a), trimmed(b)) &&
-           std::string(judgeAnswer(a.c_str(), b.c_str())) == verdict::kBravo;
+  const auto same = [&](size_t i, size_t j, int a) {
+    return !answers[i][a].empty() && !answers[j][a].empty() && maybeSame(bare[i][a], bare[j][a]) &&
+           std::string(judgeAnswer(answers[j][a].c_str(), answers[i][a].c_str())) == verdict::kBravo;
   };
   for (size_t i = 1; i < answers.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       bool all = perQuestion >= 1;
-      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(answers[j][a], answers[i][a]);
+      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(i, j, a);
       if (!all) continue;
       const SourceQuestion& q = source_.questions[i];
       warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
