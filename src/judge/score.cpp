@@ -2,10 +2,10 @@
 // verdict labels at every call: the labels are the only record of a verdict.
 #include "judge/score.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "judge/verdict.h"
+#include "quiz/format_text.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -64,7 +64,7 @@ void updateScore(Quiz* quiz, HWND board) {
 
   HWND header = asWindow(quiz->headerWindow);
   char score[32];
-  std::snprintf(score, sizeof score, " %d / %d", solved, quiz->questionCount);
+  formatText(score, sizeof score, " %d / %d", solved, quiz->questionCount);
   SetDlgItemTextA(header, kScoreLabelId, score);
 
   // Scores above the table's 100 slots have no code.

@@ -3,13 +3,12 @@
 // files that this run writes, and only those files are ever deleted.
 #include "media/media_host.h"
 
-#include <cstdio>
-
 // The media player's GUIDs are missing from libuuid: defined here, once.
 #include <initguid.h>
 #include <wmp.h>
 
 #include "media/clip_files.h"
+#include "quiz/format_text.h"
 #include "quiz/message_seam.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -61,7 +60,7 @@ HMODULE loadSystemLibrary(const char* name) {
   char path[MAX_PATH];
   UINT length = GetSystemDirectoryA(path, sizeof path);
   if (length == 0 || length >= sizeof path) return nullptr;
-  int total = std::snprintf(path + length, sizeof path - length, "\\%s", name);
+  int total = formatText(path + length, sizeof path - length, "\\%s", name);
   if (total < 0 || static_cast<size_t>(total) >= sizeof path - length) return nullptr;
   return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

@@ -1,18 +1,15 @@
-// Parsing and writing the decoded quiz blocks: the definition (four header
-// bytes, "|"-terminated fields, reveal mode, three colour bytes) and the
-// reward codes (one CR LF line per question).
+// Parsing the decoded quiz blocks: the definition (four header bytes,
+// "|"-terminated fields, reveal mode, three colour bytes) and the reward codes
+// (one CR LF line per question). The writers are in quiz_data_write.cpp.
 #include "quiz/quiz_data.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint8_t kFieldEnd = '|';
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kReservedByte = '2';
+using quiz_block::kCr;
+using quiz_block::kFieldEnd;
 constexpr size_t kMaxText = kTextSize - 1;
-constexpr int32_t kMaxStoredQuestions = 255;  // questionCount is one byte
 
 struct Reader {
   const uint8_t* data;
@@ -39,17 +36,6 @@ bool readByte(Reader& r, uint8_t* byte) {
   if (r.position >= r.size) return false;
   *byte = r.data[r.position++];
   return true;
-}
-
-// A field holds no "|" (it would end the field early); a code holds no CR.
-void appendWithout(std::string& out, const char* text, char left) {
-  for (const char* c = text; *c; ++c)
-    if (*c != left) out += *c;
-}
-
-void appendField(std::string& out, const char* text) {
-  appendWithout(out, text, static_cast<char>(kFieldEnd));
-  out += static_cast<char>(kFieldEnd);
 }
 
 }  // namespace
@@ -119,48 +105,4 @@ void parseRewardCodes(const uint8_t* data, size_t size, Quiz& quiz) {
     // Over the CR and the byte after it, whatever that byte is.
     position = position + 2 < size ? position + 2 : size;
   }
-}
-
-std::string writeQuizDefinition(const Quiz& quiz) {
-  // A count over 255 cannot be stored; the block then holds the first 255
-  // questions and says so, rather than a count that disagrees with its blocks.
-  int32_t count = quiz.questionCount < 0 ? 0
-                  : quiz.questionCount > kMaxStoredQuestions ? kMaxStoredQuestions
-                                                             : quiz.questionCount;
-  std::string out;
-  out += static_cast<char>(kReservedByte);
-  out += static_cast<char>(static_cast<int32_t>(quiz.kind) + 1);
-  out += static_cast<char>(count);
-  out += static_cast<char>(quiz.answersPerQuestion);
-  for (const char* text : {quiz.title, quiz.author, quiz.explanation, quiz.columnLabel1, quiz.columnLabel2})
-    appendField(out, text);
-  for (int32_t i = 0; i < count; ++i) {
-    const QuizItem* item = quizItemAt(quiz, i);
-    appendField(out, item ? item->answer1 : "");
-    if (quiz.answersPerQuestion == 2) appendField(out, item ? item->answer2 : "");
-    appendField(out, item ? item->questionText : "");
-  }
-  out += static_cast<char>(static_cast<int32_t>(quiz.revealMode));
-  if (quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture) {
-    for (int32_t i = 0; i < count; ++i) {
-      const QuizItem* item = quizItemAt(quiz, i);
-      appendField(out, item ? item->explanation : "");
-      if (quiz.revealMode == RevealMode::TextAndPicture) appendField(out, "");
-    }
-  }
-  out += static_cast<char>(quiz.backgroundRed);
-  out += static_cast<char>(quiz.backgroundGreen);
-  out += static_cast<char>(quiz.backgroundBlue);
-  return out;
-}
-
-std::string writeRewardCodes(const Quiz& quiz) {
-  std::string out;
-  int32_t lines = quiz.questionCount > kMaxStoredQuestions ? kMaxStoredQuestions : quiz.questionCount;
-  for (int32_t slot = 0; slot < lines; ++slot) {
-    if (slot < kRewardCodeSlots) appendWithout(out, quiz.rewardCodes[slot], static_cast<char>(kCr));
-    out += static_cast<char>(kCr);
-    out += static_cast<char>(kLf);
-  }
-  return out;
 }

@@ -1,6 +1,8 @@
 // The decoded quiz definition (resource 104) and reward codes (resource 105):
-// parsing into the record and writing them back. Shared by the player, the
-// zembo tool and the fuzzer; knows nothing of resources or windows.
+// parsing into the record (quiz_data.cpp) and writing them back
+// (quiz_data_write.cpp, kept apart so that the player, which only reads,
+// links no std::string). Shared by the player, the zembo tool and the
+// fuzzer; knows nothing of resources or windows.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,13 @@
 #include <string>
 
 #include "quiz/quiz_record.h"
+
+// Bytes of both blocks: a definition field ends with "|", a code line with CR LF.
+namespace quiz_block {
+constexpr uint8_t kFieldEnd = '|';
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+}  // namespace quiz_block
 
 // Fills kind, questionCount, answersPerQuestion, the five header texts, the
 // items, revealMode, the explanations and the three colour bytes. Never reads

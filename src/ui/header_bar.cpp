@@ -5,9 +5,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "media/media_host.h"
+#include "quiz/format_text.h"
 #include "ui/answer_sheet.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -116,7 +116,7 @@ void setControlFont(HWND control, FontKind font) {
 
 INT_PTR onInitDialog(HWND header) {
   char score[kTextSize];
-  std::snprintf(score, sizeof score, " 0 / %d", theQuiz ? static_cast<int>(theQuiz->questionCount) : 0);
+  formatText(score, sizeof score, " 0 / %d", theQuiz ? static_cast<int>(theQuiz->questionCount) : 0);
   HINSTANCE instance = GetModuleHandleA(nullptr);
   for (const HeaderControl& entry : kControls) {
     HWND control = CreateWindowExA(0, entry.className, controlText(entry, score), entry.style, entry.x, entry.y,

@@ -4,12 +4,12 @@
 #include "ui/quiz_board.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "judge/answer_box.h"
 #include "judge/check_answer.h"
 #include "judge/score.h"
 #include "media/media_host.h"
+#include "quiz/format_text.h"
 #include "ui/answer_sheet.h"
 #include "ui/board_scroll.h"
 #include "ui/control_ids.h"
@@ -102,7 +102,7 @@ Box shifted(const Box& box, int dx, int dy) { return {box.x + dx, box.y + dy, bo
 
 void createNumberLabel(HWND board, int question, const Box& at) {
   char number[16];
-  std::snprintf(number, sizeof number, "%d.", question);
+  formatText(number, sizeof number, "%d.", question);
   createControl(board, "Static", number, kNumberStyle, at, kNumberLabelId);
 }
 

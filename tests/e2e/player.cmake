@@ -39,12 +39,9 @@ function(zembo_e2e_block_quiz name source)
     DEPENDS ${out}/codes.bin ${ZEMBO_HOST_TOOL})
   set_source_files_properties(${out}/fixture.rc PROPERTIES
     OBJECT_DEPENDS "${out}/definition.raw;${out}/codes.lzw")
-  add_executable(${name} WIN32
-    ${ZEMBO_ROOT}/src/ui/winmain.cpp ${ZEMBO_ROOT}/src/ui/message_box.cpp
-    ${ZEMBO_ROOT}/resources/zembo.rc ${out}/fixture.rc)
+  add_executable(${name} WIN32 ${ZEMBO_ROOT}/resources/zembo.rc ${out}/fixture.rc)
   target_include_directories(${name} PRIVATE ${ZEMBO_ROOT}/resources)
-  target_link_libraries(${name} PRIVATE zembo_win32)
-  target_link_options(${name} PRIVATE -s)
+  target_link_libraries(${name} PRIVATE zembo_player_objects)
 endfunction()
 
 if(NOT ZEMBO_HOST_TOOL)

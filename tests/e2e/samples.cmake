@@ -4,4 +4,5 @@
 if(ZEMBO_HOST_TOOL)
   zembo_add_e2e_test(e2e_samples ${CMAKE_CURRENT_LIST_DIR}/samples_e2e.py)
   zembo_add_e2e_test(e2e_fitting ${CMAKE_CURRENT_LIST_DIR}/fitting_e2e.py)
+  zembo_add_e2e_test(e2e_text_labels ${CMAKE_CURRENT_LIST_DIR}/text_labels_e2e.py)
 endif()

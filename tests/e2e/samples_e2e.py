@@ -92,7 +92,7 @@ class SamplesTest(unittest.TestCase):
         player, tree, _ = self.start("capitales", boxes=12)
         self.assertEqual(tree.top.text, "Capitales d'Europe")
         self.assertEqual(tree.header_control(28).text,
-                         "Donnez la capitale de chaque pays. Les accents comptent, pas les majuscules.")
+                         "Donnez la capitale de chaque pays. Les accents comptent.")
         questions = [w.text for w in tree.all(QUESTION_TEXT, tree.board)]
         self.assertIn("France", questions)
         self.assertIn("République tchèque", questions)

@@ -17,11 +17,12 @@ struct WarningCase {
 class ToolWarnings : public ScratchTest {
  protected:
   // The warnings of a source that has no problem.
-  std::vector<Problem> warnings(const char* name, const std::string& toml) {
+  std::vector<Problem> warnings(const char* name, const std::string& toml,
+                                const std::map<std::string, std::string>& files = {}) {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(quiz(name, toml), source, problems)) compileQuiz(source, compiled, problems);
+    if (readQuizSource(quiz(name, toml, files), source, problems)) compileQuiz(source, compiled, problems);
     EXPECT_TRUE(problems.empty()) << name << ": " << describeProblem(problems[0]);
     return compiled.warnings;
   }
@@ -77,6 +78,52 @@ TEST_F(ToolWarnings, BuildGoesOnWithWarningsAndStrictMakesThemProblems) {
       {"build", "--strict", dir.string(), "-o", (scratch / "strict.exe").string(), "--player", ZEMBO_TEST_STUB});
   EXPECT_EQ(strictBuild.status, 1);
   EXPECT_FALSE(fs::exists(scratch / "strict.exe"));
+}
+
+// Texts the player's labels cut off, measured with the widths of the player's
+// fonts; Windows' fonts differ, so a text near the edge is a warning too.
+TEST_F(ToolWarnings, TextsThePlayerCutsOffSayByHowMuch) {
+  const std::string longQuestion(100, 'm');  // 9 pixels each in the GUI font
+  const std::string pictures = "title = \"T\"\nkind = \"pictures\"\nreveal = \"text\"\n";
+  const WarningCase cases[] = {
+      {"question text", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + longQuestion + "\"\n",
+       "quiz.toml:5: warning: question 1: the question text is 900 pixels wide in the player's font, and its "
+       "550-pixel label shows 550: about 350 pixels are cut off; shorten it"},
+      {"question text near the edge", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + std::string(58, 'm') + "\"\n",
+       "the question text is 522 pixels wide in the player's font, within 10 % of the 550 that its 550-pixel label "
+       "shows: Windows' fonts may cut it"},
+      {"title", "title = \"Les grandes capitales du monde entier\"\nkind = \"text\"\n[[question]]\nanswers = [\"a\"]\n",
+       "quiz.toml:1: warning: the title is "},
+      {"header explanation", kText + "explanation = \"" + std::string(40, 'w') + " " + std::string(40, 'w') + "\"\n"
+                             "[[question]]\nanswers = [\"a\"]\n",
+       "quiz.toml:3: warning: the explanation takes 4 lines in the header's explanation label"},
+      {"author", kText + "author = \"Madame Marie-Christine Dupont-Aignan\"\n[[question]]\nanswers = [\"a\"]\n",
+       "quiz.toml:3: warning: the author is "},
+      {"reward code", kText + "codes = [\"BRONZE-7Q2\"]\n[[question]]\nanswers = [\"a\"]\n",
+       "quiz.toml:3: warning: reward code 1 is 71 pixels wide in the player's font, and the header's 50-pixel code box "
+       "shows 44: about 27 pixels are cut off"},
+      {"column label", "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
+                       "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.gif\"\n",
+       "quiz.toml:3: warning: column1 is "},
+      {"board explanation", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"" +
+                                [] {
+                                  std::string s;
+                                  for (int i = 0; i < 27; ++i) s += "WWWWW ";
+                                  return s + "WWWWW";
+                                }() + "\"\n",
+       "quiz.toml:7: warning: question 1: the explanation takes 7 lines in its 260 x 65-pixel explanation label, which "
+       "shows 5: the rest is cut off"},
+  };
+  for (const WarningCase& c : cases) {
+    const std::vector<Problem> found = warnings(c.name, c.toml, {{"p.gif", fixture::kGif}});
+    ASSERT_EQ(found.size(), 1u) << c.name << ": " << (found.empty() ? "none" : describeProblem(found[1]));
+    EXPECT_NE(describeProblem(found[0]).find(c.expected), std::string::npos)
+        << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(found[0]);
+  }
+  // Column labels are shown only with two answers, explanations only in grids.
+  EXPECT_TRUE(warnings("one answer", "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
+                                     "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n", {{"p.gif", fixture::kGif}})
+                  .empty());
 }
 
 }  // namespace

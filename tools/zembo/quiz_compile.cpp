@@ -14,6 +14,7 @@
 #include "judge/verdict.h"
 #include "media.h"
 #include "picture_fit.h"
+#include "text_fit.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
 #include "quiz/quiz_record.h"
@@ -78,6 +79,15 @@ class Compiler {
 
   void warn(int line, int question, std::string what, std::string mend) {
     warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true});
+  }
+
+  // A text of the quiz as its label would show it: a warning when the label
+  // cuts it off. Gives the text back.
+  const std::string& shown(const SourceText& t, const std::string& what, int question, const TextLabel& label,
+                           const std::string& text) {
+    const std::string problem = textFitProblem(label, text);
+    if (!problem.empty()) warn(t.line, question, what + " " + problem, "shorten it");
+    return text;
   }
 
   void hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question);
@@ -453,9 +463,10 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   uint8_t rgb[3];
   background(rgb);
 
-  copyText(quiz->title, quizText(s.title, "the title", 0, true).c_str());
-  copyText(quiz->author, quizText(s.author, "the author", 0, true).c_str());
-  copyText(quiz->explanation, quizText(s.explanation, "the explanation", 0, true).c_str());
+  copyText(quiz->title, shown(s.title, "the title", 0, kTitleLabel, quizText(s.title, "the title", 0, true)).c_str());
+  copyText(quiz->author, shown(s.author, "the author", 0, kAuthorLabel, quizText(s.author, "the author", 0, true)).c_str());
+  copyText(quiz->explanation, shown(s.explanation, "the explanation", 0, kHeaderExplanationLabel,
+                                    quizText(s.explanation, "the explanation", 0, true)).c_str());
   copyText(quiz->columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
   copyText(quiz->columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
 
@@ -487,6 +498,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
                                                  : "set reveal = \"text\" (or use kind = \"pictures\")");
   }
   const bool revealText = reveal == 2 || reveal == 3;
+  const bool grid = kind > 0;
+  // Only a grid of two answers per question shows the column labels.
+  if (grid && count > 0 && s.questions[0].answers.size() == 2) {
+    shown(s.column1, "column1", 0, kColumnLabel, quiz->columnLabel1);
+    shown(s.column2, "column2", 0, kColumnLabel, quiz->columnLabel2);
+  }
   const bool revealPicture = reveal == 1 || reveal == 3;
   const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
 
@@ -542,6 +559,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
       }
     }
     const std::string questionText = quizText(q.text, "the question text", number, true);
+    if (kind == 0) shown(q.text, "the question text", number, kQuestionTextLabel, questionText);
     if (!addQuizItem(*quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
       add(q.line, number, "out of memory", "");
       return;
@@ -555,6 +573,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
                clips ? "set reveal = \"text\", or remove the explanation"
                      : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
       }
+      if (grid && revealText) shown(q.explanation, "the explanation", number, kExplanationLabel, explanation);
       copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
     }
     // With an unknown kind, which media a question needs is unknown too.
@@ -614,6 +633,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
     const std::string what = "reward code " + std::to_string(c + 1);
     const std::string code = quizText(s.codes[c], what, 0, false);
+    shown(s.codes[c], what, 0, kRewardCodeBox, code);
     if (code.find_first_of("\r\n") != std::string::npos) {
       add(s.codes[c].line, 0, what + " holds a line break, which ends a code in the stored quiz",
           "write the code on one line");
