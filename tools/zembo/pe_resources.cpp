@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -400,8 +399,9 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
   return true;
 }
 
-// Writes the planned section into out at base, where out holds zeros.
-void writeSection(const std::vector<SortedResource>& all, const SectionPlan& plan, uint32_t sectionRva,
+// Writes the planned section's tables into out at base, where out holds zeros
+// up to the first data (plan.dataAt[0]); the data follows in the order of all.
+void writeSectionTables(const std::vector<SortedResource>& all, const SectionPlan& plan, uint32_t sectionRva,
                   std::vector<uint8_t>& out, size_t base) {
   const auto entry = [&](size_t at, const ResourceKey& key, uint32_t target) {
     put32(out, base + at, key.named ? (plan.strings.at(key.name) | kNameFlag) : key.id);
@@ -435,7 +435,6 @@ void writeSection(const std::vector<SortedResource>& all, const SectionPlan& pla
         put32(out, base + table + tableSize(l) + 4, uint32_t(dataEntry));
         put32(out, base + dataEntry, uint32_t(sectionRva + plan.dataAt[dataIndex]));
         put32(out, base + dataEntry + 4, uint32_t(r.size));
-        if (r.size) std::memcpy(out.data() + base + size_t(plan.dataAt[dataIndex]), r.data, r.size);
         ++dataIndex;
       }
     }
@@ -447,21 +446,24 @@ void writeSection(const std::vector<SortedResource>& all, const SectionPlan& pla
   }
 }
 
-// The standard PE checksum: a 16-bit one's-complement-style sum plus the file length,
-// taken with the checksum field itself as zero. A 64-bit total cannot overflow below
-// 2^32 words, and folding it agrees with folding after every word (both give the sum
-// modulo 0xffff, 0 only when every word is), so the carries are folded once at the end.
-uint32_t peCheckSum(const std::vector<uint8_t>& image) {
-  const uint8_t* p = image.data();
-  const size_t size = image.size();
+// The standard PE checksum is a 16-bit one's-complement-style sum of the file's words
+// plus the file length, taken with the checksum field itself as zero. It is summed
+// here in parts, each starting at an even offset, an odd last byte being followed by
+// a zero one in the file. A 64-bit total of 32-bit words cannot overflow below 2^32
+// of them, and folding it once agrees with folding after every word (both give the
+// sum modulo 0xffff, 0 only when every word is).
+uint64_t wordSum(const uint8_t* p, size_t size) {
   uint64_t sum = 0;
   size_t i = 0;
-  // Two words at a time: a 32-bit word is its two 16-bit halves modulo 0xffff
-  // (65536 is 1 there).
+  // A 32-bit word is its two 16-bit halves modulo 0xffff (65536 is 1 there).
   for (; i + 4 <= size; i += 4) sum += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
   for (; i < size; i += 2) sum += p[i] | (i + 1 < size ? p[i + 1] << 8 : 0);
+  return sum;
+}
+
+uint32_t foldCheckSum(uint64_t sum, size_t fileSize) {
   while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
-  return uint32_t(sum + size);
+  return uint32_t(sum + fileSize);
 }
 
 }  // namespace
@@ -593,19 +595,29 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   if (fileOffset + rawSize + movedRawSize > 0xffffffffu)
     return fail(error, "the image with its resources would be larger than 4 GB");
 
-  // Sized once: the image up to the section, then zeros that the section and
-  // the moved relocations are written into.
+  // Sized once, and each byte written once: the image up to the section, the
+  // section's tables, each resource's bytes behind their alignment padding.
   const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
-  out.reserve(size_t(fileOffset + rawSize + movedRawSize));
+  const size_t total = size_t(fileOffset + rawSize + movedRawSize);
+  out.reserve(total);
   out.assign(image.begin(), image.begin() + kept);
-  out.resize(size_t(fileOffset + rawSize + movedRawSize), 0);
-  writeSection(sorted, plan, uint32_t(sectionRva), out, size_t(fileOffset));
+  out.resize(size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size()), 0);
+  writeSectionTables(sorted, plan, uint32_t(sectionRva), out, size_t(fileOffset));
+  // The checksum of each resource is taken while its bytes are still in the cache.
+  uint64_t sum = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    out.resize(size_t(fileOffset + plan.dataAt[i]), 0);
+    out.insert(out.end(), sorted[i].data, sorted[i].data + sorted[i].size);
+    sum += wordSum(out.data() + out.size() - sorted[i].size, sorted[i].size);
+  }
+  out.resize(size_t(fileOffset + rawSize), 0);
   uint64_t imageEnd = sectionRva + plan.size;
   if (moved) {
     const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
-    const uint64_t movedAt = fileOffset + rawSize;
-    std::copy(image.begin() + moved->rawPointer, image.begin() + moved->rawPointer + moved->rawSize,
-              out.begin() + size_t(movedAt));
+    const uint64_t movedAt = out.size();
+    out.insert(out.end(), image.begin() + moved->rawPointer, image.begin() + moved->rawPointer + moved->rawSize);
+    sum += wordSum(out.data() + movedAt, moved->rawSize);
+    out.resize(total, 0);
     put32(out, moved->headerOffset + 12, uint32_t(movedRva));
     put32(out, moved->headerOffset + 20, uint32_t(movedAt));
     put32(out, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
@@ -638,7 +650,9 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
   put32(out, sizeOfInitializedDataOffset(pe),
         uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > oldRawSize ? initialized - oldRawSize : 0) + rawSize)));
+  // Last, the part the headers are in: the image up to the resources and their tables.
   put32(out, checkSumOffset(pe), 0);
-  put32(out, checkSumOffset(pe), peCheckSum(out));
+  sum += wordSum(out.data(), size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size()));
+  put32(out, checkSumOffset(pe), foldCheckSum(sum, out.size()));
   return true;
 }
