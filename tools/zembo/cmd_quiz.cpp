@@ -154,13 +154,14 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
              false;
     }
   }
-  std::vector<uint8_t> stubBytes, exe;
+  std::vector<uint8_t> stubBytes;
+  QuizExe exe;
   if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
   if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;
-  if (!writeFileAtomically(out, exe, error)) return fail(error), false;
+  if (!writeFileAtomically(out, exe.file.pieces, error)) return fail(error), false;
   std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
-              exe.size());
+              static_cast<size_t>(exe.file.size));
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {
     std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",

@@ -1,6 +1,7 @@
 // Whole-file reads and all-or-nothing writes through a temporary and a rename.
 #include "files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -63,6 +64,11 @@ fs::path temporarySibling(const fs::path& path) {
 }
 
 bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  return writeFileAtomically(path, std::vector<FilePiece>{FilePiece{bytes.data(), bytes.size()}}, error);
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pieces, std::string& error) {
+  static const char kZeros[4096] = {};
   const fs::path temporary = temporarySibling(path);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -70,7 +76,17 @@ bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
       error = pathToUtf8(path) + ": cannot create a file in its folder";
       return false;
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const FilePiece& piece : pieces) {
+      if (piece.data) {
+        out.write(reinterpret_cast<const char*>(piece.data), static_cast<std::streamsize>(piece.size));
+        continue;
+      }
+      for (size_t left = piece.size; left > 0;) {
+        const size_t n = std::min(left, sizeof kZeros);
+        out.write(kZeros, static_cast<std::streamsize>(n));
+        left -= n;
+      }
+    }
     out.close();
     if (!out) {
       std::error_code ignored;

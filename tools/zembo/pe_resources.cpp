@@ -497,6 +497,19 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
 bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
                       std::vector<uint8_t>& out, std::string& error) {
   out.clear();
+  PeImagePieces pieces;
+  if (!writePeResources(image, resources, pieces, error)) return false;
+  out.reserve(size_t(pieces.size));
+  for (const FilePiece& piece : pieces.pieces) {
+    if (piece.data) out.insert(out.end(), piece.data, piece.data + piece.size);
+    else out.resize(out.size() + piece.size, 0);
+  }
+  return true;
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      PeImagePieces& out, std::string& error) {
+  out = PeImagePieces{};
   PeLayout pe;
   if (!parseLayout(image, pe, error)) return false;
   if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
@@ -595,64 +608,78 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   if (fileOffset + rawSize + movedRawSize > 0xffffffffu)
     return fail(error, "the image with its resources would be larger than 4 GB");
 
-  // Sized once, and each byte written once: the image up to the section, the
-  // section's tables, each resource's bytes behind their alignment padding.
+  // Each byte placed once: the image up to the section and the section's
+  // tables in head, then every resource's bytes where they are, behind runs
+  // of zeros for the alignment padding.
   const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
-  const size_t total = size_t(fileOffset + rawSize + movedRawSize);
-  out.reserve(total);
-  out.assign(image.begin(), image.begin() + kept);
-  out.resize(size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size()), 0);
-  writeSectionTables(sorted, plan, uint32_t(sectionRva), out, size_t(fileOffset));
-  // The checksum of each resource is taken while its bytes are still in the cache.
+  const size_t tablesEnd = size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size());
+  const uint64_t total = fileOffset + rawSize + movedRawSize;
+  std::vector<uint8_t>& head = out.head;
+  head.reserve(tablesEnd);
+  head.assign(image.begin(), image.begin() + kept);
+  head.resize(tablesEnd, 0);
+  writeSectionTables(sorted, plan, uint32_t(sectionRva), head, size_t(fileOffset));
+  out.pieces.push_back(FilePiece{head.data(), head.size()});
+  uint64_t at = tablesEnd;
+  const auto zerosUpTo = [&](uint64_t to) {
+    if (to > at) out.pieces.push_back(FilePiece{nullptr, size_t(to - at)});
+    at = std::max(at, to);
+  };
+  const auto bytes = [&](const uint8_t* data, size_t size) {
+    if (size) out.pieces.push_back(FilePiece{data, size});
+    at += size;
+  };
+  // The checksum of each resource is taken while its bytes are in the cache.
   uint64_t sum = 0;
   for (size_t i = 0; i < sorted.size(); ++i) {
-    out.resize(size_t(fileOffset + plan.dataAt[i]), 0);
-    out.insert(out.end(), sorted[i].data, sorted[i].data + sorted[i].size);
-    sum += wordSum(out.data() + out.size() - sorted[i].size, sorted[i].size);
+    zerosUpTo(fileOffset + plan.dataAt[i]);
+    bytes(sorted[i].data, sorted[i].size);
+    sum += wordSum(sorted[i].data, sorted[i].size);
   }
-  out.resize(size_t(fileOffset + rawSize), 0);
+  zerosUpTo(fileOffset + rawSize);
   uint64_t imageEnd = sectionRva + plan.size;
   if (moved) {
     const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
-    const uint64_t movedAt = out.size();
-    out.insert(out.end(), image.begin() + moved->rawPointer, image.begin() + moved->rawPointer + moved->rawSize);
-    sum += wordSum(out.data() + movedAt, moved->rawSize);
-    out.resize(total, 0);
-    put32(out, moved->headerOffset + 12, uint32_t(movedRva));
-    put32(out, moved->headerOffset + 20, uint32_t(movedAt));
-    put32(out, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
+    const uint64_t movedAt = at;
+    bytes(image.data() + moved->rawPointer, moved->rawSize);
+    sum += wordSum(image.data() + moved->rawPointer, moved->rawSize);
+    zerosUpTo(total);
+    put32(head, moved->headerOffset + 12, uint32_t(movedRva));
+    put32(head, moved->headerOffset + 20, uint32_t(movedAt));
+    put32(head, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
     imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
   }
+  out.size = total;
 
   if (!replace) {
     static const char kName[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
     // Tools that look the resources up by section name must find the new ones.
     static const char kOldName[8] = {'.', 'o', 'l', 'd', 'r', 's', 'r', 'c'};
-    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, out.begin() + current->headerOffset);
-    std::copy(kName, kName + 8, out.begin() + header);
-    put32(out, header + 36, kInitializedDataReadable);
-    put16(out, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
+    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, head.begin() + current->headerOffset);
+    std::copy(kName, kName + 8, head.begin() + header);
+    put32(head, header + 36, kInitializedDataReadable);
+    put16(head, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
   }
-  put32(out, header + 8, uint32_t(plan.size));
-  put32(out, header + 12, uint32_t(sectionRva));
-  put32(out, header + 16, uint32_t(rawSize));
-  put32(out, header + 20, uint32_t(fileOffset));
-  put32(out, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
-  put32(out, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(plan.size));
+  put32(head, header + 8, uint32_t(plan.size));
+  put32(head, header + 12, uint32_t(sectionRva));
+  put32(head, header + 16, uint32_t(rawSize));
+  put32(head, header + 20, uint32_t(fileOffset));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(plan.size));
 
   for (const Section& s : pe.sections)
     if (!(replace && &s == current) && &s != moved) imageEnd = std::max(imageEnd, s.mappedEnd());
   if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
-    out.clear();
+    out = PeImagePieces{};
     return fail(error, "the image with its resources would span more than 4 GB of memory");
   }
-  put32(out, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
+  put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
-  put32(out, sizeOfInitializedDataOffset(pe),
+  put32(head, sizeOfInitializedDataOffset(pe),
         uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > oldRawSize ? initialized - oldRawSize : 0) + rawSize)));
-  // Last, the part the headers are in: the image up to the resources and their tables.
-  put32(out, checkSumOffset(pe), 0);
-  sum += wordSum(out.data(), size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size()));
-  put32(out, checkSumOffset(pe), foldCheckSum(sum, out.size()));
+  // Last, the part the headers are in.
+  put32(head, checkSumOffset(pe), 0);
+  sum += wordSum(head.data(), head.size());
+  put32(head, checkSumOffset(pe), foldCheckSum(sum, size_t(total)));
   return true;
 }

@@ -28,8 +28,8 @@ struct FittingReport {
 
 struct QuizImage {
   int id;
-  // Shared by every image of one media file, which is read once and copied
-  // only into the exe.
+  // Shared by every image of one media file, which is read once and written
+  // from here into the exe file.
   std::shared_ptr<const std::vector<uint8_t>> bytes;
 };
 

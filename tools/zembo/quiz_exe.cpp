@@ -60,15 +60,14 @@ SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(
 
 }  // namespace
 
-bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, std::vector<uint8_t>& exe,
-                     std::string& error) {
-  std::vector<PeResource> resources;
+bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
+  std::vector<PeResource>& resources = exe.stubResources;
   if (!readPeResources(stub, resources, error)) {
     error = "the player stub is not a usable exe: " + error;
     return false;
   }
   const uint16_t language = resources.empty() ? 0 : resources.front().language;
-  // Views of the bytes: each picture is copied once, into the exe.
+  // Views of the bytes: no picture is copied, the exe file is written from them.
   std::vector<PeResourceData> out;
   const auto add = [&](const std::string& type, const std::string& name, uint16_t lang, const std::vector<uint8_t>& b) {
     out.push_back(PeResourceData{type, name, lang, b.data(), b.size()});
@@ -79,7 +78,7 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
   add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
   for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
-  if (!writePeResources(stub, out, exe, error)) {
+  if (!writePeResources(stub, out, exe.file, error)) {
     error = "cannot write the quiz's resources into the player: " + error;
     return false;
   }
