@@ -10,6 +10,7 @@
 #include "ui/answer_sheet.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
+#include "ui/sheet_message.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
       SendMessageA(box, EM_SETSEL, 0, kSelectAllEnd);
       break;
     case WM_KILLFOCUS:
-      judge(box);
+      if (!focusTakenBySheetMessage(box)) judge(box);
       break;
     case WM_CHAR:
       if (wParam == kEnterChar || wParam == kTabChar) return 0;

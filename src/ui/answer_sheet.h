@@ -1,4 +1,4 @@
-// The answer sheet file: one line per answer box, beside the working directory.
+// The answer sheet file: one line per answer box, in the working directory.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,8 @@
 
 // The sheet's file name (no folder part).
 void answerSheetName(char (&name)[260]);
+// Writes the sheet from the board's answer boxes; when it cannot, says so in
+// a message box and gives the focus back to the window that had it.
 void saveAnswerSheet(HWND board);
 
 // The sheet opened read-only and mapped for the board's layout.

@@ -11,6 +11,8 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr char kSheetSuffix[] = "txt";
 constexpr size_t kSuffixLength = 3;
+constexpr char kTemporarySuffix[] = ".zembo.tmp";
+constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
 
 }  // namespace
 
@@ -28,21 +30,30 @@ void sheetNameFromModulePath(const char* modulePath, char (&name)[260]) {
   name[keep + kSuffixLength] = '\0';
 }
 
+void sheetTemporaryName(const char* sheetName, char (&name)[260]) {
+  const char* sheet = sheetName ? sheetName : "";
+  size_t length = 0;
+  while (length < kMaxText - kTemporarySuffixLength && sheet[length] != '\0') ++length;
+  std::memcpy(name, sheet, length);
+  std::memcpy(name + length, kTemporarySuffix, kTemporarySuffixLength + 1);
+}
+
 void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]) {
   size_t length = 0;
   uint32_t at = *position;
   if (!data) size = 0;
-  while (at < size && data[at] != kCr) {
+  while (at < size && data[at] != kCr && data[at] != kLf) {
     // A zero byte adds nothing to a zero-terminated text; past 259 bytes
     // the rest of the line is skipped.
     if (data[at] != 0 && length < kMaxText) line[length++] = static_cast<char>(data[at]);
     ++at;
   }
   line[length] = '\0';
+  // CR LF, a lone LF (an editor on Linux or macOS) and a lone CR each end one line.
   if (at < size) {
-    while (at < size && data[at] != kLf) ++at;
-    // Over the LF; the position never passes the size.
-    if (at < size) ++at;
+    const bool cr = data[at] == kCr;
+    ++at;
+    if (cr && at < size && data[at] == kLf) ++at;
   }
   *position = at;
 }

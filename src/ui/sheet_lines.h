@@ -1,4 +1,4 @@
-// The answer sheet's portable rules: its file name and its line reader.
+// The answer sheet's portable rules: its file names and its line reader.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 // characters replaced by "txt"; a name of fewer than three characters gets
 // "txt" in their place. Always zero-terminated within 260 bytes.
 void sheetNameFromModulePath(const char* modulePath, char (&name)[260]);
-// The next line at *position (only CR ends a line; up to the next LF is
-// skipped); cut to 259 bytes. Empty once the data is used up.
+// The one temporary file a save writes before it replaces the sheet: the
+// sheet's name (cut to fit) and ".zembo.tmp", so a save killed half-way
+// leaves a file the next save reuses.
+void sheetTemporaryName(const char* sheetName, char (&name)[260]);
+// The next line at *position, ended by CR LF, a lone LF or a lone CR; cut to
+// 259 bytes. Empty once the data is used up.
 void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]);

@@ -1,4 +1,4 @@
-// The answer sheet's name rule and its line reader.
+// The answer sheet's name rules and its line reader.
 #include "ui/sheet_lines.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +45,40 @@ std::vector<std::string> readLines(const std::string& sheet, int count) {
   return lines;
 }
 
-TEST(SheetLines, OnlyCrEndsALineAndUpToTheLfIsDropped) {
+TEST(SheetLines, CrLfLoneLfAndLoneCrEachEndOneLine) {
   using Lines = std::vector<std::string>;
   struct Case { const char* name; std::string sheet; Lines lines; };
   const Case cases[] = {
-      {"three boxes", "Paris\r\n\r\nRome\r\n", {"Paris", "", "Rome", ""}},
-      {"no final CR LF", "Paris\r\nRome", {"Paris", "Rome", "", ""}},
-      {"lone LF is text", "Paris\nRome\nOslo", {"Paris\nRome\nOslo", "", "", ""}},
-      {"bytes between CR and LF dropped", "Paris\rjunk\nRome\r\n", {"Paris", "Rome", "", ""}},
-      {"CR with no LF after it ends the data", "Paris\rRome", {"Paris", "", "", ""}},
+      {"CR LF", "Paris\r\n\r\nRome\r\n", {"Paris", "", "Rome", ""}},
+      {"no final line end", "Paris\r\nRome", {"Paris", "Rome", "", ""}},
+      {"lone LF", "Paris\nRome\n\nOslo\n", {"Paris", "Rome", "", "Oslo"}},
+      {"lone CR", "Paris\rRome\r\rOslo\r", {"Paris", "Rome", "", "Oslo"}},
+      {"mixed", "Paris\r\nRome\nOslo\rBerne", {"Paris", "Rome", "Oslo", "Berne"}},
+      {"LF then CR: two ends", "Paris\n\rRome", {"Paris", "", "Rome", ""}},
+      {"CR then CR LF: two ends", "Paris\r\r\nRome", {"Paris", "", "Rome", ""}},
+      {"CR LF LF: an empty line", "Paris\r\n\nRome\n", {"Paris", "", "Rome", ""}},
+      {"ends at the very last byte", "Paris\r", {"Paris", "", "", ""}},
       {"zero bytes add nothing", std::string("Pa\0ris\r\n", 8), {"Paris", "", "", ""}},
       {"empty sheet", "", {"", "", "", ""}},
-      {"accents kept", "\xE9t\xE9\r\n", {"\xE9t\xE9", "", "", ""}},
-      {"long line cut, its rest skipped", std::string(300, 'w') + "\r\nnext\r\n", {std::string(259, 'w'), "next", "", ""}},
+      {"accents kept", "\xE9t\xE9\n", {"\xE9t\xE9", "", "", ""}},
+      {"long line cut, its rest skipped", std::string(300, 'w') + "\nnext\r\n", {std::string(259, 'w'), "next", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(readLines(c.sheet, 4), c.lines) << c.name;
+}
+
+TEST(SheetTemporaryName, IsTheSheetNameWithASuffixOfItsOwnWithin259Bytes) {
+  struct Case { std::string sheet; std::string name; };
+  const Case cases[] = {
+      {"Redazi.txt", "Redazi.txt.zembo.tmp"},
+      {"txt", "txt.zembo.tmp"},
+      {std::string(259, 'n'), std::string(249, 'n') + ".zembo.tmp"},
+  };
+  for (const auto& c : cases) {
+    char name[260];
+    std::memset(name, '#', sizeof name);
+    sheetTemporaryName(c.sheet.c_str(), name);
+    EXPECT_EQ(std::string(name), c.name) << c.sheet;
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
   }
   // Kept as given, a PNG still becomes a BMP, since the player reads none: 24-bit.
   ASSERT_EQ(build(pictureQuiz(), scratch / "kept.exe", {"--keep-pictures"}).status, 0);
-  const std::vector<uint8_t>& kept = resourcesOf(scratch / "kept.exe")["IMG #402"].data;
+  const std::vector<uint8_t> kept = resourcesOf(scratch / "kept.exe")["IMG #402"].data;
   ASSERT_EQ(kept.size(), 54u + 8u);  // one row of 2 pixels, padded to 8 bytes
   EXPECT_EQ(kept[28], 24) << "24 bits per pixel";
   EXPECT_EQ(std::vector<uint8_t>(kept.begin() + 54, kept.begin() + 60), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));

@@ -1,5 +1,6 @@
 // The answer sheet: its name, its exact bytes, the replacement that keeps the
-// old sheet when a save fails, and reading it back into the boxes.
+// old sheet when a save fails, the message that says so, the rewrite in place
+// where no file can be made, and reading it back into the boxes.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,21 @@ class AnswerSheet : public BoardTest {
     char name[260];
     answerSheetName(name);
     return name;
+  }
+  std::string temporaryName() const { return sheetName() + ".zembo.tmp"; }
+
+  // The messages shown so far, forgotten here so that TearDown sees none.
+  static std::vector<std::string> takeMessages() {
+    std::vector<std::string> shown;
+    for (const RecordedMessage& m : recordedMessages()) shown.push_back(m.caption + ": " + m.text);
+    recordedMessages().clear();
+    return shown;
+  }
+  std::string saveFailed() const { return "Zembo: Impossible d'enregistrer vos r\xE9ponses dans " + sheetName() + "."; }
+  std::string sheetKept() const {
+    return "Zembo: Impossible d'enregistrer vos r\xE9ponses dans " + sheetName() +
+           " : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. "
+           "Fermez le quiz, attendez un moment, puis relancez-le.";
   }
 };
 
@@ -31,7 +47,6 @@ TEST_F(AnswerSheet, SavesEachBoxAsOneCrLfLineInBoxOrder) {
       {"one answer each", 3, 1, {"Paris", "", "Rome"}, std::string("Paris\r\n\r\nRome\r\n")},
       {"two answers each", 2, 2, {"q1a", "q1b", "", "q2b"}, "q1a\r\nq1b\r\n\r\nq2b\r\n"},
       {"kept as typed", 1, 1, {"  \xE9t\xE9 Mixed "}, "  \xE9t\xE9 Mixed \r\n"},
-      {"no questions", 0, 1, {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,18 +75,148 @@ TEST_F(AnswerSheet, ASaveReplacesTheOldSheetWholeAndLeavesNoOtherFile) {
   EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
 }
 
-TEST_F(AnswerSheet, AFailedSaveKeepsTheOldSheetAndRemovesItsTemporaryFile) {
-  const std::string old = "Paris\r\n";
-  writeFile(sheetName().c_str(), old);
+TEST_F(AnswerSheet, ALeftoverTemporaryFileIsReusedAndReplaced) {
+  // What a save killed half-way leaves behind.
+  writeFile(temporaryName().c_str(), "half a save, longer than the next one\r\nx");
+  writeFile(sheetName().c_str(), "old\r\n");
   buildTextList(1, 1);
-  type(4001, "Lyon");
-  // Another program holds the sheet open and shares nothing.
+  type(4001, "new");
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), "new\r\n");
+  EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
+}
+
+TEST_F(AnswerSheet, AFailedSaveKeepsTheOldSheetAndSaysSo) {
+  struct {
+    const char* name;
+    bool holdSheet;      // another program holds the sheet open, sharing nothing
+    bool holdTemporary;  // another running copy is saving the same sheet
+  } cases[] = {
+      {"sheet held open", true, false},
+      // A sharing violation on the temporary file never rewrites in place.
+      {"temporary held by another copy", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = "Paris\r\n";
+    writeFile(sheetName().c_str(), old);
+    if (c.holdTemporary) writeFile(temporaryName().c_str(), "");
+    buildTextList(1, 1);
+    type(4001, "Lyon");
+    const std::string held = c.holdSheet ? sheetName() : temporaryName();
+    HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    saveAnswerSheet(board);
+    CloseHandle(handle);
+    EXPECT_EQ(readFile(sheetName().c_str()), old);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{saveFailed()});
+    DeleteFileA(temporaryName().c_str());
+    EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()}) << "no file of a failed save is left";
+    destroyBoard();
+  }
+}
+
+// A message box takes the focus; the box that had it must neither be judged
+// for that nor lose the focus for good.
+TEST_F(AnswerSheet, TheFailureMessageJudgesNotTheFocusedBoxAndGivesItTheFocusBack) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 2;
+  addQuestion("Paris");
+  addQuestion("Rome");
+  buildBoard();
+  ShowWindow(owner, SW_SHOWNORMAL);
+  ShowWindow(board, SW_SHOWNORMAL);
+  SetForegroundWindow(owner);
+  SetFocus(control(4001));
+  ASSERT_EQ(GetFocus(), control(4001));
+  type(4001, "Pari");
+  HANDLE held = CreateFileA(sheetName().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  HWND focusDuringMessage = nullptr;
+  whileMessageShows() = [&] {
+    SetFocus(owner);  // as the message box does when it opens
+    focusDuringMessage = GetFocus();
+  };
+  saveAnswerSheet(board);
+  whileMessageShows() = nullptr;
+  CloseHandle(held);
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{saveFailed()});
+  EXPECT_EQ(focusDuringMessage, owner) << "the message had the focus";
+  EXPECT_EQ(GetFocus(), control(4001)) << "the focus is back in the box";
+  EXPECT_EQ(text(5001), "?") << "the message judged nothing";
+  SetFocus(control(4002));
+  EXPECT_EQ(text(5001), "Quasiment") << "leaving the box later judges it";
+}
+
+TEST_F(AnswerSheet, ASheetThatCouldNotBeReadAtStartIsNeverReplacedByThisRun) {
+  const std::string kept = "Paris\r\nRome\r\n";
+  writeFile(sheetName().c_str(), kept);
+  // A backup tool holds the sheet while the board lays itself out.
   HANDLE held = CreateFileA(sheetName().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  saveAnswerSheet(board);
+  buildTextList(2, 1);
   CloseHandle(held);
-  EXPECT_EQ(readFile(sheetName().c_str()), old);
+  EXPECT_EQ(text(4001), "");
+  type(4002, "Lyon");
+  saveAnswerSheet(board);  // F2 or "Sauver"
+  saveAnswerSheet(board);  // closing
+  EXPECT_EQ(readFile(sheetName().c_str()), kept);
+  EXPECT_EQ(takeMessages(), (std::vector<std::string>{sheetKept(), sheetKept()}));
   EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
+}
+
+TEST_F(AnswerSheet, AnEmptySheetIsReadAndReplacedAsUsual) {
+  writeFile(sheetName().c_str(), "");
+  buildTextList(1, 1);
+  type(4001, "Oslo");
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), "Oslo\r\n");
+}
+
+TEST_F(AnswerSheet, ABoardWithoutAnswerBoxesNeverWritesTheSheet) {
+  struct {
+    const char* name;
+    QuizKind kind;
+    int questions;
+    bool sheet;
+  } cases[] = {
+      {"unknown kind, a sheet kept", static_cast<QuizKind>(7), 3, true},
+      {"unknown kind, no sheet", static_cast<QuizKind>(7), 3, false},
+      {"no questions", QuizKind::TextList, 0, true},
+  };
+  const std::string kept = "Paris\r\n\r\nRome\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(sheetName().c_str());
+    if (c.sheet) writeFile(sheetName().c_str(), kept);
+    quiz.kind = c.kind;
+    quiz.questionCount = c.questions;
+    buildBoard();
+    saveAnswerSheet(board);
+    EXPECT_EQ(readFile(sheetName().c_str()), c.sheet ? kept : "<missing>");
+    EXPECT_EQ(filesHere().size(), c.sheet ? 1u : 0u);
+    destroyBoard();
+  }
+}
+
+// Run by answer_sheet_immutable_folder_test in a folder where the sheet may
+// be rewritten but no file made (immutable, chattr +i).
+TEST_F(AnswerSheet, WhereNoFileCanBeMadeTheSheetIsRewrittenInPlace) {
+  char folder[MAX_PATH] = "";
+  if (!GetEnvironmentVariableA("ZEMBO_IMMUTABLE_FOLDER", folder, MAX_PATH)) GTEST_SKIP() << "needs an immutable folder";
+  char fresh[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, fresh);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder)) << folder;
+  ASSERT_EQ(readFile(sheetName().c_str()), "a longer old first line\r\nold\r\n") << "set up by the test's script";
+  buildTextList(2, 1);
+  type(4001, "new");
+  saveAnswerSheet(board);
+  std::string sheet = readFile(sheetName().c_str());
+  std::vector<std::string> files = filesHere();
+  SetCurrentDirectoryA(fresh);
+  EXPECT_EQ(sheet, "new\r\nold\r\n");
+  EXPECT_EQ(files, std::vector<std::string>{sheetName()});
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{});
 }
 
 // Run by answer_sheet_full_disk_test with writes limited to 1024 bytes per
@@ -86,6 +231,7 @@ TEST_F(AnswerSheet, ASaveThatRunsOutOfSpaceKeepsTheOldSheet) {
   saveAnswerSheet(board);
   EXPECT_EQ(readFile(sheetName().c_str()), old);
   EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{saveFailed()});
 }
 
 TEST_F(AnswerSheet, ReadsOneLinePerCallAndEmptyLinesOnceUsedUp) {
@@ -99,8 +245,9 @@ TEST_F(AnswerSheet, ReadsOneLinePerCallAndEmptyLinesOnceUsedUp) {
       {"empty sheet", "", true, {"", "", ""}},
       {"three lines", "Paris\r\n\r\nRome\r\n", true, {"Paris", "", "Rome", ""}},
       {"last line without CR LF", "a\r\nb", true, {"a", "b", ""}},
-      {"only LF: one line", "a\nb\nc", true, {"a\nb\nc", ""}},
-      {"bytes between CR and LF dropped", "a\rjunk\nb\r\n", true, {"a", "b", ""}},
+      {"LF line ends", "a\nb\n\nc", true, {"a", "b", "", "c", ""}},
+      {"lone CR line ends", "a\rb\r\rc\r", true, {"a", "b", "", "c", ""}},
+      {"mixed line ends", "a\rjunk\nb\r\n", true, {"a", "junk", "b", ""}},
       {"zero bytes add nothing", std::string("a\0b\r\n", 5), true, {"ab", ""}},
       {"line cut to 259", std::string(300, 'x') + "\r\nnext\r\n", true, {std::string(259, 'x'), "next"}},
   };
@@ -146,6 +293,27 @@ TEST_F(AnswerSheet, LinesFillTheBoxesAtStartAndAreJudgedAtOnce) {
   }
   EXPECT_EQ(score(), " 2 / 3");
   EXPECT_TRUE(DeleteFileA(sheetName().c_str())) << "the layout closes the sheet";
+}
+
+TEST_F(AnswerSheet, ASheetOfAnyLineEndsIsReadWholeAndSavedWithCrLf) {
+  struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"LF", "Paris\n\nRome\nOslo\n"},
+      {"lone CR", "Paris\r\rRome\rOslo"},
+      {"mixed", "Paris\r\n\nRome\rOslo\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(sheetName().c_str(), c.bytes);
+    buildTextList(4, 1);
+    EXPECT_EQ((std::vector<std::string>{text(4001), text(4002), text(4003), text(4004)}),
+              (std::vector<std::string>{"Paris", "", "Rome", "Oslo"}));
+    saveAnswerSheet(board);
+    EXPECT_EQ(readFile(sheetName().c_str()), "Paris\r\n\r\nRome\r\nOslo\r\n");
+    destroyBoard();
+  }
 }
 
 }  // namespace

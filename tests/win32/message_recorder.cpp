@@ -8,4 +8,12 @@ std::vector<RecordedMessage>& recordedMessages() {
   return messages;
 }
 
-void showMessage(const char* text, const char* caption) { recordedMessages().push_back({text, caption}); }
+std::function<void()>& whileMessageShows() {
+  static std::function<void()> action;
+  return action;
+}
+
+void showMessage(const char* text, const char* caption) {
+  recordedMessages().push_back({text, caption});
+  if (whileMessageShows()) whileMessageShows()();
+}

@@ -1,6 +1,7 @@
 // Records the messages the code under test would show, in place of boxes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,6 @@ struct RecordedMessage {
 };
 
 std::vector<RecordedMessage>& recordedMessages();
+// Run inside each recorded message, where a real message box would run its
+// own loop (and take the focus); empty unless a test sets it.
+std::function<void()>& whileMessageShows();
