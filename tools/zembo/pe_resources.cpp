@@ -453,10 +453,18 @@ void writeSectionTables(const std::vector<SortedResource>& all, const SectionPla
 // of them, and folding it once agrees with folding after every word (both give the
 // sum modulo 0xffff, 0 only when every word is).
 uint64_t wordSum(const uint8_t* p, size_t size) {
-  uint64_t sum = 0;
+  // A 32-bit word is its two 16-bit halves modulo 0xffff (65536 is 1 there);
+  // two totals let the additions overlap.
+  const auto word32 = [](const uint8_t* q) {
+    return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+  };
+  uint64_t even = 0, odd = 0;
   size_t i = 0;
-  // A 32-bit word is its two 16-bit halves modulo 0xffff (65536 is 1 there).
-  for (; i + 4 <= size; i += 4) sum += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
+  for (; i + 8 <= size; i += 8) {
+    even += word32(p + i);
+    odd += word32(p + i + 4);
+  }
+  uint64_t sum = even + odd;
   for (; i < size; i += 2) sum += p[i] | (i + 1 < size ? p[i + 1] << 8 : 0);
   return sum;
 }
