@@ -332,14 +332,135 @@ TEST(LzwCapacity, InputsOverTheSixteenBitLimitAreRefused) {
   EXPECT_STREQ(lzwResultName(LzwResult::TooLarge), "TooLarge");
 }
 
+// The encoder as a plain in-order scan: each candidate is looked for among
+// the stored strings of its length, in the order they were stored. Slow and
+// plainly right; the codec must give exactly its bytes.
+Bytes referenceEncode(const Bytes& in) {
+  std::vector<std::string> strings(4096);
+  std::vector<std::vector<uint32_t>> byLength(4097);
+  std::vector<std::pair<uint32_t, uint32_t>> codes;
+  uint32_t width = 9, next = 259;
+  const auto find = [&](const std::string& s) -> int {
+    if (s.size() == 1) return static_cast<uint8_t>(s[0]);
+    for (uint32_t code : byLength[s.size()])
+      if (strings[code].back() == s.back() && strings[code] == s) return static_cast<int>(code);
+    return -1;
+  };
+  const auto add = [&](const std::string& s) {
+    strings[next] = s;
+    byLength[s.size()].push_back(next++);
+  };
+  const auto emit = [&](uint32_t code) {
+    if (code >= 259)
+      for (; code >> width; ++width) codes.push_back({257, width});
+    codes.push_back({code, width});
+  };
+  std::string current(1, static_cast<char>(in[0]));
+  for (size_t i = 1; i < in.size(); ++i) {
+    const std::string candidate = current + static_cast<char>(in[i]);
+    if (find(candidate) >= 0) {
+      current = candidate;
+      continue;
+    }
+    add(candidate);
+    emit(static_cast<uint32_t>(find(current)));
+    current.assign(1, static_cast<char>(in[i]));
+    if (next == 4096) {
+      codes.push_back({258, width});
+      next = 259;
+      for (auto& list : byLength) list.clear();
+      add(candidate);
+      width = 9;
+    }
+  }
+  emit(static_cast<uint32_t>(find(current)));
+  codes.push_back({256, width});
+  Bytes stream = pack(codes);
+  stream.push_back(0);
+  return stream;
+}
+
+// Bytes drawn from the first `letters` values of an alphabet; skewed makes
+// the first letters likelier, so that strings grow long. Both reset often.
+Bytes smallAlphabet(size_t n, uint32_t letters, bool skewed, uint32_t seed) {
+  std::mt19937 gen(seed);
+  Bytes b(n);
+  for (auto& x : b) {
+    uint32_t letter = gen() % letters;
+    if (skewed) letter = std::min(letter, static_cast<uint32_t>(gen() % letters));
+    x = static_cast<uint8_t>('a' + letter);
+  }
+  return b;
+}
+
+size_t resetCount(const Bytes& stream) {
+  size_t n = 0;
+  for (const Code& code : readCodes(stream)) n += code.value == 258;
+  return n;
+}
+
+struct NamedInput {
+  std::string name;
+  Bytes bytes;
+};
+
+// Small alphabets of 30 to 45 KB: many resets, and long strings current at
+// each of them, whose codes the new dictionary gives to other strings.
+std::vector<NamedInput> resetHeavyInputs() {
+  std::vector<NamedInput> inputs;
+  uint32_t seed = 100;
+  for (uint32_t letters : {3, 4, 5, 8, 16, 40})
+    for (bool skewed : {false, true})
+      for (size_t size : {30000, 37000, 45000}) {
+        inputs.push_back({std::to_string(letters) + (skewed ? " skewed letters, " : " letters, ") +
+                              std::to_string(size),
+                          smallAlphabet(size, letters, skewed, ++seed)});
+      }
+  return inputs;
+}
+
+TEST(LzwEncoder, GivesTheBytesOfTheInOrderScan) {
+  std::vector<NamedInput> inputs = resetHeavyInputs();
+  for (size_t size : {1, 2, 3, 259, 4096, 30000, 65535}) {
+    inputs.push_back({"text " + std::to_string(size), quizText(size)});
+    inputs.push_back({"runs " + std::to_string(size), runs(size)});
+  }
+  for (size_t size : {3837, 3838, 4000, 20000}) inputs.push_back({"distinct pairs " + std::to_string(size), distinctPairs(size)});
+  for (size_t size : {2, 300, 4096, 20000}) inputs.push_back({"random " + std::to_string(size), randomBytes(size, 9)});
+  inputs.push_back({"all same 65535", Bytes(65535, 'z')});
+  for (const auto& input : inputs) {
+    const Outcome e = encode(input.bytes);
+    ASSERT_EQ(e.result, LzwResult::Ok) << input.name;
+    EXPECT_TRUE(e.bytes == referenceEncode(input.bytes)) << input.name << ": the stream differs from the in-order scan's";
+  }
+}
+
+TEST(LzwDecoder, ResetHeavyStreamsComeBackExactly) {
+  for (const auto& input : resetHeavyInputs()) {
+    const Bytes stream = encode(input.bytes).bytes;
+    EXPECT_GE(resetCount(stream), 1u) << input.name << ": not the reset-heavy stream the test needs";
+    const Outcome d = decode(stream);
+    ASSERT_EQ(d.result, LzwResult::Ok) << input.name;
+    EXPECT_TRUE(d.bytes == input.bytes) << input.name;
+  }
+}
+
+TEST(LzwDecoder, EntryAfterAResetKeepsTheBytesOfAStringWhoseCodeIsGivenAgain) {
+  // a, b (259 = ab), 259 (260 = ba), reset with "ab" current: c makes the new
+  // 259 "abc" out of the old 259, then d (260 = cd), then 259.
+  const Bytes stream = pack({{97, 9}, {98, 9}, {259, 9}, {258, 9}, {99, 9}, {100, 9}, {259, 9}, {256, 9}});
+  const Outcome d = decode(stream);
+  ASSERT_EQ(d.result, LzwResult::Ok);
+  EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "ababcdabc");
+}
+
 // Allocation failures, through the codec's allocator seam.
-size_t failSize = 0;       // fail every request of this size
-int failAfter = -1;        // or every request after this many small ones
-int smallCount = 0;
+size_t failSize = 0;        // fail every request of this size
+bool failAllButOutput = false;  // or every request but the output buffers
 
 void* failingAllocator(size_t size) {
   if (size == failSize) return nullptr;
-  if (failAfter >= 0 && size < 64 && smallCount++ >= failAfter) return nullptr;
+  if (failAllButOutput && size != kLzwDecodeCapacity && size != kLzwEncodeCapacity) return nullptr;
   return std::malloc(size);
 }
 
@@ -347,8 +468,7 @@ class LzwNoMemory : public ::testing::Test {
  protected:
   void SetUp() override {
     failSize = 0;
-    failAfter = -1;
-    smallCount = 0;
+    failAllButOutput = false;
     lzwSetAllocator(failingAllocator);
   }
   void TearDown() override { lzwSetAllocator(nullptr); }
@@ -367,7 +487,7 @@ TEST_F(LzwNoMemory, OutputBufferFailureShowsTheMessageAndHandsNothingBack) {
 }
 
 TEST_F(LzwNoMemory, CodecStateFailureIsSilentAndHandsNothingBack) {
-  failSize = 4096;  // the string buffers
+  failAllButOutput = true;  // the dictionary and the encoder's lookup table
   for (bool decoding : {true, false}) {
     testing::internal::CaptureStderr();
     Outcome r = decoding ? decode(pack({{97, 9}, {256, 9}})) : encode(bytesOf("abc"));
@@ -375,21 +495,6 @@ TEST_F(LzwNoMemory, CodecStateFailureIsSilentAndHandsNothingBack) {
     EXPECT_EQ(r.result, LzwResult::NoMemory);
     EXPECT_FALSE(r.handedBack);
   }
-}
-
-TEST_F(LzwNoMemory, DictionaryEntryFailureHandsBackWhatWasDone) {
-  failAfter = 2;  // the third dictionary string fails
-  Outcome d = decode(pack({{97, 9}, {98, 9}, {99, 9}, {100, 9}, {101, 9}, {256, 9}}));
-  EXPECT_EQ(d.result, LzwResult::NoMemory);
-  ASSERT_TRUE(d.handedBack);
-  EXPECT_EQ(d.bytes, bytesOf("ab"));
-
-  smallCount = 0;
-  Outcome e = encode(bytesOf("abcdef"));
-  EXPECT_EQ(e.result, LzwResult::NoMemory);
-  ASSERT_TRUE(e.handedBack);
-  // a and b, written before the third entry failed, then the zero byte.
-  EXPECT_EQ(e.bytes, (Bytes{0x30, 0x98, 0x00}));
 }
 
 }  // namespace

@@ -292,6 +292,23 @@ TEST(PeResourcesWrite, RoundTripKeepsEveryResourceByteForByte) {
   }
 }
 
+TEST(PeResourcesWrite, ChecksumIsTheFoldedSumOfEvery16BitWordPlusTheLength) {
+  // All-0xff data makes a carry out of nearly every word; all-zero none.
+  for (uint8_t fill : {0x00, 0x01, 0x7f, 0xff}) {
+    for (size_t size : {1, 2, 3, 4000, 70001}) {
+      const Bytes out = write(makeImage({false, true}), {{"IMG", "#401", 0x409, Bytes(size, fill)}});
+      Bytes zeroed = out;
+      put32(zeroed, kOptional + 64, 0);
+      uint32_t sum = 0;
+      for (size_t i = 0; i < zeroed.size(); i += 2) {
+        sum += get16(zeroed, i);
+        sum = (sum & 0xffff) + (sum >> 16);
+      }
+      EXPECT_EQ(get32(out, kOptional + 64), sum + out.size()) << "fill " << int(fill) << ", " << size << " bytes";
+    }
+  }
+}
+
 TEST(PeResourcesWrite, SortsTablesTheWayWindowsSearchesThem) {
   const std::vector<PeResource> given = {
       {"#14", "#7", 0x409, Bytes{}},   {"img", "#2", 0x40c, Bytes{2}}, {"IMG", "#2", 0x409, Bytes{3}},

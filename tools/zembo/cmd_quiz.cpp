@@ -139,20 +139,25 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   QuizSource source;
   CompiledQuiz compiled;
   if (!compileSource(dir, source, compiled, options)) return false;
+  // An exe that does not exist yet is none of the inputs: one stat of it, and
+  // none more of each input, on a build into a fresh folder.
+  std::error_code outEc;
+  const bool outExists = fs::exists(out, outEc);
   for (const fs::path& input : compiled.inputs) {
     std::error_code ec;
-    if (fs::equivalent(out, input, ec)) {
+    if (outExists && fs::equivalent(out, input, ec)) {
       return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
              false;
     }
   }
-  std::vector<uint8_t> stubBytes, exe;
+  std::vector<uint8_t> stubBytes;
+  QuizExe exe;
   if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
   if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;
-  if (!writeFileAtomically(out, exe, error)) return fail(error), false;
+  if (!writeFileAtomically(out, exe.file.pieces, error)) return fail(error), false;
   std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
-              exe.size());
+              static_cast<size_t>(exe.file.size));
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {
     std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",

@@ -1,6 +1,7 @@
 // Whole-file reads and all-or-nothing writes through a temporary and a rename.
 #include "files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -14,6 +15,7 @@ fs::path pathFromUtf8(const std::string& utf8) { return fs::u8path(utf8); }
 std::string pathToUtf8(const fs::path& path) { return path.u8string(); }
 
 bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error, uintmax_t maxBytes) {
+  // One stat for the kind of file; the size comes from the open file.
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
@@ -24,21 +26,30 @@ bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& er
     error = pathToUtf8(path) + ": not a regular file";
     return false;
   }
-  const uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
+  const auto unreadable = [&] { return pathToUtf8(path) + ": cannot be read (or changed while being read)"; };
+  // Unbuffered: the bytes go straight into `bytes`, and no buffer is made per file.
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = unreadable();
+    return false;
+  }
+  const std::streamoff end = in.tellg();
+  if (end < 0) {
     error = pathToUtf8(path) + ": cannot read its size";
     return false;
   }
+  const uintmax_t size = static_cast<uintmax_t>(end);
   if (size > maxBytes) {
     error = pathToUtf8(path) + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
             " a quiz can carry";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
   bytes.assign(static_cast<size_t>(size), 0);
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
+  if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
       in.peek() != std::char_traits<char>::eof()) {
-    error = pathToUtf8(path) + ": cannot be read (or changed while being read)";
+    error = unreadable();
     return false;
   }
   return true;
@@ -53,6 +64,11 @@ fs::path temporarySibling(const fs::path& path) {
 }
 
 bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  return writeFileAtomically(path, std::vector<FilePiece>{FilePiece{bytes.data(), bytes.size()}}, error);
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pieces, std::string& error) {
+  static const char kZeros[4096] = {};
   const fs::path temporary = temporarySibling(path);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -60,7 +76,17 @@ bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
       error = pathToUtf8(path) + ": cannot create a file in its folder";
       return false;
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const FilePiece& piece : pieces) {
+      if (piece.data) {
+        out.write(reinterpret_cast<const char*>(piece.data), static_cast<std::streamsize>(piece.size));
+        continue;
+      }
+      for (size_t left = piece.size; left > 0;) {
+        const size_t n = std::min(left, sizeof kZeros);
+        out.write(kZeros, static_cast<std::streamsize>(n));
+        left -= n;
+      }
+    }
     out.close();
     if (!out) {
       std::error_code ignored;

@@ -1,6 +1,7 @@
 // Whole-file reads and all-or-nothing writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,5 +18,12 @@ bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, st
 // Writes a temporary file beside path and renames it over path, so that path
 // either keeps its old contents or holds all of bytes; never a part.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error);
+// Bytes of a file to write: `size` bytes at data, or `size` zero bytes when data is null.
+struct FilePiece {
+  const uint8_t* data;
+  size_t size;
+};
+// The same with the file given as pieces, written in order.
+bool writeFileAtomically(const std::filesystem::path& path, const std::vector<FilePiece>& pieces, std::string& error);
 // A fresh name beside path for a temporary file or folder.
 std::filesystem::path temporarySibling(const std::filesystem::path& path);

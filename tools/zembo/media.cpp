@@ -70,7 +70,7 @@ MediaFacts identifyMedia(const std::vector<uint8_t>& b) {
   return facts(MediaType::Unknown, "bin", "file of unknown type");
 }
 
-bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& error) {
+bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& error, int* width, int* height) {
   if (type == MediaType::Bmp) {
     // File header (14 bytes), then the info header: its size names its version.
     const uint32_t headerSize = le32(b, 14);
@@ -96,6 +96,8 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& er
     error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, far more than a 260 x 260 box needs";
     return false;
   }
+  if (width) *width = w;
+  if (height) *height = h;
   return true;
 }
 

@@ -17,8 +17,10 @@ struct MediaFacts {
 MediaFacts identifyMedia(const std::vector<uint8_t>& bytes);
 
 // Checks that a JPEG, GIF or PNG can be decoded and a BMP's header holds
-// together; false with a reason when not.
-bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string& error);
+// together; false with a reason when not. For a JPEG, GIF or PNG the size the
+// check read comes back in width and height when they are given.
+bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string& error, int* width = nullptr,
+                  int* height = nullptr);
 // The width and height a picture's header gives; false when it gives none.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // A 24-bit BMP of a PNG, transparent parts laid over the given colour.

@@ -346,107 +346,132 @@ struct SortedResource {
   ResourceKey type;
   ResourceKey name;
   uint16_t language;
-  const std::vector<uint8_t>* data;
+  const uint8_t* data;
+  size_t size;
 };
 
-void putEntry(std::vector<uint8_t>& b, size_t at, const ResourceKey& key,
-              const std::map<std::string, uint32_t>& strings, uint32_t target) {
-  put32(b, at, key.named ? (strings.at(key.name) | kNameFlag) : key.id);
-  put32(b, at + 4, target);
-}
-
-void putDirectoryHeader(std::vector<uint8_t>& b, size_t at, uint32_t named, uint32_t ids) {
-  // Characteristics, TimeDateStamp and versions stay 0 so that the output is deterministic.
-  put16(b, at + 12, named);
-  put16(b, at + 14, ids);
-}
-
-// The bytes of a resource section for sorted, duplicate-free resources placed at sectionRva.
-bool layoutSection(const std::vector<SortedResource>& all, uint32_t sectionRva, std::vector<uint8_t>& out,
-                   std::string& error) {
-  // Group into types, and names inside each type, keeping the sorted order.
+// Where everything of a resource section goes, for sorted, duplicate-free
+// resources: the tables, then the strings, the data entries and the data.
+struct SectionPlan {
   struct NameGroup { size_t first, count; };
   struct TypeGroup { size_t firstName, nameCount; };
   std::vector<NameGroup> names;
   std::vector<TypeGroup> types;
+  std::vector<uint32_t> typeTable, nameTable;
+  std::map<std::string, uint32_t> strings;  // each string once, in sorted order
+  uint64_t dataEntries;
+  std::vector<uint64_t> dataAt;
+  uint64_t size;
+};
+
+size_t tableSize(size_t entries) { return kDirectoryHeaderSize + entries * kDirectoryEntrySize; }
+
+bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, SectionPlan& plan, std::string& error) {
+  // Group into types, and names inside each type, keeping the sorted order.
   for (size_t i = 0; i < all.size(); ++i) {
     const bool newType = i == 0 || !(all[i].type == all[i - 1].type);
-    if (newType) types.push_back(TypeGroup{names.size(), 0});
+    if (newType) plan.types.push_back(SectionPlan::TypeGroup{plan.names.size(), 0});
     if (newType || !(all[i].name == all[i - 1].name)) {
-      names.push_back(NameGroup{i, 0});
-      ++types.back().nameCount;
+      plan.names.push_back(SectionPlan::NameGroup{i, 0});
+      ++plan.types.back().nameCount;
     }
-    ++names.back().count;
+    ++plan.names.back().count;
   }
-  const auto tableSize = [](size_t entries) { return kDirectoryHeaderSize + entries * kDirectoryEntrySize; };
-  uint64_t at = tableSize(types.size());
-  std::vector<uint32_t> typeTable, nameTable;
-  for (const TypeGroup& t : types) { typeTable.push_back(uint32_t(at)); at += tableSize(t.nameCount); }
-  for (const NameGroup& n : names) { nameTable.push_back(uint32_t(at)); at += tableSize(n.count); }
-  // Each string once, in sorted order.
-  std::map<std::string, uint32_t> strings;
+  uint64_t at = tableSize(plan.types.size());
+  for (const auto& t : plan.types) { plan.typeTable.push_back(uint32_t(at)); at += tableSize(t.nameCount); }
+  for (const auto& n : plan.names) { plan.nameTable.push_back(uint32_t(at)); at += tableSize(n.count); }
   for (const SortedResource& r : all) {
-    if (r.type.named) strings[r.type.name] = 0;
-    if (r.name.named) strings[r.name.name] = 0;
+    if (r.type.named) plan.strings[r.type.name] = 0;
+    if (r.name.named) plan.strings[r.name.name] = 0;
   }
-  for (auto& s : strings) { s.second = uint32_t(at); at += 2 + 2 * s.first.size(); }
+  for (auto& s : plan.strings) { s.second = uint32_t(at); at += 2 + 2 * s.first.size(); }
   at = alignUp(at, kDataAlignment);
-  const uint64_t dataEntries = at;
+  plan.dataEntries = at;
   at += kDataEntrySize * all.size();
-  std::vector<uint64_t> dataAt;
   for (const SortedResource& r : all) {
     at = alignUp(at, kDataAlignment);
-    dataAt.push_back(at);
-    at += r.data->size();
+    plan.dataAt.push_back(at);
+    at += r.size;
   }
   if (uint64_t(sectionRva) + at > 0x7fffffffu)
     return fail(error, "the resources (" + std::to_string(at) + " bytes) are too large for a PE image");
-
-  out.assign(size_t(at), 0);
-  size_t dataIndex = 0;
-  uint32_t namedTypes = 0;
-  for (const TypeGroup& t : types) namedTypes += all[names[t.firstName].first].type.named;
-  putDirectoryHeader(out, 0, namedTypes, uint32_t(types.size()) - namedTypes);
-  for (size_t t = 0; t < types.size(); ++t) {
-    const TypeGroup& type = types[t];
-    putEntry(out, tableSize(t), all[names[type.firstName].first].type, strings, typeTable[t] | kSubdirectoryFlag);
-    uint32_t namedCount = 0;
-    for (size_t n = 0; n < type.nameCount; ++n) {
-      const NameGroup& name = names[type.firstName + n];
-      const SortedResource& head = all[name.first];
-      namedCount += head.name.named;
-      putEntry(out, typeTable[t] + tableSize(n), head.name, strings, nameTable[type.firstName + n] | kSubdirectoryFlag);
-      putDirectoryHeader(out, nameTable[type.firstName + n], 0, uint32_t(name.count));
-      for (size_t l = 0; l < name.count; ++l) {
-        const SortedResource& r = all[name.first + l];
-        const size_t entry = size_t(dataEntries) + kDataEntrySize * dataIndex;
-        put32(out, nameTable[type.firstName + n] + tableSize(l), r.language);
-        put32(out, nameTable[type.firstName + n] + tableSize(l) + 4, uint32_t(entry));
-        put32(out, entry, uint32_t(sectionRva + dataAt[dataIndex]));
-        put32(out, entry + 4, uint32_t(r.data->size()));
-        std::copy(r.data->begin(), r.data->end(), out.begin() + size_t(dataAt[dataIndex]));
-        ++dataIndex;
-      }
-    }
-    putDirectoryHeader(out, typeTable[t], namedCount, uint32_t(type.nameCount) - namedCount);
-  }
-  for (const auto& s : strings) {
-    put16(out, s.second, uint32_t(s.first.size()));
-    for (size_t i = 0; i < s.first.size(); ++i) put16(out, s.second + 2 + 2 * i, uint8_t(s.first[i]));
-  }
+  plan.size = at;
   return true;
 }
 
-// The standard PE checksum: a 16-bit one's-complement-style sum plus the file length,
-// taken with the checksum field itself as zero.
-uint32_t peCheckSum(const std::vector<uint8_t>& image) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i < image.size(); i += 2) {
-    sum += image[i] | (i + 1 < image.size() ? image[i + 1] << 8 : 0);
-    sum = (sum & 0xffff) + (sum >> 16);
+// Writes the planned section's tables into out at base, where out holds zeros
+// up to the first data (plan.dataAt[0]); the data follows in the order of all.
+void writeSectionTables(const std::vector<SortedResource>& all, const SectionPlan& plan, uint32_t sectionRva,
+                  std::vector<uint8_t>& out, size_t base) {
+  const auto entry = [&](size_t at, const ResourceKey& key, uint32_t target) {
+    put32(out, base + at, key.named ? (plan.strings.at(key.name) | kNameFlag) : key.id);
+    put32(out, base + at + 4, target);
+  };
+  // Characteristics, TimeDateStamp and versions stay 0 so that the output is deterministic.
+  const auto header = [&](size_t at, uint32_t named, uint32_t ids) {
+    put16(out, base + at + 12, named);
+    put16(out, base + at + 14, ids);
+  };
+  const auto& names = plan.names;
+  const auto& types = plan.types;
+  size_t dataIndex = 0;
+  uint32_t namedTypes = 0;
+  for (const auto& t : types) namedTypes += all[names[t.firstName].first].type.named;
+  header(0, namedTypes, uint32_t(types.size()) - namedTypes);
+  for (size_t t = 0; t < types.size(); ++t) {
+    const auto& type = types[t];
+    entry(tableSize(t), all[names[type.firstName].first].type, plan.typeTable[t] | kSubdirectoryFlag);
+    uint32_t namedCount = 0;
+    for (size_t n = 0; n < type.nameCount; ++n) {
+      const auto& name = names[type.firstName + n];
+      const uint32_t table = plan.nameTable[type.firstName + n];
+      namedCount += all[name.first].name.named;
+      entry(plan.typeTable[t] + tableSize(n), all[name.first].name, table | kSubdirectoryFlag);
+      header(table, 0, uint32_t(name.count));
+      for (size_t l = 0; l < name.count; ++l) {
+        const SortedResource& r = all[name.first + l];
+        const size_t dataEntry = size_t(plan.dataEntries) + kDataEntrySize * dataIndex;
+        put32(out, base + table + tableSize(l), r.language);
+        put32(out, base + table + tableSize(l) + 4, uint32_t(dataEntry));
+        put32(out, base + dataEntry, uint32_t(sectionRva + plan.dataAt[dataIndex]));
+        put32(out, base + dataEntry + 4, uint32_t(r.size));
+        ++dataIndex;
+      }
+    }
+    header(plan.typeTable[t], namedCount, uint32_t(type.nameCount) - namedCount);
   }
-  sum = (sum & 0xffff) + (sum >> 16);
-  return uint32_t(sum + image.size());
+  for (const auto& s : plan.strings) {
+    put16(out, base + s.second, uint32_t(s.first.size()));
+    for (size_t i = 0; i < s.first.size(); ++i) put16(out, base + s.second + 2 + 2 * i, uint8_t(s.first[i]));
+  }
+}
+
+// The standard PE checksum is a 16-bit one's-complement-style sum of the file's words
+// plus the file length, taken with the checksum field itself as zero. It is summed
+// here in parts, each starting at an even offset, an odd last byte being followed by
+// a zero one in the file. A 64-bit total of 32-bit words cannot overflow below 2^32
+// of them, and folding it once agrees with folding after every word (both give the
+// sum modulo 0xffff, 0 only when every word is).
+uint64_t wordSum(const uint8_t* p, size_t size) {
+  // A 32-bit word is its two 16-bit halves modulo 0xffff (65536 is 1 there);
+  // two totals let the additions overlap.
+  const auto word32 = [](const uint8_t* q) {
+    return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+  };
+  uint64_t even = 0, odd = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    even += word32(p + i);
+    odd += word32(p + i + 4);
+  }
+  uint64_t sum = even + odd;
+  for (; i < size; i += 2) sum += p[i] | (i + 1 < size ? p[i + 1] << 8 : 0);
+  return sum;
+}
+
+uint32_t foldCheckSum(uint64_t sum, size_t fileSize) {
+  while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+  return uint32_t(sum + fileSize);
 }
 
 }  // namespace
@@ -471,7 +496,28 @@ bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>&
 
 bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResource>& resources,
                       std::vector<uint8_t>& out, std::string& error) {
+  std::vector<PeResourceData> data;
+  data.reserve(resources.size());
+  for (const PeResource& r : resources) data.push_back(PeResourceData{r.type, r.name, r.language, r.data.data(), r.data.size()});
+  return writePeResources(image, data, out, error);
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      std::vector<uint8_t>& out, std::string& error) {
   out.clear();
+  PeImagePieces pieces;
+  if (!writePeResources(image, resources, pieces, error)) return false;
+  out.reserve(size_t(pieces.size));
+  for (const FilePiece& piece : pieces.pieces) {
+    if (piece.data) out.insert(out.end(), piece.data, piece.data + piece.size);
+    else out.resize(out.size() + piece.size, 0);
+  }
+  return true;
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      PeImagePieces& out, std::string& error) {
+  out = PeImagePieces{};
   PeLayout pe;
   if (!parseLayout(image, pe, error)) return false;
   if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
@@ -503,8 +549,8 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
                              hex(pe.rawEnd) + " and would be lost");
 
   std::vector<SortedResource> sorted;
-  for (const PeResource& r : resources) {
-    SortedResource s{{}, {}, r.language, &r.data};
+  for (const PeResourceData& r : resources) {
+    SortedResource s{{}, {}, r.language, r.data, r.size};
     if (!parseKey(r.type, "type", s.type, error) || !parseKey(r.name, "name", s.name, error)) return false;
     sorted.push_back(s);
   }
@@ -563,56 +609,85 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
         return fail(error, "unsupported PE image: the room after its section table at " + hex(header) + " is in use");
   }
 
-  std::vector<uint8_t> section;
-  if (!layoutSection(sorted, uint32_t(std::min<uint64_t>(sectionRva, 0xffffffffu)), section, error)) return false;
-  const uint64_t rawSize = alignUp(section.size(), pe.fileAlignment);
+  SectionPlan plan;
+  if (!planSection(sorted, uint32_t(std::min<uint64_t>(sectionRva, 0xffffffffu)), plan, error)) return false;
+  const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
   const uint64_t movedRawSize = moved ? alignUp(moved->rawSize, pe.fileAlignment) : 0;
   if (fileOffset + rawSize + movedRawSize > 0xffffffffu)
     return fail(error, "the image with its resources would be larger than 4 GB");
 
-  out.assign(image.begin(), image.begin() + size_t(std::min<uint64_t>(fileOffset, image.size())));
-  out.resize(size_t(fileOffset), 0);
-  out.insert(out.end(), section.begin(), section.end());
-  out.resize(size_t(fileOffset + rawSize), 0);
-  uint64_t imageEnd = sectionRva + section.size();
+  // Each byte placed once: the image up to the section and the section's
+  // tables in head, then every resource's bytes where they are, behind runs
+  // of zeros for the alignment padding.
+  const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
+  const size_t tablesEnd = size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size());
+  const uint64_t total = fileOffset + rawSize + movedRawSize;
+  std::vector<uint8_t>& head = out.head;
+  head.reserve(tablesEnd);
+  head.assign(image.begin(), image.begin() + kept);
+  head.resize(tablesEnd, 0);
+  writeSectionTables(sorted, plan, uint32_t(sectionRva), head, size_t(fileOffset));
+  out.pieces.push_back(FilePiece{head.data(), head.size()});
+  uint64_t at = tablesEnd;
+  const auto zerosUpTo = [&](uint64_t to) {
+    if (to > at) out.pieces.push_back(FilePiece{nullptr, size_t(to - at)});
+    at = std::max(at, to);
+  };
+  const auto bytes = [&](const uint8_t* data, size_t size) {
+    if (size) out.pieces.push_back(FilePiece{data, size});
+    at += size;
+  };
+  // The checksum of each resource is taken while its bytes are in the cache.
+  uint64_t sum = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    zerosUpTo(fileOffset + plan.dataAt[i]);
+    bytes(sorted[i].data, sorted[i].size);
+    sum += wordSum(sorted[i].data, sorted[i].size);
+  }
+  zerosUpTo(fileOffset + rawSize);
+  uint64_t imageEnd = sectionRva + plan.size;
   if (moved) {
     const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
-    const uint64_t movedAt = out.size();
-    out.insert(out.end(), image.begin() + moved->rawPointer, image.begin() + moved->rawPointer + moved->rawSize);
-    out.resize(size_t(movedAt + movedRawSize), 0);
-    put32(out, moved->headerOffset + 12, uint32_t(movedRva));
-    put32(out, moved->headerOffset + 20, uint32_t(movedAt));
-    put32(out, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
+    const uint64_t movedAt = at;
+    bytes(image.data() + moved->rawPointer, moved->rawSize);
+    sum += wordSum(image.data() + moved->rawPointer, moved->rawSize);
+    zerosUpTo(total);
+    put32(head, moved->headerOffset + 12, uint32_t(movedRva));
+    put32(head, moved->headerOffset + 20, uint32_t(movedAt));
+    put32(head, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
     imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
   }
+  out.size = total;
 
   if (!replace) {
     static const char kName[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
     // Tools that look the resources up by section name must find the new ones.
     static const char kOldName[8] = {'.', 'o', 'l', 'd', 'r', 's', 'r', 'c'};
-    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, out.begin() + current->headerOffset);
-    std::copy(kName, kName + 8, out.begin() + header);
-    put32(out, header + 36, kInitializedDataReadable);
-    put16(out, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
+    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, head.begin() + current->headerOffset);
+    std::copy(kName, kName + 8, head.begin() + header);
+    put32(head, header + 36, kInitializedDataReadable);
+    put16(head, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
   }
-  put32(out, header + 8, uint32_t(section.size()));
-  put32(out, header + 12, uint32_t(sectionRva));
-  put32(out, header + 16, uint32_t(rawSize));
-  put32(out, header + 20, uint32_t(fileOffset));
-  put32(out, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
-  put32(out, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(section.size()));
+  put32(head, header + 8, uint32_t(plan.size));
+  put32(head, header + 12, uint32_t(sectionRva));
+  put32(head, header + 16, uint32_t(rawSize));
+  put32(head, header + 20, uint32_t(fileOffset));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(plan.size));
 
   for (const Section& s : pe.sections)
     if (!(replace && &s == current) && &s != moved) imageEnd = std::max(imageEnd, s.mappedEnd());
   if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
-    out.clear();
+    out = PeImagePieces{};
     return fail(error, "the image with its resources would span more than 4 GB of memory");
   }
-  put32(out, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
+  put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
-  put32(out, sizeOfInitializedDataOffset(pe),
+  put32(head, sizeOfInitializedDataOffset(pe),
         uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > oldRawSize ? initialized - oldRawSize : 0) + rawSize)));
-  put32(out, checkSumOffset(pe), 0);
-  put32(out, checkSumOffset(pe), peCheckSum(out));
+  // Last, the part the headers are in.
+  put32(head, checkSumOffset(pe), 0);
+  sum += wordSum(head.data(), head.size());
+  put32(head, checkSumOffset(pe), foldCheckSum(sum, size_t(total)));
   return true;
 }

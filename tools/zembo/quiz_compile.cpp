@@ -157,7 +157,7 @@ class Compiler {
   }
 
   // The bytes of a media file named in quiz.toml, read once per file.
-  const std::vector<uint8_t>* mediaFile(const SourceText& t, const std::string& what, int question) {
+  std::shared_ptr<const std::vector<uint8_t>> mediaFile(const SourceText& t, const std::string& what, int question) {
     const fs::path relative = pathFromUtf8(t.text);
     bool inside = !t.text.empty() && !relative.has_root_name() && !relative.has_root_directory();
     for (const fs::path& part : relative) inside = inside && part != "..";
@@ -167,7 +167,7 @@ class Compiler {
       return nullptr;
     }
     auto cached = media_.find(t.text);
-    if (cached != media_.end()) return &cached->second;
+    if (cached != media_.end()) return cached->second;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
@@ -179,13 +179,15 @@ class Compiler {
       return nullptr;
     }
     inputs_.push_back(source_.dir / relative);
-    return &media_.emplace(t.text, std::move(bytes)).first->second;
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    media_.emplace(t.text, shared);
+    return shared;
   }
 
   // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG as BMP.
   void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
                std::vector<QuizImage>& images) {
-    const std::vector<uint8_t>* bytes = mediaFile(t, what, question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
     std::string error;
@@ -196,7 +198,9 @@ class Compiler {
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
-    if (!checkPicture(*bytes, facts.type, error)) {
+    // The check reads the size of all but a BMP: no second look for the warning below.
+    int width = 0, height = 0;
+    if (!checkPicture(*bytes, facts.type, error, &width, &height)) {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
@@ -212,11 +216,12 @@ class Compiler {
         fitting_.bytesBefore += bytes->size();
         fitting_.bytesAfter += fitted.size();
       }
-      images.push_back(QuizImage{id, fitted.empty() ? *bytes : std::move(fitted)});
+      images.push_back(
+          QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
     }
-    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
-    if (pictureSize(*bytes, width, height)) {
+    int shownWidth = 0, shownHeight = 0;
+    if ((width > 0 && height > 0) || pictureSize(*bytes, width, height)) {
       shownPictureSize(width, height, shownWidth, shownHeight);
       // Twice the shown size each way: four times the pixels anybody sees.
       if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
@@ -229,7 +234,7 @@ class Compiler {
       }
     }
     if (facts.type != MediaType::Png) {
-      images.push_back(QuizImage{id, *bytes});
+      images.push_back(QuizImage{id, bytes});
       return;
     }
     std::vector<uint8_t> bmp;
@@ -237,11 +242,11 @@ class Compiler {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
-    images.push_back(QuizImage{id, std::move(bmp)});
+    images.push_back(QuizImage{id, std::make_shared<const std::vector<uint8_t>>(std::move(bmp))});
   }
 
   void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
-    const std::vector<uint8_t>* bytes = mediaFile(t, "clip", question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, "clip", question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
     const bool audio = kind == QuizKind::Audio;
@@ -269,7 +274,7 @@ class Compiler {
         return;
       }
     }
-    images.push_back(QuizImage{id(question), *bytes});
+    images.push_back(QuizImage{id(question), bytes});
   }
 
   // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
@@ -365,7 +370,7 @@ class Compiler {
   };
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
-  std::map<std::string, std::vector<uint8_t>> media_;
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
   std::vector<fs::path> inputs_;
 };
 
@@ -424,27 +429,32 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
   // A cheap look first (blanks around set aside, ASCII letters of either
   // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
+  // Every pair is looked at, so each answer is trimmed once beforehand.
   const auto trimmed = [](const std::string& t) {
     const size_t first = t.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
   };
-  const auto maybeSame = [](const std::string& a, const std::string& b) {
+  std::vector<std::array<std::string, 2>> bare(answers.size());
+  for (size_t i = 0; i < answers.size(); ++i)
+    for (int a = 0; a < 2; ++a) bare[i][a] = trimmed(answers[i][a]);
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  const auto maybeSame = [&](const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
       const unsigned char x = a[i], y = b[i];
       if (x >= 0x80 && y >= 0x80) continue;
-      if (std::toupper(x) != std::toupper(y)) return false;
+      if (upper(x) != upper(y)) return false;
     }
     return true;
   };
-  const auto same = [&](const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && maybeSame(trimmed(a), trimmed(b)) &&
-           std::string(judgeAnswer(a.c_str(), b.c_str())) == verdict::kBravo;
+  const auto same = [&](size_t i, size_t j, int a) {
+    return !answers[i][a].empty() && !answers[j][a].empty() && maybeSame(bare[i][a], bare[j][a]) &&
+           std::string(judgeAnswer(answers[j][a].c_str(), answers[i][a].c_str())) == verdict::kBravo;
   };
   for (size_t i = 1; i < answers.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       bool all = perQuestion >= 1;
-      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(answers[j][a], answers[i][a]);
+      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(i, j, a);
       if (!all) continue;
       const SourceQuestion& q = source_.questions[i];
       warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),

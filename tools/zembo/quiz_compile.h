@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ struct FittingReport {
 
 struct QuizImage {
   int id;
-  std::vector<uint8_t> bytes;
+  // Shared by every image of one media file, which is read once and written
+  // from here into the exe file.
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
 };
 
 struct CompiledQuiz {

@@ -60,24 +60,25 @@ SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(
 
 }  // namespace
 
-bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, std::vector<uint8_t>& exe,
-                     std::string& error) {
-  std::vector<PeResource> resources;
+bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
+  std::vector<PeResource>& resources = exe.stubResources;
   if (!readPeResources(stub, resources, error)) {
     error = "the player stub is not a usable exe: " + error;
     return false;
   }
   const uint16_t language = resources.empty() ? 0 : resources.front().language;
-  std::vector<PeResource> out;
-  for (PeResource& r : resources) {
-    if (r.type != kPatchType && r.type != kImageType) out.push_back(std::move(r));
+  // Views of the bytes: no picture is copied, the exe file is written from them.
+  std::vector<PeResourceData> out;
+  const auto add = [&](const std::string& type, const std::string& name, uint16_t lang, const std::vector<uint8_t>& b) {
+    out.push_back(PeResourceData{type, name, lang, b.data(), b.size()});
+  };
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType && r.type != kImageType) add(r.type, r.name, r.language, r.data);
   }
-  out.push_back(PeResource{kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock});
-  out.push_back(PeResource{kPatchType, resourceName(kCodesId), language, quiz.codesBlock});
-  for (const QuizImage& image : quiz.images) {
-    out.push_back(PeResource{kImageType, resourceName(image.id), language, image.bytes});
-  }
-  if (!writePeResources(stub, out, exe, error)) {
+  add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
+  add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
+  for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
+  if (!writePeResources(stub, out, exe.file, error)) {
     error = "cannot write the quiz's resources into the player: " + error;
     return false;
   }

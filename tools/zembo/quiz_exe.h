@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "pe_resources.h"
 #include "quiz_compile.h"
 #include "quiz_source.h"
 
 // stub's own resources, less any PATCH or IMG it holds, plus the quiz's, all
 // in the language of the stub's first resource (neutral when it has none).
-bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, std::vector<uint8_t>& exe,
-                     std::string& error);
+// A quiz exe as the pieces of its file. They point into the stub's own
+// resources kept here, and into the stub and the quiz's bytes, which must
+// outlive it.
+struct QuizExe {
+  std::vector<PeResource> stubResources;
+  PeImagePieces file;
+};
+bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error);
 
 struct MediaOut {
   std::string name;  // file name in the source folder
