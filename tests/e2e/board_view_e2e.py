@@ -242,12 +242,13 @@ class BoardViewTest(harness.SessionTestCase):
             ("board", -120, True, -OVER_BOARD), ("board", 120, True, OVER_BOARD),
             ("board", -60, True, 0), ("board", -60, True, -OVER_BOARD), ("board", 240, True, 2 * OVER_BOARD),
             ("main", -120, True, -OVER_MAIN), ("main", 120, True, OVER_MAIN),
+            ("header", -120, False, OVER_MAIN), ("header", -120, True, -OVER_MAIN),
         ]
         player.post_wheel(tree.board, -240)             # start clear of both ends
         position[1] += 2 * OVER_BOARD
         for where, delta, sideways, pixels in cases:
             tree = player.tree()
-            target = tree.board if where == "board" else tree.top
+            target = {"board": tree.board, "main": tree.top, "header": tree.header}[where]
             player.post_wheel(target, delta, horizontal=sideways)
             position[0 if sideways else 1] += pixels
             if sideways:
@@ -264,9 +265,9 @@ class BoardViewTest(harness.SessionTestCase):
         self.assertEqual(list_offset(player.tree())[1], before[1] + OVER_BOARD, "a real notch over an answer box")
         tree = player.tree()
         before = list_offset(tree)
-        verdict = next(v for v in (tree.board_control(b.id + 1000) for b in tree.boxes())
-                       if inside(v.rect, tree.board.client))
-        player.wheel(*verdict.centre, -1, sideways=True)
+        seen = next(r for r in (intersect(tree.board_control(b.id + 1000).rect, tree.board.client)
+                                for b in tree.boxes()) if r and r[2] - r[0] > 6 and r[3] - r[1] > 6)
+        player.wheel((seen[0] + seen[2]) // 2, (seen[1] + seen[3]) // 2, -1, sideways=True)  # over a verdict label
         self.assertEqual(list_offset(player.tree())[0], before[0] - OVER_BOARD, "a real sideways notch, to the left")
 
         tree = player.maximise()
