@@ -165,9 +165,10 @@ void scrollControlIntoView(HWND board, HWND control) {
   if (!control || !IsWindowVisible(board)) return;
   RECT wanted = rectInBoard(board, control);
   int id = GetDlgCtrlID(control);
-  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz)) {
-    if (HWND verdict = GetDlgItem(board, id + kVerdictLabelOffset)) wanted = unionOf(wanted, rectInBoard(board, verdict));
-  }
+  HWND verdict = nullptr;
+  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
+    verdict = GetDlgItem(board, id + kVerdictLabelOffset);
+  if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
   RECT client{};
   GetClientRect(board, &client);
   int dx = shortfall(wanted.left, wanted.right, client.right);

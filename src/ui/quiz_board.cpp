@@ -196,7 +196,7 @@ LRESULT CALLBACK mediaButtonProc(HWND button, UINT message, WPARAM wParam, LPARA
                   : DefWindowProcA(button, message, wParam, lParam);
 }
 
-void showWhenFocused(HWND button) {
+void subclassMediaButton(HWND button) {
   if (!button) return;
   SetWindowLongPtrA(button, GWLP_USERDATA, GetWindowLongPtrA(button, GWLP_WNDPROC));
   SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mediaButtonProc));
@@ -206,11 +206,11 @@ void createMediaButtons(Layout& layout, int question, int cellLeft, int areaTop)
   HWND play = createControl(layout.board, "Button", "", kMediaButtonStyle, shifted(kPlayButton, cellLeft, areaTop),
                             kPlayButtonBase + question);
   SendMessageA(play, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(playIcon()));
-  showWhenFocused(play);
+  subclassMediaButton(play);
   HWND stop = createControl(layout.board, "Button", "", kMediaButtonStyle, shifted(kStopButton, cellLeft, areaTop),
                             kStopButtonBase + question);
   SendMessageA(stop, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(stopIcon()));
-  showWhenFocused(stop);
+  subclassMediaButton(stop);
 }
 
 void createColumnLabels(Layout& layout, int areaTop) {

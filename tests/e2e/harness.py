@@ -10,7 +10,7 @@ screenshots. Standard library only.
         shot = p.screenshot("after-paris")   # PNG in ZEMBO_ARTIFACTS/<session>/
         assert p.close() == 0                # Alt+F4, then the exit code
 
-The probe's own modes (tree, boxes, press-ok, close) are in probe.cpp; a
+The probe's own modes (tree, boxes, press-ok, close, post) are in probe.cpp; a
 Tree gives controls by id (one, all, board_control, header_control),
 boxes(), verdicts(), score(), code() and focus.
 
