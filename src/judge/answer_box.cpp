@@ -8,6 +8,7 @@
 #include "judge/check_answer.h"
 #include "judge/score.h"
 #include "ui/answer_sheet.h"
+#include "ui/board_scroll.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 #include "ui/sheet_message.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr WPARAM kEnterChar = 13;
 constexpr WPARAM kTabChar = 9;
 constexpr LPARAM kSelectAllEnd = 260;
+
+// F1 hands the focus to every unsolved box in turn: only where it lands is shown.
+bool fillingBoxes = false;
 
 HWND boardOf(HWND box) { return GetParent(box); }
 
@@ -76,6 +80,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_SETFOCUS:
       SendMessageA(box, EM_SETSEL, 0, kSelectAllEnd);
+      if (!fillingBoxes) scrollControlIntoView(boardOf(box), box);
       break;
     case WM_KILLFOCUS:
       if (!focusTakenBySheetMessage(box)) judge(box);
@@ -87,6 +92,10 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSKEYDOWN:
       if (onKeyAction(box, wParam)) return 1;
       break;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // A one-line box has nothing to scroll: the wheel scrolls the board.
+      return SendMessageA(boardOf(box), message, wParam, lParam);
   }
   return passOn(box, message, wParam, lParam);
 }
@@ -97,6 +106,7 @@ void fillUnsolvedBoxes(HWND box) {
   GetWindowTextA(box, text, kTextSize);
   // No judging here: each focus move makes the box it leaves judge itself, and
   // the last filled box is judged when the focus comes back.
+  fillingBoxes = true;
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
     HWND other = GetDlgItem(board, static_cast<int>(kAnswerBoxBase + k));
@@ -105,4 +115,6 @@ void fillUnsolvedBoxes(HWND box) {
     SetFocus(other);
   }
   SetFocus(box);
+  fillingBoxes = false;
+  scrollControlIntoView(board, box);
 }

@@ -16,8 +16,10 @@ namespace {
 constexpr int scrollUnit = 1;               // pixels per scroll position
 constexpr int kVerticalLine = 50;           // pixels per vertical line request
 constexpr int kHorizontalLine = 1;          // pixels per horizontal line request
-constexpr unsigned kWheelAway = 120;        // one notch away from the user
-constexpr unsigned kWheelToward = 0xFF88;   // -120 read as 16 unsigned bits
+constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
+// A sideways notch moves as far as a vertical one: a horizontal line is a
+// single pixel, far too little for a wheel.
+constexpr int kSidewaysNotch = kVerticalLine;
 constexpr COLORREF kDarkText = RGB(0, 0, 0);
 constexpr COLORREF kLightText = RGB(255, 255, 255);
 constexpr int kDarkestLight = 59;           // a component above this counts as light
@@ -71,11 +73,43 @@ int horizontalTarget(WORD code, const SCROLLINFO& bar) {
 
 // Sets the bar's position and returns how far the content must move: the bar
 // itself keeps the position within its largest value, so read back what it took.
-int moveBar(HWND board, int bar, int (*target)(WORD, const SCROLLINFO&), WPARAM wParam) {
+int moveBarTo(HWND board, int bar, int position) {
   SCROLLINFO info = readBar(board, bar);
-  int position = std::clamp(target(LOWORD(wParam), info), info.nMin, std::max(info.nMin, info.nMax));
-  SetScrollPos(board, bar, position, TRUE);
+  SetScrollPos(board, bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax)), TRUE);
   return (info.nPos - GetScrollPos(board, bar)) * scrollUnit;
+}
+
+int moveBar(HWND board, int bar, int (*target)(WORD, const SCROLLINFO&), WPARAM wParam) {
+  return moveBarTo(board, bar, target(LOWORD(wParam), readBar(board, bar)));
+}
+
+// Adds a delta to the running sum and takes the whole notches out of it, with
+// their sign; the remainder stays. A turn the other way starts the sum anew.
+int wholeNotches(int& sum, int delta) {
+  if ((sum < 0 && delta > 0) || (sum > 0 && delta < 0)) sum = 0;
+  sum += delta;
+  int notches = sum / kWheelNotch;
+  sum -= notches * kWheelNotch;
+  return notches;
+}
+
+// How far the content must scroll along one axis so that [low, high) shows in
+// [0, visible): nothing when it does; when it is larger, its start shows.
+int shortfall(int low, int high, int visible) {
+  if (low < 0) return low;
+  if (high > visible) return std::min(high - visible, low);
+  return 0;
+}
+
+RECT unionOf(const RECT& a, const RECT& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+RECT rectInBoard(HWND board, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&r), 2);
+  return r;
 }
 
 bool isWord(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
@@ -109,12 +143,45 @@ void updateScrollRanges(HWND board) {
   setBar(board, SB_VERT, boardHeight, visibleHeight);
 }
 
-void scrollBoardByWheel(HWND board, WPARAM wParam) {
-  // Posted, so the scroll runs after the wheel message is done; a burst of
-  // notches becomes as many line requests, in order.
-  unsigned delta = HIWORD(wParam);
-  if (delta == kWheelAway) PostMessageA(board, WM_VSCROLL, SB_LINEUP, 0);
-  if (delta == kWheelToward) PostMessageA(board, WM_VSCROLL, SB_LINEDOWN, 0);
+void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) {
+  int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (message == WM_MOUSEHWHEEL) {
+    // Positive is to the right.
+    int notches = wholeNotches(sum.horizontal, delta);
+    if (notches) {
+      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / scrollUnit);
+      ScrollWindow(board, moved, 0, nullptr, nullptr);
+    }
+    return;
+  }
+  // Positive is away from the user, up. Posted, so the scroll runs after the
+  // wheel message is done; a burst of notches becomes as many line requests, in order.
+  int notches = wholeNotches(sum.vertical, delta);
+  for (int i = 0; i < notches; ++i) PostMessageA(board, WM_VSCROLL, SB_LINEUP, 0);
+  for (int i = 0; i > notches; --i) PostMessageA(board, WM_VSCROLL, SB_LINEDOWN, 0);
+}
+
+void scrollControlIntoView(HWND board, HWND control) {
+  if (!control || !IsWindowVisible(board)) return;
+  RECT wanted = rectInBoard(board, control);
+  int id = GetDlgCtrlID(control);
+  HWND verdict = nullptr;
+  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
+    verdict = GetDlgItem(board, id + kVerdictLabelOffset);
+  if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
+  RECT client{};
+  GetClientRect(board, &client);
+  int dx = shortfall(wanted.left, wanted.right, client.right);
+  int dy = shortfall(wanted.top, wanted.bottom, client.bottom);
+  if (!dx && !dy) return;
+  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / scrollUnit) : 0;
+  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / scrollUnit) : 0;
+  ScrollWindow(board, movedX, movedY, nullptr, nullptr);
+}
+
+void scrollFocusIntoView(HWND board) {
+  HWND focus = GetFocus();
+  if (focus && GetParent(focus) == board) scrollControlIntoView(board, focus);
 }
 
 void onBoardSize(HWND board) {

@@ -62,9 +62,10 @@ struct ControlMove {
   bool invalidate;
 };
 
+// Every moved control repaints: the bits a move copies are not always drawn.
 constexpr ControlMove kMoves[] = {
-    {kLinkLabelId, 1, -134, 0, 0, 115, 18, false},
-    {kByLabelId, 1, -134, 25, 0, 26, 18, false},
+    {kLinkLabelId, 1, -134, 0, 0, 115, 18, true},
+    {kByLabelId, 1, -134, 25, 0, 26, 18, true},
     {kAuthorLabelId, 1, -107, 25, 0, 105, 18, true},
     {kSaveButtonId, 1, -204, 25, 0, 55, 18, true},
     {kExplanationLabelId, 0, 110, 19, 1, -324, 28, true},
@@ -177,6 +178,10 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND:
       onCommand(wParam);
       return 0;
+    case WM_MOUSEHWHEEL:
+      // Wine's default processing would not hand it to the main window.
+      SendMessageA(GetParent(header), message, wParam, lParam);
+      return TRUE;
     case WM_DESTROY:
     case WM_NCDESTROY:
       // Not on WM_CLOSE: the dialog outlives it and would paint with a dead brush.

@@ -42,6 +42,7 @@ constexpr int kVersionFromBottom = 16;
 constexpr int kVersionWidth = 180;
 
 HBRUSH labelBrush = nullptr;  // the version label's background, for the whole run
+WheelSum mainWheel;           // the wheel turning that reached the main window, not yet scrolled
 
 void onCreate(HWND window) {
   RECT client{};
@@ -123,6 +124,8 @@ void layoutMainWindow(HWND window) {
   if (HWND label = GetDlgItem(window, kVersionLabelId)) {
     SetWindowPos(label, nullptr, client.right - kVersionFromRight, h - kVersionFromBottom, kVersionWidth,
                  kVersionHeight, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    // The bits the move copies may come from where the board has just grown.
+    InvalidateRect(label, nullptr, FALSE);
   }
 }
 
@@ -152,7 +155,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOUSEWHEEL:
-      if (quizBoard) scrollBoardByWheel(quizBoard, wParam);
+    case WM_MOUSEHWHEEL:
+      if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, mainWheel);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -172,8 +176,11 @@ bool startPlayer(HINSTANCE instance) {
   loadQuizResources(*theQuiz);
   initMediaHost();
 
-  mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                               CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+  // Clipping the children keeps the background from painting over the
+  // controls that a resize moves without repainting.
+  mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance,
+                               nullptr);
   if (!mainWindow) {
     // No window would ever post the quit message: do not enter the loop.
     shutdownPlayer();
@@ -196,6 +203,8 @@ bool startPlayer(HINSTANCE instance) {
   // The first showing sizes the children; lay out again in case it came
   // before they existed.
   layoutMainWindow(mainWindow);
+  // The first box took the focus while the board was hidden at its template's size.
+  if (quizBoard) scrollFocusIntoView(quizBoard);
   return true;
 }
 

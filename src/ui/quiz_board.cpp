@@ -36,7 +36,9 @@ constexpr int kPictureBox = 260;  // pictures fit 260 x 260
 constexpr int kGridColumns = 3;
 
 // Text list: one row per question, x and size absolute, y from the row top.
-constexpr Box kListNumber = {26, 2, 19, 17};
+// Numbers widen to the left of the right edge at x 45, so that four
+// characters of the system font fit: from "100." on no number is cut.
+constexpr Box kListNumber = {6, 2, 39, 17};
 constexpr Box kListQuestion = {50, 0, 550, 20};
 constexpr Box kListAnswerBox = {610, 0, 100, 20};
 constexpr Box kListVerdict = {720, 0, 100, 20};
@@ -68,7 +70,11 @@ constexpr int kExtraWidthTwoAnswers = 80;
 // Grid controls, x and y from the cell's left X and answer area top T.
 constexpr Box kColumnLabel1 = {3, 2, 95, 20};  // x absolute
 constexpr Box kColumnLabel2 = {3, 22, 95, 20};
-constexpr Box kGridNumber = {-28, 2, 27, 17};
+// The right edge stays at X - 1; 29 pixels reach the previous cell's edge.
+// With two answers the column labels fill x 3 to 98 beside both answer rows,
+// so the number goes just below them.
+constexpr Box kGridNumber = {-30, 2, 29, 17};
+constexpr Box kGridNumberTwoAnswers = {-30, 42, 29, 17};
 constexpr Box kPlayButton = {0, 0, 20, 20};
 constexpr Box kStopButton = {0, 20, 20, 19};
 constexpr Box kExplanation = {0, 46, 260, 65};
@@ -78,6 +84,8 @@ constexpr int kTwoAnswerBoxTrim = 59;   // box width W - 59
 constexpr int kTwoAnswerVerdictWidth = 60;  // at W - 60: one pixel of overlap
 
 constexpr int kAnswerFontHeight = 15;
+
+WheelSum boardWheel;  // the wheel turning that reached the board, not yet scrolled
 
 // The running state of one layout.
 struct Layout {
@@ -177,13 +185,32 @@ void createPicture(Layout& layout, int question, int cellLeft) {
   SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
 }
 
+// A play or stop button shows itself when it takes the focus and hands the
+// wheel to the board, as an answer box does. Its own previous procedure is
+// kept in its user data.
+LRESULT CALLBACK mediaButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(button, GWLP_USERDATA));
+  if (message == WM_SETFOCUS) scrollControlIntoView(GetParent(button), button);
+  if (isWheelMessage(message)) return SendMessageA(GetParent(button), message, wParam, lParam);
+  return previous ? CallWindowProcA(previous, button, message, wParam, lParam)
+                  : DefWindowProcA(button, message, wParam, lParam);
+}
+
+void subclassMediaButton(HWND button) {
+  if (!button) return;
+  SetWindowLongPtrA(button, GWLP_USERDATA, GetWindowLongPtrA(button, GWLP_WNDPROC));
+  SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mediaButtonProc));
+}
+
 void createMediaButtons(Layout& layout, int question, int cellLeft, int areaTop) {
   HWND play = createControl(layout.board, "Button", "", kMediaButtonStyle, shifted(kPlayButton, cellLeft, areaTop),
                             kPlayButtonBase + question);
   SendMessageA(play, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(playIcon()));
+  subclassMediaButton(play);
   HWND stop = createControl(layout.board, "Button", "", kMediaButtonStyle, shifted(kStopButton, cellLeft, areaTop),
                             kStopButtonBase + question);
   SendMessageA(stop, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(stopIcon()));
+  subclassMediaButton(stop);
 }
 
 void createColumnLabels(Layout& layout, int areaTop) {
@@ -226,7 +253,8 @@ void layOutGridCell(Layout& layout, int question) {
     areaTop += layout.rowPictureHeight;
   }
   if (layout.perQuestion == 2 && column == 0) createColumnLabels(layout, areaTop);
-  createNumberLabel(layout.board, question, shifted(kGridNumber, cellLeft, areaTop));
+  const Box& number = layout.perQuestion == 2 ? kGridNumberTwoAnswers : kGridNumber;
+  createNumberLabel(layout.board, question, shifted(number, cellLeft, areaTop));
   if (layout.quiz.kind != QuizKind::Pictures) createMediaButtons(layout, question, cellLeft, areaTop);
   createGridAnswers(layout, question, cellLeft + shape.boxOffset, areaTop, shape.answerWidth);
   if (explainsAnswers(layout.quiz)) {
@@ -305,8 +333,14 @@ INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
       onBoardHScroll(board, wParam);
       return 0;
     case WM_MOUSEWHEEL:
-      scrollBoardByWheel(board, wParam);
+      scrollBoardByWheel(board, message, wParam, boardWheel);
       return FALSE;  // the dialog manager still hands the wheel to the main window
+    case WM_MOUSEHWHEEL:
+      // Wine's default processing hands no sideways wheel to the parent, as
+      // Windows' does: hand it on here, once, so it goes as far as a vertical one.
+      scrollBoardByWheel(board, message, wParam, boardWheel);
+      SendMessageA(GetParent(board), message, wParam, lParam);
+      return TRUE;
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(
           onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));

@@ -10,7 +10,7 @@ screenshots. Standard library only.
         shot = p.screenshot("after-paris")   # PNG in ZEMBO_ARTIFACTS/<session>/
         assert p.close() == 0                # Alt+F4, then the exit code
 
-The probe's own modes (tree, boxes, press-ok, close) are in probe.cpp; a
+The probe's own modes (tree, boxes, press-ok, close, post) are in probe.cpp; a
 Tree gives controls by id (one, all, board_control, header_control),
 boxes(), verdicts(), score(), code() and focus.
 
@@ -37,6 +37,9 @@ PROBE_TIMEOUT = 30.0
 KEY_DELAY_MS = 30        # xdotool's delay between keys; Wine drops none at this pace
 SETTLE = 0.25            # seconds for posted messages and repaints to land
 SCROLL_ARROW = 17        # width of a scroll bar arrow button under Wine's default metrics
+CAPTION_GRIP = 10        # from a window's top to a point on its caption
+MINIMISE_FROM_RIGHT = 48  # from a window's right edge to its minimise button
+WM_MOUSEWHEEL, WM_MOUSEHWHEEL = 0x020A, 0x020E
 
 
 class HarnessError(AssertionError):
@@ -304,14 +307,63 @@ class Player:
         self.click(board.client[2] - SCROLL_ARROW - 8, bar_y)
         return self.tree()
 
-    def wheel(self, x: int, y: int, notches: int, settle=SETTLE):
-        """Turns the wheel over (x, y): positive notches toward the user (down)."""
+    def wheel(self, x: int, y: int, notches: int, sideways=False, settle=SETTLE):
+        """Turns the wheel over (x, y): positive notches toward the user (down),
+        or sideways to the right."""
         self.session.xdotool("mousemove", "--sync", str(x), str(y), check=False)
-        button = "5" if notches > 0 else "4"
+        if sideways:
+            button = "7" if notches > 0 else "6"
+        else:
+            button = "5" if notches > 0 else "4"
         for _ in range(abs(notches)):
             self.session.xdotool("click", button)
             time.sleep(0.05)
         time.sleep(settle)
+
+    def post_wheel(self, window: Window, delta: int, horizontal=False, settle=SETTLE):
+        """Posts one wheel message of any delta to a window of the player, as a
+        fine or fast device's driver would; the pointer's place goes with it."""
+        message = WM_MOUSEHWHEEL if horizontal else WM_MOUSEWHEEL
+        x, y = window.centre
+        data, _ = self.session.probe("post", window.hwnd, hex(message), hex((delta & 0xFFFF) << 16),
+                                     hex(((y & 0xFFFF) << 16) | (x & 0xFFFF)))
+        if not data.get("posted"):
+            raise HarnessError(f"wheel message not posted to {window}")
+        time.sleep(settle)
+
+    def maximise(self, settle=1.0) -> Tree:
+        """Double-clicks the caption, as a person does to maximise or restore."""
+        left, top, right, _ = self.tree().top.rect
+        self.session.xdotool("mousemove", "--sync", str((left + right) // 2), str(top + CAPTION_GRIP))
+        self.session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(settle)
+        return self.tree()
+
+    restore = maximise
+
+    def minimise_and_restore(self, settle=1.0) -> Tree:
+        """Clicks the caption's minimise button, then double-clicks the
+        minimised caption to bring the window back."""
+        left, top, right, _ = self.tree().top.rect
+        self.click(right - MINIMISE_FROM_RIGHT, top + CAPTION_GRIP, settle=settle)
+        icon = self.tree().top
+        if icon.rect[2] - icon.rect[0] >= right - left:
+            raise HarnessError(f"the window did not minimise: {icon.rect}")
+        self.session.xdotool("mousemove", "--sync", str(icon.rect[0] + 20), str(icon.rect[1] + CAPTION_GRIP))
+        self.session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(settle)
+        return self.tree()
+
+    def drag(self, start, end, settle=1.0) -> Tree:
+        """Presses the left button at start, moves to end and lets go (a border drag)."""
+        self.session.xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+        self.session.xdotool("mousedown", "1")
+        time.sleep(0.2)
+        self.session.xdotool("mousemove", "--sync", str(end[0]), str(end[1]))
+        time.sleep(0.2)
+        self.session.xdotool("mouseup", "1")
+        time.sleep(settle)
+        return self.tree()
 
     def screenshot(self, name: str) -> Screenshot:
         return self.session.screenshot(name)

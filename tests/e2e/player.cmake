@@ -49,7 +49,7 @@ if(NOT ZEMBO_HOST_TOOL)
   return()
 endif()
 
-foreach(fixture text30 pictures12 pictures4)
+foreach(fixture text30 text120 pictures12 pictures4)
   zembo_e2e_quiz(quiz_${fixture} ${ZEMBO_ROOT}/tests/fixtures/e2e/${fixture}/quiz.toml)
 endforeach()
 zembo_e2e_block_quiz(quiz_damaged ${ZEMBO_ROOT}/tests/fixtures/e2e/damaged/quiz.toml)
@@ -57,5 +57,6 @@ zembo_e2e_block_quiz(quiz_damaged ${ZEMBO_ROOT}/tests/fixtures/e2e/damaged/quiz.
 set(e2e_dir ${CMAKE_CURRENT_LIST_DIR})
 zembo_add_e2e_test(e2e_player_window ${e2e_dir}/player_window_e2e.py)
 zembo_add_e2e_test(e2e_playing ${e2e_dir}/playing_e2e.py)
+zembo_add_e2e_test(e2e_board_view ${e2e_dir}/board_view_e2e.py)
 
 include(${ZEMBO_ROOT}/bench/startup.cmake)

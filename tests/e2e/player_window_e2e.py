@@ -71,6 +71,11 @@ class PlayerWindowTest(harness.SessionTestCase):
         self.assertPlace(tree.header_control(24), (hw - 134, 0, 115, 18), "link label")
 
         board = tree.board
+        # The first box has the focus, so the board is scrolled just far enough
+        # to show it and its verdict label.
+        self.assertEqual(tree.focus.id, 4001)
+        dx = 610 - tree.board_control(4001).place[0]
+        self.assertEqual(820 - dx, client_size(board)[0], "scrolled right until the first verdict label shows")
         numbers = sorted(tree.all(153, board), key=lambda c: c.place[1])
         questions = sorted(tree.all(3000, board), key=lambda c: c.place[1])
         self.assertEqual(len(numbers), 30)
@@ -80,14 +85,14 @@ class PlayerWindowTest(harness.SessionTestCase):
         for i in range(1, 31):
             y = 5 + 25 * (i - 1)
             self.assertEqual(numbers[i - 1].text, f"{i}.")
-            self.assertPlace(numbers[i - 1], (26, y + 2, 19, 17), f"number label {i}")
-            self.assertPlace(questions[i - 1], (50, y, 550, 20), f"question text {i}")
+            self.assertPlace(numbers[i - 1], (6 - dx, y + 2, 39, 17), f"number label {i}")
+            self.assertPlace(questions[i - 1], (50 - dx, y, 550, 20), f"question text {i}")
             box = tree.board_control(4000 + i)
             self.assertEqual((box.cls.lower(), box.text), ("edit", ""), f"answer box {i}")
-            self.assertPlace(box, (610, y, 100, 20), f"answer box {i}")
+            self.assertPlace(box, (610 - dx, y, 100, 20), f"answer box {i}")
             verdict = tree.board_control(5000 + i)
             self.assertEqual(verdict.text, "?", f"verdict label {i}")
-            self.assertPlace(verdict, (720, y, 100, 20), f"verdict label {i}")
+            self.assertPlace(verdict, (720 - dx, y, 100, 20), f"verdict label {i}")
 
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.sheet.read_bytes(), b"\r\n" * 30, "closing writes one empty line per box")

@@ -21,6 +21,12 @@ def label_strip(window, width=8):
     return (left, top, min(right, left + width + 6), bottom)
 
 
+def shows_much_of(rect, clip, least=20):
+    """Whether at least least x least pixels of rect lie inside clip."""
+    return min(rect[2], clip[2]) - max(rect[0], clip[0]) > least and \
+        min(rect[3], clip[3]) - max(rect[1], clip[1]) > least
+
+
 class PlayingTest(harness.SessionTestCase):
     SESSION = "playing"
 
@@ -170,8 +176,12 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual((tree.score(), tree.code()), (" 12 / 12", "PIC12"))
         for i, (colour, number) in enumerate(zip(COLOURS, NUMBERS), start=1):
             self.assertEqual(tree.board_control(8000 + i).text, f"Le {colour} numéro {number}", f"question {i}")
-        for i in (1, 2):                                   # the pictures in view at scroll 0
-            seen = shot.main_colour(tree.board_control(9900 + i).rect, clip=tree.board.client)
+        # The board followed the focus to the last box: the pictures in view there.
+        client = tree.board.client
+        in_view = [i for i in range(1, 13) if shows_much_of(tree.board_control(9900 + i).rect, client)]
+        self.assertTrue(in_view, "some reveal picture in view")
+        for i in in_view:
+            seen = shot.main_colour(tree.board_control(9900 + i).rect, clip=client)
             self.assertTrue(harness.near(seen, (0, 0, 0)), f"question {i} shows its black reveal picture, not {seen}")
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.sheet.read_bytes(),

@@ -5,6 +5,8 @@
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
+//   zembo-probe post HWND MESSAGE WPARAM LPARAM   posts one message (numbers in C notation),
+//                                                 as a device driver would: a wheel delta no mouse here makes
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
 #include <windows.h>
 
@@ -231,8 +233,22 @@ int postClose(const std::string& wantedClass, DWORD waitMs) {
   return 0;
 }
 
+// Posts one message to a window of any process.
+int postMessage(char** args) {
+  auto number = [](const char* text) { return static_cast<ULONG_PTR>(std::strtoull(text, nullptr, 0)); };
+  HWND target = reinterpret_cast<HWND>(number(args[0]));
+  if (!IsWindow(target)) {
+    std::printf("{\"posted\": false}\n");
+    return 2;
+  }
+  BOOL posted = PostMessageA(target, static_cast<UINT>(number(args[1])), static_cast<WPARAM>(number(args[2])),
+                             static_cast<LPARAM>(number(args[3])));
+  std::printf("{\"posted\": %s}\n", posted ? "true" : "false");
+  return posted ? 0 : 2;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM\n");
   return 1;
 }
 
@@ -241,6 +257,12 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string mode = argv[1];
+  if (mode == "post") {
+    if (argc != 6) return usage();
+    int status = postMessage(argv + 2);
+    std::fflush(stdout);
+    return status;
+  }
   std::string wantedClass = "WindowsApp";
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;

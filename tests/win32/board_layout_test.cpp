@@ -30,6 +30,38 @@ void expectControls(HWND board, const std::vector<Expected>& expected) {
 
 class BoardLayout : public BoardTest {};
 
+// Every question number shows whole in its label's own font (the system font:
+// the labels get none), and no number label meets another control.
+void expectNumbersWholeAndClear(HWND board, int questions) {
+  std::vector<HWND> children = boardChildren(board);
+  std::vector<RECT> places;
+  for (HWND c : children) places.push_back(rectIn(board, c));
+  int numbers = 0;
+  for (size_t n = 0; n < children.size(); ++n) {
+    HWND label = children[n];
+    if (GetDlgCtrlID(label) != kNumberLabelId) continue;
+    ++numbers;
+    std::string text = windowText(label);
+    HDC dc = GetDC(label);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT client{};
+    GetClientRect(label, &client);
+    EXPECT_LE(extent.cx, client.right) << "\"" << text << "\" is cut";
+    for (size_t m = 0; m < children.size(); ++m) {
+      RECT common;
+      if (m != n && IntersectRect(&common, &places[n], &places[m]))
+        ADD_FAILURE() << "\"" << text << "\" at " << placeOf(board, label) << " meets control "
+                      << GetDlgCtrlID(children[m]) << " at " << placeOf(board, children[m]);
+    }
+  }
+  EXPECT_EQ(numbers, questions);
+}
+
 TEST_F(BoardLayout, TextListOfThreeHasOneRowEvery25Pixels) {
   quiz.kind = QuizKind::TextList;
   quiz.questionCount = 3;
@@ -38,15 +70,15 @@ TEST_F(BoardLayout, TextListOfThreeHasOneRowEvery25Pixels) {
   addQuestion("Berne", "", "Capitale de la Suisse ?");
   buildBoard();
   expectControls(board, {
-      {153, {26, 7, 19, 17}, "1."},
+      {153, {6, 7, 39, 17}, "1."},
       {3000, {50, 5, 550, 20}, "Capitale de la France ?"},
       {4001, {610, 5, 100, 20}, ""},
       {5001, {720, 5, 100, 20}, "?"},
-      {153, {26, 32, 19, 17}, "2."},
+      {153, {6, 32, 39, 17}, "2."},
       {3000, {50, 30, 550, 20}, "Capitale de l'Italie ?"},
       {4002, {610, 30, 100, 20}, ""},
       {5002, {720, 30, 100, 20}, "?"},
-      {153, {26, 57, 19, 17}, "3."},
+      {153, {6, 57, 39, 17}, "3."},
       {3000, {50, 55, 550, 20}, "Capitale de la Suisse ?"},
       {4003, {610, 55, 100, 20}, ""},
       {5003, {720, 55, 100, 20}, "?"},
@@ -111,13 +143,13 @@ TEST_F(BoardLayout, TextListWithTwoAnswersPutsTheSecondPairRightOfTheFirst) {
   addQuestion("c", "d", "Q2");
   buildBoard();
   expectControls(board, {
-      {153, {26, 7, 19, 17}, "1."},
+      {153, {6, 7, 39, 17}, "1."},
       {3000, {50, 5, 550, 20}, "Q1"},
       {4001, {610, 5, 100, 20}, ""},
       {5001, {720, 5, 100, 20}, "?"},
       {4002, {830, 5, 100, 20}, ""},
       {5002, {940, 5, 100, 20}, "?"},
-      {153, {26, 32, 19, 17}, "2."},
+      {153, {6, 32, 39, 17}, "2."},
       {3000, {50, 30, 550, 20}, "Q2"},
       {4003, {610, 30, 100, 20}, ""},
       {5003, {720, 30, 100, 20}, "?"},
@@ -150,19 +182,19 @@ TEST_F(BoardLayout, PictureQuizCentresEachPictureInItsRowHeight) {
   // Row 1: H = 260, T = 5 + 260 + 10. Row 2 starts at T + 60 = 335, H = 195.
   expectControls(board, {
       {9901, {46, 70, 260, 130}, ""},
-      {153, {18, 277, 27, 17}, "1."},
+      {153, {16, 277, 29, 17}, "1."},
       {4001, {46, 275, 260, 20}, ""},
       {5001, {46, 294, 260, 20}, "?"},
       {9902, {336, 48, 260, 173}, ""},
-      {153, {308, 277, 27, 17}, "2."},
+      {153, {306, 277, 29, 17}, "2."},
       {4002, {336, 275, 260, 20}, ""},
       {5002, {336, 294, 260, 20}, "?"},
       {9903, {740, 5, 32, 260}, ""},
-      {153, {598, 277, 27, 17}, "3."},
+      {153, {596, 277, 29, 17}, "3."},
       {4003, {626, 275, 260, 20}, ""},
       {5003, {626, 294, 260, 20}, "?"},
       {9904, {46, 335, 260, 195}, ""},
-      {153, {18, 542, 27, 17}, "4."},
+      {153, {16, 542, 29, 17}, "4."},
       {4004, {46, 540, 260, 20}, ""},
       {5004, {46, 559, 260, 20}, "?"},
   });
@@ -232,21 +264,21 @@ TEST_F(MediaBoardLayout, AudioWithTwoAnswersLabelsEachRowAndStacksThePairs) {
   expectControls(board, {
       {156, {3, 7, 95, 20}, "Artiste"},
       {156, {3, 27, 95, 20}, "Titre"},
-      {153, {78, 7, 27, 17}, "1."},
+      {153, {76, 47, 29, 17}, "1."},
       {6001, {106, 5, 20, 20}, ""},
       {7001, {106, 25, 20, 19}, ""},
       {4001, {126, 5, 181, 20}, ""},
       {5001, {306, 5, 60, 20}, "?"},
       {4002, {126, 24, 181, 20}, ""},
       {5002, {306, 24, 60, 20}, "?"},
-      {153, {368, 7, 27, 17}, "2."},
+      {153, {366, 47, 29, 17}, "2."},
       {6002, {396, 5, 20, 20}, ""},
       {7002, {396, 25, 20, 19}, ""},
       {4003, {416, 5, 181, 20}, ""},
       {5003, {596, 5, 60, 20}, "?"},
       {4004, {416, 24, 181, 20}, ""},
       {5004, {596, 24, 60, 20}, "?"},
-      {153, {658, 7, 27, 17}, "3."},
+      {153, {656, 47, 29, 17}, "3."},
       {6003, {686, 5, 20, 20}, ""},
       {7003, {686, 25, 20, 19}, ""},
       {4005, {706, 5, 181, 20}, ""},
@@ -255,7 +287,7 @@ TEST_F(MediaBoardLayout, AudioWithTwoAnswersLabelsEachRowAndStacksThePairs) {
       {5006, {886, 24, 60, 20}, "?"},
       {156, {3, 67, 95, 20}, "Artiste"},
       {156, {3, 87, 95, 20}, "Titre"},
-      {153, {78, 67, 27, 17}, "4."},
+      {153, {76, 107, 29, 17}, "4."},
       {6004, {106, 65, 20, 20}, ""},
       {7004, {106, 85, 20, 19}, ""},
       {4007, {126, 65, 181, 20}, ""},
@@ -277,13 +309,13 @@ TEST_F(MediaBoardLayout, VideoLeaves210PixelsAboveTheButtonsAndMakesRoomForExpla
   quiz.revealMode = RevealMode::Text;
   buildMediaBoard();
   expectControls(board, {
-      {153, {18, 217, 27, 17}, "1."},
+      {153, {16, 217, 29, 17}, "1."},
       {6001, {46, 215, 20, 20}, ""},
       {7001, {46, 235, 20, 19}, ""},
       {4001, {66, 215, 240, 20}, ""},
       {5001, {66, 234, 240, 20}, "?"},
       {8001, {46, 261, 260, 65}, ""},
-      {153, {308, 217, 27, 17}, "2."},
+      {153, {306, 217, 29, 17}, "2."},
       {6002, {336, 215, 20, 20}, ""},
       {7002, {336, 235, 20, 19}, ""},
       {4002, {356, 215, 240, 20}, ""},
@@ -292,6 +324,18 @@ TEST_F(MediaBoardLayout, VideoLeaves210PixelsAboveTheButtonsAndMakesRoomForExpla
   });
   EXPECT_EQ(boardWidth, 910);
   EXPECT_EQ(boardHeight, 355);
+}
+
+// The most crowded media cell: column labels, buttons, two boxes, an explanation.
+TEST_F(MediaBoardLayout, AudioNumbersFrom100AreWholeAndMeetNoOtherControl) {
+  quiz.kind = QuizKind::Audio;
+  quiz.questionCount = 120;
+  quiz.answersPerQuestion = 2;
+  quiz.revealMode = RevealMode::Text;
+  copyText(quiz.columnLabel1, "Artiste");
+  copyText(quiz.columnLabel2, "Titre");
+  buildMediaBoard();
+  expectNumbersWholeAndClear(board, 120);
 }
 
 TEST_F(BoardLayout, BoardsWithoutQuestionsOrWithAnUnknownKindHoldNoControls) {
@@ -339,6 +383,35 @@ TEST_F(BoardLayout, ExplanationLabelsAndTheirRoomOnlyForTextRevealModes) {
     buildBoard();
     EXPECT_EQ(control(8001) != nullptr, c.explained);
     EXPECT_EQ(boardHeight, 145 + (c.explained ? 140 : 60));
+    destroyBoard();
+  }
+}
+
+TEST_F(BoardLayout, NumbersFrom100AreWholeAndMeetNoOtherControl) {
+  // 255 is the largest count; 120 is enough to meet every neighbour of a number.
+  struct Case {
+    const char* name;
+    QuizKind kind;
+    int questions;
+    int answers;
+    RevealMode reveal;
+  } cases[] = {
+      {"text list", QuizKind::TextList, 255, 1, RevealMode::None},
+      {"text list, two answers", QuizKind::TextList, 120, 2, RevealMode::None},
+      {"pictures, one answer", QuizKind::Pictures, 255, 1, RevealMode::Text},
+      {"pictures, two answers", QuizKind::Pictures, 120, 2, RevealMode::None},
+      {"pictures, two answers, explained", QuizKind::Pictures, 120, 2, RevealMode::TextAndPicture},
+  };
+  copyText(quiz.columnLabel1, "Colonne une");
+  copyText(quiz.columnLabel2, "Colonne deux");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quiz.kind = c.kind;
+    quiz.questionCount = c.questions;
+    quiz.answersPerQuestion = c.answers;
+    quiz.revealMode = c.reveal;
+    buildBoard();
+    expectNumbersWholeAndClear(board, c.questions);
     destroyBoard();
   }
 }

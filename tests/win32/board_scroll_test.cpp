@@ -14,13 +14,14 @@
 namespace {
 
 HWND testBoard = nullptr;
+WheelSum boardWheel, ownerWheel;
 
 INT_PTR CALLBACK testBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE: onBoardSize(board); return 0;
     case WM_VSCROLL: onBoardVScroll(board, wParam); return 0;
     case WM_HSCROLL: onBoardHScroll(board, wParam); return 0;
-    case WM_MOUSEWHEEL: scrollBoardByWheel(board, wParam); return FALSE;
+    case WM_MOUSEWHEEL: scrollBoardByWheel(board, message, wParam, boardWheel); return FALSE;
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam),
                                                              reinterpret_cast<HWND>(lParam)));
@@ -33,7 +34,7 @@ INT_PTR CALLBACK testBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
 // main window does.
 LRESULT CALLBACK testOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MOUSEWHEEL) {
-    if (testBoard) scrollBoardByWheel(testBoard, wParam);
+    if (testBoard) scrollBoardByWheel(testBoard, message, wParam, ownerWheel);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -94,6 +95,7 @@ class BoardTest : public ::testing::Test {
     quiz_.hintBrush = CreateSolidBrush(RGB(255, 203, 38));
     quiz_.questionBrush = CreateSolidBrush(RGB(255, 255, 192));
     theQuiz = &quiz_;
+    boardWheel = ownerWheel = {};
 
     owner_ = createOwnerWindow("BoardTestOwner", testOwnerProc, 1400, 2000);
     ASSERT_NE(owner_, nullptr);
@@ -288,41 +290,170 @@ TEST_F(BoardTest, AnEmptyBoardShowsDisabledBarsAtZeroWithoutANegativeRange) {
   EXPECT_EQ(childOrigin(board_, corner_).y, 0);
 }
 
-TEST_F(BoardTest, OneWheelNotchPostsOneLineRequestAndOtherDeltasNone) {
+// The posted line requests of each wheel message, in order, and the scroll
+// they have not made yet.
+std::vector<WPARAM> takeLineRequests(HWND board) {
+  std::vector<WPARAM> posted;
+  MSG msg;
+  while (PeekMessageA(&msg, board, WM_VSCROLL, WM_VSCROLL, PM_REMOVE)) {
+    EXPECT_EQ(msg.lParam, 0);
+    posted.push_back(msg.wParam);
+  }
+  return posted;
+}
+
+TEST_F(BoardTest, WheelDeltasAddUpAndPostOneLineRequestPerWholeNotch) {
+  // One running sum, message after message: the remainder stays, a turn the
+  // other way starts anew, the key flags in the low word change nothing.
   const struct {
     WPARAM wParam;
     std::vector<WPARAM> posted;
-  } cases[] = {
+  } steps[] = {
       {MAKEWPARAM(0, 120), {SB_LINEUP}},
       {MAKEWPARAM(0, 0xFF88), {SB_LINEDOWN}},
       {MAKEWPARAM(MK_CONTROL | MK_SHIFT, 0xFF88), {SB_LINEDOWN}},
-      {MAKEWPARAM(0, 240), {}},
-      {MAKEWPARAM(0, 0xFF10), {}},
+      {MAKEWPARAM(0, 240), {SB_LINEUP, SB_LINEUP}},
+      {MAKEWPARAM(0, 0xFF10), {SB_LINEDOWN, SB_LINEDOWN}},
       {MAKEWPARAM(0, 60), {}},
+      {MAKEWPARAM(0, 60), {SB_LINEUP}},
+      {MAKEWPARAM(0, 90), {}},
+      {MAKEWPARAM(0, 0xFFC4), {}},  // -60: the 90 going up is dropped
+      {MAKEWPARAM(0, 0xFFC4), {SB_LINEDOWN}},
+      {MAKEWPARAM(0, 0xFFEC), {}},  // -20
+      {MAKEWPARAM(0, 0xFF6A), {SB_LINEDOWN}},  // -150: -170, one notch, -50 left
+      {MAKEWPARAM(0, 0xFFBA), {SB_LINEDOWN}},  // -70: -120
       {MAKEWPARAM(0, 0), {}},
+      {MAKEWPARAM(0, 0x7FF8), std::vector<WPARAM>(273, SB_LINEUP)},  // 32760, the largest
   };
   pumpMessages();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "delta " << HIWORD(c.wParam));
-    scrollBoardByWheel(board_, c.wParam);
-    std::vector<WPARAM> posted;
-    MSG msg;
-    while (PeekMessageA(&msg, board_, WM_VSCROLL, WM_VSCROLL, PM_REMOVE)) {
-      EXPECT_EQ(msg.lParam, 0);
-      posted.push_back(msg.wParam);
-    }
-    EXPECT_EQ(posted, c.posted);
+  WheelSum sum;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "delta " << static_cast<short>(HIWORD(step.wParam)));
+    scrollBoardByWheel(board_, WM_MOUSEWHEEL, step.wParam, sum);
+    EXPECT_EQ(takeLineRequests(board_), step.posted);
     EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0) << "posted, never scrolled at once";
   }
 }
 
-TEST_F(BoardTest, WheelMessagesOnTheBoardScrollTwoLinesEachOnceTheQueueRuns) {
+TEST_F(BoardTest, WheelMessagesOnTheBoardScrollTwoLinesPerNotchOnceTheQueueRuns) {
+  // The board and then its owner each post a line per whole notch of their own sum.
+  const struct {
+    short delta;
+    int messages;
+    int scrolled;
+  } cases[] = {
+      {-120, 3, 300},
+      {-240, 1, 200},
+      {-60, 1, 0},
+      {-60, 2, 100},
+      {120, 1, -100},
+      {60, 4, -200},
+  };
   pumpMessages();
-  for (int i = 0; i < 3; ++i) SendMessageA(board_, WM_MOUSEWHEEL, MAKEWPARAM(0, 0xFF88), 0);
-  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0);
+  int position = 400;
+  SetScrollPos(board_, SB_VERT, position, FALSE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.messages << " messages of " << c.delta);
+    for (int i = 0; i < c.messages; ++i) SendMessageA(board_, WM_MOUSEWHEEL, MAKEWPARAM(0, c.delta), 0);
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), position) << "nothing until the queue runs";
+    POINT before = childOrigin(board_, corner_);
+    pumpMessages();
+    position += c.scrolled;
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), position);
+    EXPECT_EQ(before.y - childOrigin(board_, corner_).y, c.scrolled) << "the content moves with the bar";
+  }
+}
+
+TEST_F(BoardTest, SidewaysWheelMovesTheHorizontalBarAsFarAsAVerticalLinePerNotch) {
+  // Positive is to the right; 50 pixels per whole notch at once, within the range.
+  const struct {
+    short delta;
+    int position;
+  } steps[] = {
+      {120, 150}, {-240, 50}, {60, 50}, {60, 100}, {-60, 100}, {-30, 100}, {-30, 50},
+      {-120, 0}, {-120, 0}, {840, 310}, {120, 310},
+  };
   pumpMessages();
-  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 300) << "the board and its owner post one line each per message";
-  EXPECT_EQ(childOrigin(board_, corner_).y, -300);
+  SetScrollPos(board_, SB_HORZ, 100, FALSE);
+  ScrollWindow(board_, -100, 0, nullptr, nullptr);
+  WheelSum sum;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "delta " << step.delta);
+    scrollBoardByWheel(board_, WM_MOUSEHWHEEL, MAKEWPARAM(0, step.delta), sum);
+    EXPECT_EQ(GetScrollPos(board_, SB_HORZ), step.position);
+    EXPECT_EQ(childOrigin(board_, corner_).x, -step.position) << "the content moves with the bar";
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0);
+  }
+  EXPECT_TRUE(takeLineRequests(board_).empty()) << "nothing posted";
+  EXPECT_EQ(sum.vertical, 0) << "the two directions keep their own sums";
+}
+
+// 3 questions of 2 answers: boxes 4001..4006 with verdict labels 5001..5006.
+TEST_F(BoardTest, AControlTakingTheFocusIsScrolledJustIntoViewWithItsVerdict) {
+  const struct {
+    const char* name;
+    int id;
+    RECT box, verdict;  // content coordinates; no verdict for an empty one
+    POINT from, to;     // scroll positions
+  } cases[] = {
+      {"in view: nothing moves", 4001, {100, 100, 200, 120}, {210, 100, 310, 120}, {0, 0}, {0, 0}},
+      {"touching the edges: nothing moves", 4002, {0, 0, 500, 20}, {500, 380, 600, 400}, {0, 0}, {0, 0}},
+      {"verdict right of the view", 4001, {450, 5, 550, 25}, {560, 5, 660, 25}, {0, 0}, {60, 0}},
+      {"verdict below the view", 4002, {100, 390, 360, 410}, {100, 409, 360, 429}, {0, 0}, {0, 29}},
+      {"above and left", 4003, {100, 100, 200, 120}, {210, 100, 310, 120}, {300, 800}, {100, 100}},
+      {"right and below, from a scrolled place", 4004, {800, 1000, 860, 1020}, {860, 1000, 900, 1020},
+       {100, 200}, {300, 620}},
+      {"wider than the view: its start shows", 4005, {200, 50, 700, 70}, {700, 50, 850, 70}, {0, 0}, {200, 0}},
+      {"at the content's end: the bars' largest", 4006, {880, 1470, 905, 1490}, {880, 1480, 910, 1500},
+       {0, 0}, {310, 1100}},
+      {"a play button: itself alone", 6001, {700, 20, 720, 40}, {}, {0, 0}, {120, 0}},
+      {"an id past the boxes: itself alone", 4007, {100, 100, 200, 120}, {800, 100, 900, 120}, {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScrollPos(board_, SB_HORZ, c.from.x, FALSE);
+    SetScrollPos(board_, SB_VERT, c.from.y, FALSE);
+    ScrollWindow(board_, -c.from.x, -c.from.y, nullptr, nullptr);
+    auto place = [&](int id, const RECT& r) {
+      return makeStatic(id, "", r.left - c.from.x, r.top - c.from.y, r.right - r.left, r.bottom - r.top);
+    };
+    HWND control = place(c.id, c.box);
+    HWND verdict = c.verdict.right ? place(c.id + 1000, c.verdict) : nullptr;
+    POINT before = childOrigin(board_, corner_);
+
+    scrollControlIntoView(board_, control);
+
+    EXPECT_EQ(GetScrollPos(board_, SB_HORZ), c.to.x);
+    EXPECT_EQ(GetScrollPos(board_, SB_VERT), c.to.y);
+    POINT after = childOrigin(board_, corner_);
+    EXPECT_EQ(before.x - after.x, c.to.x - c.from.x) << "the content moves with the bars";
+    EXPECT_EQ(before.y - after.y, c.to.y - c.from.y) << "the content moves with the bars";
+    DestroyWindow(control);
+    if (verdict) DestroyWindow(verdict);
+    ScrollWindow(board_, -after.x, -after.y, nullptr, nullptr);
+  }
+}
+
+TEST_F(BoardTest, OnlyAShownBoardAndItsOwnFocusedControlScroll) {
+  HWND box = makeStatic(4001, "", 800, 900, 100, 20);
+  HWND stranger = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner_, nullptr, nullptr,
+                                  nullptr);
+  SetFocus(stranger);
+  scrollFocusIntoView(board_);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0) << "the focus is not the board's";
+
+  ShowWindow(board_, SW_HIDE);
+  scrollControlIntoView(board_, box);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 0) << "a hidden board still has no size of its own";
+  ShowWindow(board_, SW_SHOWNORMAL);
+
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 800, 900, 100, 20, board_,
+                              reinterpret_cast<HMENU>(4002), nullptr, nullptr);
+  SetFocus(edit);
+  scrollFocusIntoView(board_);
+  EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 300);
+  EXPECT_EQ(GetScrollPos(board_, SB_VERT), 520);
+  DestroyWindow(stranger);
 }
 
 class BoardColourTest : public BoardTest {

@@ -183,13 +183,14 @@ TEST_F(RunningPlayer, ColoursOnlyTheVersionLabel) {
   DestroyWindow(other);
 }
 
-TEST_F(RunningPlayer, ForwardsOnlyWholeWheelNotchesToTheBoard) {
+TEST_F(RunningPlayer, ForwardsEachWholeNotchOfItsWheelSumToTheBoard) {
   struct Case {
     short delta;
     std::vector<WPARAM> requests;
   };
   const Case cases[] = {
-      {120, {SB_LINEUP}}, {-120, {SB_LINEDOWN}}, {240, {}}, {60, {}}, {-240, {}}, {0, {}},
+      {120, {SB_LINEUP}}, {-120, {SB_LINEDOWN}}, {240, {SB_LINEUP, SB_LINEUP}}, {60, {}}, {60, {SB_LINEUP}},
+      {-60, {}}, {-240, {SB_LINEDOWN, SB_LINEDOWN}}, {-60, {SB_LINEDOWN}}, {0, {}},
   };
   takeMessages(quizBoard, WM_VSCROLL, WM_VSCROLL);
   for (const Case& c : cases) {
