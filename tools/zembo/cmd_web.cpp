@@ -105,7 +105,7 @@ std::string contentKey(const CompiledQuiz& quiz, const std::vector<const QuizIma
   };
   add(reinterpret_cast<const uint8_t*>(quiz.definition.data()), quiz.definition.size());
   add(reinterpret_cast<const uint8_t*>(quiz.rewardCodes.data()), quiz.rewardCodes.size());
-  for (const QuizImage* image : media) add(image->bytes.data(), image->bytes.size());
+  for (const QuizImage* image : media) add(image->bytes->data(), image->bytes->size());
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   return hex;
@@ -180,8 +180,8 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
                      base64(compiled.rewardCodes) + "\",\"key\":\"" + contentKey(compiled, media) +
                      "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
-    json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(media[i]->bytes) + ";base64," +
-            base64(media[i]->bytes.data(), media[i]->bytes.size()) + "\"";
+    json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
+            base64(media[i]->bytes->data(), media[i]->bytes->size()) + "\"";
   }
   json += "}}";
   page.replace(mark, std::string(kQuizMark).size(), json);

@@ -279,7 +279,7 @@ class Compiler {
 
   // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
   void webClip(const SourceText& t, int question, std::vector<QuizImage>& clips) {
-    const std::vector<uint8_t>* bytes = mediaFile(t, "web clip", question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, "web clip", question);
     if (!bytes) return;
     if (!isWebVideo(*bytes)) {
       add(t.line, question, "web clip \"" + t.text + "\" is " + withArticle(identifyMedia(*bytes).name) +
@@ -287,7 +287,7 @@ class Compiler {
           "make it from the clip: ffmpeg -i CLIP.avi -c:v libvpx-vp9 -crf 40 -b:v 0 -an CLIP.webm");
       return;
     }
-    clips.push_back(QuizImage{id(question), *bytes});
+    clips.push_back(QuizImage{id(question), bytes});
   }
 
   static int id(int question) { return kQuestionPictureBase + question; }
