@@ -11,6 +11,7 @@
 
 #include "media/clip_files.h"
 #include "quiz/message_seam.h"
+#include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -189,18 +190,16 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
   char name[MAX_PATH];
   if (!clipName(clip, mediaType, name)) return 0;
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceNumber), "img");
-  if (found == nullptr) return 0;
-  DWORD size = SizeofResource(module, found);
-  HGLOBAL loaded = LoadResource(module, found);
-  if (loaded == nullptr) {
+  const ResourceBytes clipBytes = findResourceBytes(nullptr, "img", resourceNumber);
+  if (!clipBytes.found) return 0;
+  if (clipBytes.size != 0 && clipBytes.bytes == nullptr) {
     showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."
                                          : "Impossible de charger le fichier vid\xE9o.",
                 "Information");
     return 0;
   }
-  const void* data = LockResource(loaded);
+  const void* data = clipBytes.bytes;
+  const DWORD size = clipBytes.size;
   if (data == nullptr) return 0;
   HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   // Whatever an old file of that name holds must not be played.
@@ -208,7 +207,6 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   writtenClipFiles[clip] |= clipFileBit(mediaType);
   bool written = writeWholeFile(file, data, size);
   if (!CloseHandle(file)) written = false;
-  FreeResource(loaded);
   if (!written) {
     deleteClipFile(clip, mediaType);
     return 0;
