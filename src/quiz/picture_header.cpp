@@ -15,10 +15,10 @@ PictureCheck refuse(PictureHeader& h, PictureCheck result, const char* problem) 
 
 PictureCheck checkSize(PictureHeader& h, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return refuse(h, PictureCheck::Damaged, "its width or height is zero");
+  h.width = static_cast<int32_t>(width < INT32_MAX ? width : INT32_MAX);
+  h.height = static_cast<int32_t>(height < INT32_MAX ? height : INT32_MAX);
   if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
     return refuse(h, PictureCheck::TooLarge, "it has far more pixels than a 260 x 260 box needs");
-  h.width = static_cast<int32_t>(width);
-  h.height = static_cast<int32_t>(height);
   return PictureCheck::Ok;
 }
 

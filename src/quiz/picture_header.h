@@ -24,7 +24,7 @@ constexpr int64_t kMaxPicturePixels = int64_t(64) * 1024 * 1024;
 
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
-  int32_t width = 0;   // as a decoder shows the picture, when Ok
+  int32_t width = 0;   // as a decoder shows the picture, when Ok (or TooLarge)
   int32_t height = 0;
   // False where the system's decoder may show another size: a GIF whose
   // first frame does not cover its logical screen from the top-left corner

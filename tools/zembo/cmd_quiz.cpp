@@ -26,8 +26,9 @@ int fail(const std::string& line) {
   return kExitFailure;
 }
 
-// Reads and compiles a source; reports every problem and gives false when there was one.
-bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled) {
+// Reads and compiles a source; reports every problem and warning and gives
+// false when there was a problem.
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, PictureDepth depth) {
   std::vector<Problem> problems;
   if (readQuizSource(pathFromUtf8(dir), source, problems)) {
     const bool showProgress = stderrIsTerminal();
@@ -36,8 +37,9 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
       }
-    });
+    }, depth);
   }
+  for (const Problem& w : compiled.warnings) std::fprintf(stderr, "warning: %s\n", describeProblem(w).c_str());
   reportProblems(problems);
   if (!problems.empty()) {
     std::fprintf(stderr, "zembo: %s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
@@ -122,12 +124,14 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   std::string error;
   if (!findStub(player, stub, error)) return fail(error), false;
   if (samePath(out, stub)) return fail(pathToUtf8(out) + ": that is the player stub itself; write elsewhere with -o"), false;
+  const std::string refused = outputPathProblem(out);
+  if (!refused.empty()) return fail(refused), false;
   if (isUnder(out, pathFromUtf8(dir))) {
     return fail(pathToUtf8(out) + ": inside the quiz folder " + dir + "; write the exe elsewhere with -o"), false;
   }
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled)) return false;
+  if (!compileSource(dir, source, compiled, PictureDepth::Structure)) return false;
   for (const fs::path& input : compiled.inputs) {
     std::error_code ec;
     if (fs::equivalent(out, input, ec)) {
@@ -150,7 +154,8 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
 int runCheck(const std::string& dir) {
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled)) return kExitFailure;
+  // Only check decodes every picture: a build walks their structure, which is far faster.
+  if (!compileSource(dir, source, compiled, PictureDepth::Decode)) return kExitFailure;
   std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
   return 0;
@@ -199,6 +204,12 @@ int runDump(const std::string& exePath, const std::string& dir) {
   for (const std::string& note : notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
 
   const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    return fail(pathToUtf8(target) + ": is a symbolic link; name a new folder to dump into");
+  }
+#ifdef _WIN32
+  if (isWindowsDeviceName(pathToUtf8(target))) return fail(pathToUtf8(target) + ": names a Windows device; name a new folder");
+#endif
   if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
     return fail(pathToUtf8(target) + ": already exists; name a new folder to dump into");
   }

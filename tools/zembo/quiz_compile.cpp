@@ -35,7 +35,8 @@ struct QuizDeleter {
 
 class Compiler {
  public:
-  Compiler(const QuizSource& source, std::vector<Problem>& problems) : source_(source), problems_(problems) {}
+  Compiler(const QuizSource& source, std::vector<Problem>& problems, PictureDepth depth)
+      : source_(source), problems_(problems), depth_(depth) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
@@ -139,9 +140,14 @@ class Compiler {
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
-    if (!checkPicture(*bytes, facts.type, error)) {
+    std::string warning;
+    if (!checkPicture(*bytes, facts.type, depth_, error, warning)) {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
+    }
+    if (!warning.empty() && warnings_) {
+      warnings_->push_back(Problem{kQuizFileName, t.line, question, what + " \"" + t.text + "\" is " + warning,
+                                   "save the picture again"});
     }
     if (facts.type != MediaType::Png) {
       images.push_back(QuizImage{id, *bytes});
@@ -233,12 +239,15 @@ class Compiler {
  private:
   const QuizSource& source_;
   std::vector<Problem>& problems_;
+  const PictureDepth depth_;
+  std::vector<Problem>* warnings_ = nullptr;
   std::map<std::string, std::vector<uint8_t>> media_;
   std::vector<fs::path> inputs_;
 };
 
 void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   const QuizSource& s = source_;
+  warnings_ = &out.warnings;
   std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz{});
   setQuizDefaults(*quiz);
 
@@ -421,9 +430,9 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 }  // namespace
 
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
-                 const MediaProgress& progress) {
+                 const MediaProgress& progress, PictureDepth depth) {
   compiled = CompiledQuiz{};
-  Compiler(source, problems).run(compiled, progress);
+  Compiler(source, problems, depth).run(compiled, progress);
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "media.h"
 #include "problems.h"
 #include "quiz_source.h"
 
@@ -33,14 +34,17 @@ struct CompiledQuiz {
   // quiz.toml and every media file read, so that build can refuse to write
   // over one of them (a symlink in the folder may lead out of it).
   std::vector<std::filesystem::path> inputs;
+  // What the player shows through but a maker should hear of.
+  std::vector<Problem> warnings;
 };
 
 // Called after each media file with (done, total).
 using MediaProgress = std::function<void(size_t, size_t)>;
 
 // Every fault goes to problems; compiled is complete only when none was found.
+// Pictures are checked as deep as depth says.
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
-                 const MediaProgress& progress = {});
+                 const MediaProgress& progress = {}, PictureDepth depth = PictureDepth::Structure);
 
 // The names of kinds and reveal modes in quiz.toml, by value.
 const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range
