@@ -5,9 +5,12 @@
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
+// --exe FILE limits every mode to the windows of processes started from FILE
+// (its name, any case), so that several players can run side by side.
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +99,25 @@ std::string windowJson(HWND w) {
          ", \"client\": " + rectJson(client) + "}";
 }
 
+std::string wantedExe;  // --exe, lower case; empty for every process
+
+bool ownedByWantedExe(HWND w) {
+  if (wantedExe.empty()) return true;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  char path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  const bool named = QueryFullProcessImageNameA(process, 0, path, &size) != 0;
+  CloseHandle(process);
+  if (!named) return false;
+  std::string name(path, size);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == wantedExe;
+}
+
 struct TopSearch {
   std::string wantedClass;
   bool visibleOnly;
@@ -105,7 +127,8 @@ struct TopSearch {
 BOOL CALLBACK collectTop(HWND w, LPARAM data) {
   auto* search = reinterpret_cast<TopSearch*>(data);
   if (search->found.size() >= static_cast<size_t>(kMaxWindows)) return FALSE;
-  if (className(w) == search->wantedClass && (!search->visibleOnly || IsWindowVisible(w))) search->found.push_back(w);
+  if (className(w) == search->wantedClass && (!search->visibleOnly || IsWindowVisible(w)) && ownedByWantedExe(w))
+    search->found.push_back(w);
   return TRUE;
 }
 
@@ -232,7 +255,7 @@ int postClose(const std::string& wantedClass, DWORD waitMs) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]; any with --exe FILE\n");
   return 1;
 }
 
@@ -252,6 +275,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--min-visible" && i + 1 < argc) {
       minVisible = std::strtol(argv[++i], nullptr, 10);
       if (minVisible < 0) return usage();
+    } else if (arg == "--exe" && i + 1 < argc) {
+      wantedExe = argv[++i];
+      for (char& c : wantedExe) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else if (arg == "--ready-only") {
       readyOnly = true;
     } else if (arg == "--wait" && i + 1 < argc) {
