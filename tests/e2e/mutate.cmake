@@ -7,5 +7,8 @@ if(ZEMBO_HOST_TOOL)
   set_tests_properties(e2e_mutated_quizzes PROPERTIES
     FIXTURES_REQUIRED wine
     ENVIRONMENT "ZEMBO_WINE_HOME=${ZEMBO_WINE_HOME};ZEMBO_ROOT=${ZEMBO_ROOT};ZEMBO_BIN=${CMAKE_BINARY_DIR}/bin;ZEMBO_HOST_TOOL=${ZEMBO_HOST_TOOL}"
+    # Its players share the null prefix with the in-process tests, which
+    # look for the player's window class: it runs alone.
+    RUN_SERIAL TRUE
     TIMEOUT 600)
 endif()
