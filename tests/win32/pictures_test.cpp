@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "media/clip_files.h"
+#include "media/media_host.h"
+#include "ui/control_ids.h"
 #include "message_recorder.h"
 #include "quiz/picture_header.h"
 #include "quiz/quiz_win32.h"
 #include "ui/pictures.h"
+#include "ui/player_state.h"
 #include "win32_test_support.h"
 
 namespace {
@@ -107,6 +111,48 @@ TEST(Pictures, ResourceBytesMustLieWhollyInsideTheModuleImage) {
   const ResourceBytes missing = findResourceBytes(nullptr, "IMG", 499);
   EXPECT_FALSE(missing.found);
   EXPECT_EQ(missing.bytes, nullptr);
+}
+
+struct DamagedEntry {
+  const char* what;
+  DamagedResourceEntry::Field field;
+  DWORD value;
+};
+const DamagedEntry kDamagedEntries[] = {
+    {"size of the whole image", DamagedResourceEntry::Size, DamagedResourceEntry::imageSize()},
+    {"size 0x7FFFFFFF", DamagedResourceEntry::Size, 0x7FFFFFFF},
+    {"size 0xFFFFFFFF", DamagedResourceEntry::Size, 0xFFFFFFFF},
+    {"data just past the image", DamagedResourceEntry::Address, DamagedResourceEntry::imageSize()},
+    {"data far past the image", DamagedResourceEntry::Address, 0x7FFFFFF0},
+};
+
+// The memcpy of the picture, or the clip's WriteFile, read past the image.
+TEST(Pictures, AnEntryReachingPastTheImageLoadsNeitherPictureNorClip) {
+  Quiz quiz{};
+  setQuizDefaults(quiz);
+  quiz.kind = QuizKind::Audio;
+  theQuiz = &quiz;
+  DeleteFileA("zembo2.mp3");
+  for (const DamagedEntry& d : kDamagedEntries) {
+    SCOPED_TRACE(d.what);
+    recordedMessages().clear();
+    {
+      DamagedResourceEntry damage("IMG", 402, d.field, d.value);
+      EXPECT_EQ(findResourceBytes(nullptr, "IMG", 402).bytes, nullptr);
+      EXPECT_EQ(loadResourcePicture(nullptr, 402, "IMG", 260, 260), nullptr);
+      EXPECT_EQ(scaledPictureHeight(2), 0);
+      EXPECT_TRUE(recordedMessages().empty()) << "a picture fails silently";
+      EXPECT_EQ(extractMediaClip(kQuestionPictureBase + 2, kAudioMedia), 0);
+      ASSERT_EQ(recordedMessages().size(), 1u);
+      EXPECT_EQ(recordedMessages()[0].text, "Impossible de charger le fichier audio.");
+      EXPECT_FALSE(fileExists("zembo2.mp3")) << "no clip file is written";
+    }
+    HBITMAP again = loadResourcePicture(nullptr, 402, "IMG", 260, 260);
+    EXPECT_NE(again, nullptr) << "the entry as it was";
+    DeleteObject(again);
+  }
+  recordedMessages().clear();
+  theQuiz = nullptr;
 }
 
 TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
