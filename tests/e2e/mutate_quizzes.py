@@ -326,16 +326,46 @@ def build_samples(tool, root, bin_dir, out):
     return exes
 
 
-def backtrace_prefix(wine_home, scratch):
-    """A copy of the null prefix whose crash handler prints a backtrace and exits."""
+def backtrace_env(wine_home, scratch):
+    """A copy of the null prefix whose crash handler writes winedbg's backtrace
+    to a file; the environment to run in it and that file."""
     prefix = scratch / "winedbg-prefix"
     shutil.copytree(wine_home / "null", prefix, symlinks=True)
     env = dict(os.environ, WINEPREFIX=str(prefix), HOME=str(wine_home / "home"), WINEDEBUG="-all")
     env.pop("DISPLAY", None)
-    subprocess.run(["wine", "reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug", "/v",
-                    "Debugger", "/d", "winedbg --auto %ld %ld", "/f"], env=env, capture_output=True, timeout=60)
+    trace = scratch / "backtrace.txt"
+    windows_trace = "Z:" + str(trace).replace("/", "\\")
+    # AeDebug runs its command without a shell; cmd gives winedbg's output a file.
+    debugger = rf"cmd /c C:\windows\system32\winedbg.exe --auto %ld %ld >> {windows_trace} 2>&1"
+    for key, name, value in [(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug", "Debugger", debugger),
+                             (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "0")]:
+        kind = ["/t", "REG_DWORD"] if name == "ShowCrashDialog" else []
+        subprocess.run(["wine", "reg", "add", key, "/v", name, *kind, "/d", value, "/f"], env=env,
+                       capture_output=True, timeout=60)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
-    return prefix
+    return env, trace
+
+
+def backtrace(env, trace, exe):
+    """winedbg's account of one crash: the exception, the frames, the modules."""
+    trace.write_text("")
+    try:
+        subprocess.run(["timeout", "-k", "5", "60", "wine", str(exe)], cwd=exe.parent, env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
+    except subprocess.TimeoutExpired:
+        return "(it did not end)"
+    for _ in range(50):  # winedbg may still be writing
+        text = trace.read_text(errors="replace")
+        if "Modules:" in text or "Threads:" in text:
+            break
+        time.sleep(0.2)
+    lines = text.splitlines()
+    keep = [l for l in lines if l.startswith("Unhandled exception")]
+    if "Backtrace:" in lines:
+        start = lines.index("Backtrace:")
+        end = next((i for i in range(start, len(lines)) if lines[i].startswith("Modules:")), len(lines))
+        keep += lines[start:end]
+    return "\n".join(keep) or "(no backtrace: it did not crash this time)"
 
 
 def main():
@@ -400,18 +430,11 @@ def main():
                 shutil.copy(scratch / f"run{index:05d}" / f"{tag}-{index:05d}.exe", args.keep / f"{sample}-{index:05d}.exe")
                 (args.keep / f"{sample}-{index:05d}.txt").write_text(f"{outcome}: {label}; {detail}\n")
         if args.backtraces and failures:
-            prefix = backtrace_prefix(wine_home, scratch)
+            env, trace = backtrace_env(wine_home, scratch)
             for index, sample, label, *_ in failures:
                 exe = scratch / f"run{index:05d}" / f"{tag}-{index:05d}.exe"
-                env = dict(os.environ, WINEPREFIX=str(prefix), HOME=str(wine_home / "home"), WINEDEBUG="-all")
-                env.pop("DISPLAY", None)
-                try:
-                    trace = subprocess.run(["timeout", "-k", "5", "60", "wine", str(exe)], cwd=exe.parent, env=env,
-                                           capture_output=True, timeout=90).stderr.decode(errors="replace")
-                except subprocess.TimeoutExpired:
-                    trace = "(no end)"
-                print(f"\n=== {sample} {label}\n" + "\n".join(
-                    line for line in trace.splitlines() if line.strip() and not line.startswith("0x"))[-4000:])
+                print(f"\n=== {sample} {label}\n{backtrace(env, trace, exe)}", flush=True)
+            subprocess.run(["wineserver", "-k"], env=env, timeout=60)
         return 1 if failures else 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
