@@ -47,9 +47,9 @@ def env_path(name):
 class Entry:
     """A PATCH or IMG resource: where its directory entries and data live in the file."""
 
-    def __init__(self, type_name, ident, lang_entry_at, data_entry_at, rva, size, data_at):
+    def __init__(self, type_name, ident, name_entry_at, lang_entry_at, data_entry_at, rva, size, data_at):
         self.type_name, self.ident = type_name, ident
-        self.lang_entry_at, self.data_entry_at = lang_entry_at, data_entry_at
+        self.name_entry_at, self.lang_entry_at, self.data_entry_at = name_entry_at, lang_entry_at, data_entry_at
         self.rva, self.size, self.data_at = rva, size, data_at
 
     def __repr__(self):
@@ -73,7 +73,6 @@ class Image:
         self.rsrc_rva = rsrc_rva
         self.rsrc_at = self.offset(rsrc_rva)
         self.entries = []
-        self.type_entries = {}  # type name -> file offset of its entry in the root directory
         self._walk()
 
     def offset(self, rva):
@@ -97,18 +96,16 @@ class Image:
         return name
 
     def _walk(self):
-        for type_at, type_name, type_target in self._entries(self.rsrc_at):
+        for _, type_name, type_target in self._entries(self.rsrc_at):
             kind = self._name(type_name)
             if kind not in RT_NAMES:
                 continue
-            self.type_entries[kind] = type_at
             for name_at, ident, name_target in self._entries(self.rsrc_at + (type_target & 0x7FFFFFFF)):
                 for lang_at, _lang, data_offset in self._entries(self.rsrc_at + (name_target & 0x7FFFFFFF)):
                     data_entry = self.rsrc_at + data_offset
                     rva, size = struct.unpack_from("<II", self.data, data_entry)
-                    self.entries.append(Entry(kind, self._name(ident), lang_at, data_entry, rva, size,
+                    self.entries.append(Entry(kind, self._name(ident), name_at, lang_at, data_entry, rva, size,
                                               self.offset(rva)))
-                    self.entries[-1].name_entry_at = name_at
 
 
 # Mutations -------------------------------------------------------------------
