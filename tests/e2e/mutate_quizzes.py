@@ -7,11 +7,11 @@ then the board), crash or hang. Any crash or hang fails the run.
 
     mutate_quizzes.py [--variants N] [--seed S] [--jobs J] [--keep DIR] [--backtraces]
 
-CI runs the named reproducers and 50 variants of each sample from a fixed
+CI runs the named reproducers (the clip ones play their clip) and 50 variants of each sample from a fixed
 seed. By hand, run more (--variants 500) and --backtraces, which starts each
 failing variant again with winedbg --auto in a private copy of the prefix, to
-tell a crash inside Wine's libraries from one of ours. Clips are not played:
-a clip that Wine's media control cannot decode crashes inside it.
+tell a crash inside Wine's libraries from one of ours. Damaged clips are not
+played: one that Wine's media control cannot decode crashes inside it.
 
 Environment (set by ctest): ZEMBO_WINE_HOME, ZEMBO_ROOT, ZEMBO_BIN, ZEMBO_HOST_TOOL.
 """
@@ -30,6 +30,8 @@ import time
 
 SAMPLES = ["capitales", "drapeaux", "devinettes", "mots-couleurs"]
 START_BOUND = 25.0   # seconds from start to a shown board, messages included
+PLAY_SETTLE = 3.0    # seconds for a played clip's message box to show
+PLAY_BUTTON_BASE = 6000
 CLOSE_BOUND = 20.0
 PROBE_TIMEOUT = 20
 RT_NAMES = {"PATCH", "IMG"}
@@ -228,25 +230,36 @@ def mutate(rng, original: bytes, sample, tool, work):
     return bytes(image.data), "; ".join(changes)
 
 
+# What a resource that cannot be loaded shows: (type, PATCH number or whether it is an audio clip).
+EXPECTED = {("PATCH", 104): "Erreur dans le d\xe9cryptage des reponses", ("PATCH", 105): "Erreur dans le d\xe9cryptage des codes",
+            ("IMG", True): "Impossible de charger le fichier audio."}
+
+
 def reproducers(original: bytes, sample):
-    """The faults found by hand, each named; only for the samples they apply to."""
+    """The faults found by hand: (name, bytes, clip to play or None, the messages expected)."""
     out = []
     image = Image(original)
+    past_image = [("size-0x100000", 4, 0x100000), ("size-0x7FFFFFFF", 4, 0x7FFFFFFF),
+                  ("address-past-image", 0, image.size_of_image + 0x1000)]
     for entry in image.entries:
         name = f"{entry.type_name}{entry.ident}"
-        if entry.type_name == "PATCH" or (entry.type_name == "IMG" and not clip(entry, sample) and entry.ident == 401):
-            for label, at, value in [("size-0x100000", 4, 0x100000), ("size-0x7FFFFFFF", 4, 0x7FFFFFFF),
-                                     ("address-past-image", 0, image.size_of_image + 0x1000)]:
+        # Video clips are not played: under the null display driver Wine's control crashes on any play.
+        picture = entry.type_name == "IMG" and not clip(entry, sample)
+        audio = entry.type_name == "IMG" and sample == "devinettes"
+        if entry.type_name == "PATCH" or (entry.ident == 401 and (picture or audio)):
+            for label, at, value in past_image:
                 damaged = Image(original)
                 put32(damaged, entry.data_entry_at + at, value)
-                out.append((f"{name}-{label}", bytes(damaged.data)))
-        if entry.type_name == "IMG" and not clip(entry, sample) and entry.data_at is not None:
-            head = bytes(image.data[entry.data_at:entry.data_at + 2])
-            if head == b"BM":
-                for value in (0x7FFFFFFF, 0xFFFFFFFF):
-                    damaged = Image(original)
-                    put32(damaged, entry.data_at + 14, value)
-                    out.append((f"{name}-bmp-info-size-{value:#x}", bytes(damaged.data)))
+                key = ("PATCH", entry.ident) if entry.type_name == "PATCH" else ("IMG", audio)
+                out.append((f"{name}-{label}", bytes(damaged.data), 1 if audio else None,
+                            [EXPECTED[key]] if key in EXPECTED else []))
+        if picture and entry.data_at is not None and bytes(image.data[entry.data_at:entry.data_at + 2]) == b"BM":
+            for value in (0x7FFFFFFF, 0xFFFFFFFF):
+                damaged = Image(original)
+                put32(damaged, entry.data_at + 14, value)
+                out.append((f"{name}-bmp-info-size-{value:#x}", bytes(damaged.data), None, []))
+    if sample == "devinettes":
+        out.append(("undamaged, clip 1 played", original, 1, []))
     return out
 
 
@@ -277,8 +290,20 @@ class Runner:
         except json.JSONDecodeError:
             return {}
 
-    def run(self, exe: pathlib.Path, log: pathlib.Path):
-        """(outcome, messages, detail) of one start of exe in its own folder."""
+    def message_box(self, exe_name, messages):
+        """Records and dismisses the player's message box, if one shows; whether one did."""
+        boxes = self.probe(exe_name, "boxes").get("boxes", [])
+        if not boxes:
+            return False
+        texts = [c["text"] for c in boxes[0].get("controls", []) if c.get("class") == "Static" and c["text"]]
+        messages.append(bytes(ord(ch) for ch in " / ".join(texts)).decode("cp1252", "replace"))
+        self.probe(exe_name, "press-ok")
+        time.sleep(0.3)
+        return True
+
+    def run(self, exe: pathlib.Path, log: pathlib.Path, play=None):
+        """(outcome, messages, detail) of one start of exe in its own folder,
+        with clip `play` played once the board shows."""
         workdir = exe.parent
         messages = []
         with open(log, "wb") as err:
@@ -289,14 +314,17 @@ class Runner:
             while time.monotonic() < deadline:
                 if process.poll() is not None:
                     return "crash", messages, f"exited with {process.returncode} before its board showed"
-                boxes = self.probe(exe.name, "boxes").get("boxes", [])
-                if boxes:
-                    texts = [c["text"] for c in boxes[0].get("controls", []) if c.get("class") == "Static" and c["text"]]
-                    messages.append(bytes(ord(ch) for ch in " / ".join(texts)).decode("cp1252", "replace"))
-                    self.probe(exe.name, "press-ok")
-                    time.sleep(0.3)
+                if self.message_box(exe.name, messages):
                     continue
                 if self.probe(exe.name, "tree", "--min-visible", "1", "--ready-only").get("ready"):
+                    if play is not None:
+                        if not self.probe(exe.name, "click", "--id", str(PLAY_BUTTON_BASE + play)).get("clicked"):
+                            return "hang", messages, f"no play button {play}"
+                        settle = time.monotonic() + PLAY_SETTLE
+                        while time.monotonic() < settle and not self.message_box(exe.name, messages):
+                            if process.poll() is not None:
+                                return "crash", messages, f"exited with {process.returncode} playing clip {play}"
+                            time.sleep(0.2)
                     self.probe(exe.name, "close")
                     try:
                         status = process.wait(timeout=CLOSE_BOUND)
@@ -380,27 +408,30 @@ def main():
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="zembo-mutate-"))
     try:
         originals = build_samples(tool, root, bin_dir, scratch)
-        jobs = []  # (sample, label, bytes)
+        jobs = []  # (sample, label, bytes, clip to play)
+        expected = {}  # (sample, label) of a reproducer: the messages it must show
         rng = random.Random(args.seed)
         for sample in args.samples.split(","):
             original = originals[sample]
-            jobs.append((sample, "undamaged", original))
-            jobs += [(sample, label, data) for label, data in reproducers(original, sample)]
+            jobs.append((sample, "undamaged", original, None))
+            for label, data, play, messages in reproducers(original, sample):
+                expected[sample, label] = messages
+                jobs.append((sample, label, data, play))
             for i in range(args.variants):
                 data, what = mutate(rng, original, sample, tool, scratch)
-                jobs.append((sample, f"v{i:04d}: {what}", data))
+                jobs.append((sample, f"v{i:04d}: {what}", data, None))
 
         runner = Runner(wine_home, root, bin_dir)
         # The probe tells players apart by their file names, also across campaigns run side by side.
         tag = f"z{os.getpid() % 100000:05d}"
 
         def one(index_job):
-            index, (sample, label, data) = index_job
+            index, (sample, label, data, play) = index_job
             folder = scratch / f"run{index:05d}"
             folder.mkdir()
             exe = folder / f"{tag}-{index:05d}.exe"
             exe.write_bytes(data)
-            outcome, messages, detail = runner.run(exe, folder / "wine.log")
+            outcome, messages, detail = runner.run(exe, folder / "wine.log", play)
             return index, sample, label, outcome, messages, detail
 
         results = []
@@ -420,6 +451,11 @@ def main():
             counts = {k: sum(1 for r in results if r[1] == sample and r[3] == k) for k in ("clean", "message", "crash", "hang")}
             print(f"{sample:14} {counts['clean']:6} {counts['message']:8} {counts['crash']:6} {counts['hang']:6}")
 
+        # A named reproducer must also show exactly its messages; a picture, none.
+        wrong = [r for r in results if (r[1], r[2]) in expected and r[3] in ("clean", "message")
+                 and r[4] != expected[r[1], r[2]]]
+        for r in wrong:
+            print(f"{r[1]:14} WRONG    {r[2]}: showed {r[4]}, expected {expected[r[1], r[2]]}")
         failures = [r for r in results if r[3] in ("crash", "hang")]
         if args.keep and failures:
             args.keep.mkdir(parents=True, exist_ok=True)
@@ -432,7 +468,7 @@ def main():
                 exe = scratch / f"run{index:05d}" / f"{tag}-{index:05d}.exe"
                 print(f"\n=== {sample} {label}\n{backtrace(env, trace, exe)}", flush=True)
             subprocess.run(["wineserver", "-k"], env=env, timeout=60)
-        return 1 if failures else 0
+        return 1 if failures or wrong else 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

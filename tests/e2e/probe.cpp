@@ -5,6 +5,7 @@
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
+//   zembo-probe click --id N [--class NAME]       clicks the button N below the top-level window
 // --exe FILE limits every mode to the windows of processes started from FILE
 // (its name, any case), so that several players can run side by side.
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
@@ -254,8 +255,23 @@ int postClose(const std::string& wantedClass, DWORD waitMs) {
   return 0;
 }
 
+// Clicks a button below the top window as the mouse would (BM_CLICK).
+int clickButton(const std::string& wantedClass, long id) {
+  std::vector<HWND> tops = topWindows(wantedClass, false, 0);
+  if (!tops.empty()) {
+    for (HWND w : descendants(tops.front())) {
+      if (GetWindowLongPtrA(w, GWLP_ID) != id) continue;
+      PostMessageA(w, BM_CLICK, 0, 0);
+      std::printf("{\"clicked\": true, \"button\": %s}\n", handleText(w).c_str());
+      return 0;
+    }
+  }
+  std::printf("{\"clicked\": false}\n");
+  return 2;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS]; any with --exe FILE\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME]; any with --exe FILE\n");
   return 1;
 }
 
@@ -268,6 +284,7 @@ int main(int argc, char** argv) {
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;
   bool readyOnly = false;
+  long controlId = -1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--class" && i + 1 < argc) {
@@ -275,6 +292,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--min-visible" && i + 1 < argc) {
       minVisible = std::strtol(argv[++i], nullptr, 10);
       if (minVisible < 0) return usage();
+    } else if (arg == "--id" && i + 1 < argc) {
+      controlId = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--exe" && i + 1 < argc) {
       wantedExe = argv[++i];
       for (char& c : wantedExe) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -293,6 +312,8 @@ int main(int argc, char** argv) {
     status = printMessageBoxes(waitMs);
   } else if (mode == "close") {
     status = postClose(wantedClass, waitMs);
+  } else if (mode == "click" && controlId >= 0) {
+    status = clickButton(wantedClass, controlId);
   } else if (mode == "press-ok") {
     status = pressOk(waitMs);
   } else {
