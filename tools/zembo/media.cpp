@@ -80,8 +80,16 @@ std::string tooLarge(int64_t w, int64_t h) {
          " pixels, far more than a 260 x 260 box needs";
 }
 
-// Every pixel stb_image decodes from b, with tail appended; empty when it fails.
-std::vector<uint8_t> decodedPixels(const std::vector<uint8_t>& b, const std::vector<uint8_t>& tail = {}) {
+// Whether stb_image decodes every pixel of b.
+bool decodes(const std::vector<uint8_t>& b) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels, 0);
+  stbi_image_free(pixels);
+  return pixels != nullptr;
+}
+
+// Every pixel stb_image decodes from b with tail appended; empty when it fails.
+std::vector<uint8_t> decodedPixels(const std::vector<uint8_t>& b, const std::vector<uint8_t>& tail) {
   std::vector<uint8_t> whole(b);
   whole.insert(whole.end(), tail.begin(), tail.end());
   int w = 0, h = 0, channels = 0;
@@ -148,7 +156,7 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
     return true;
   }
   // stb_image is built without BMP: a BMP's size checks are its whole check.
-  if (type == MediaType::Bmp || !decodedPixels(b).empty()) return true;
+  if (type == MediaType::Bmp || decodes(b)) return true;
   error = std::string("a picture that does not decode (") + stbi_failure_reason() + ")";
   return false;
 }
