@@ -2,6 +2,8 @@
 // checked against the length before it is read.
 #include "quiz/picture_header.h"
 
+#include <cstring>
+
 namespace {
 
 uint16_t le16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
@@ -145,10 +147,12 @@ PictureCheck walkJpeg(const uint8_t* b, uint64_t length, PictureHeader& h, bool 
     // byte), a restart marker or further 0xFF fill; anything else is a marker.
     bool marked = false;
     while (!marked && at < length) {
-      if (b[at] != 0xFF) {
-        ++at;
-        continue;
+      const void* found = std::memchr(b + at, 0xFF, static_cast<size_t>(length - at));
+      if (!found) {
+        at = length;
+        break;
       }
+      at = static_cast<uint64_t>(static_cast<const uint8_t*>(found) - b);
       uint64_t next = at + 1;
       while (next < length && b[next] == 0xFF) ++next;
       if (next >= length) break;

@@ -432,6 +432,14 @@ def main():
             exe = folder / f"{tag}-{index:05d}.exe"
             exe.write_bytes(data)
             outcome, messages, detail = runner.run(exe, folder / "wine.log", play)
+            if outcome in ("crash", "hang"):
+                # Ours fail every time; a start that Wine itself fails now and then (seen
+                # once in 1,639 under load, exit status 1) passes the second time.
+                shutil.copy(folder / "wine.log", folder / "first-wine.log")
+                again = runner.run(exe, folder / "wine.log", play)
+                if again[0] not in ("crash", "hang"):
+                    print(f"{sample:14} flaky    {label}: {outcome} ({detail}), then {again[0]}", flush=True)
+                    outcome, messages, detail = again
             return index, sample, label, outcome, messages, detail
 
         results = []
@@ -461,6 +469,7 @@ def main():
             args.keep.mkdir(parents=True, exist_ok=True)
             for index, sample, label, outcome, _, detail in failures:
                 shutil.copy(scratch / f"run{index:05d}" / f"{tag}-{index:05d}.exe", args.keep / f"{sample}-{index:05d}.exe")
+                shutil.copy(scratch / f"run{index:05d}" / "wine.log", args.keep / f"{sample}-{index:05d}.log")
                 (args.keep / f"{sample}-{index:05d}.txt").write_text(f"{outcome}: {label}; {detail}\n")
         if args.backtraces and failures:
             env, trace = backtrace_env(wine_home, scratch)
