@@ -11,6 +11,7 @@
 #include "media/clip_folder.h"
 #include "quiz/format_text.h"
 #include "quiz/message_seam.h"
+#include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -176,21 +177,18 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
   extractedClip[0] = L'\0';
   if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceNumber), "img");
-  if (found == nullptr) return 0;
-  DWORD size = SizeofResource(module, found);
-  HGLOBAL loaded = LoadResource(module, found);
-  if (loaded == nullptr) {
+  const ResourceBytes clipBytes = findResourceBytes(nullptr, "img", resourceNumber);
+  if (!clipBytes.found) return 0;
+  if (clipBytes.size != 0 && clipBytes.bytes == nullptr) {
     showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."
                                          : "Impossible de charger le fichier vid\xE9o.",
                 "Information");
     return 0;
   }
-  const void* data = LockResource(loaded);
+  const void* data = clipBytes.bytes;
+  const DWORD size = clipBytes.size;
   if (data == nullptr) return 0;
   bool written = writeClipFile(mediaType, clip, data, size, extractedClip);
-  FreeResource(loaded);
   if (!written) {
     showMessage("Impossible de jouer cet extrait : son fichier n'a pas pu \xEAtre \xE9" "crit dans le dossier "
                 "temporaire.",

@@ -43,23 +43,6 @@ void replaceBackgroundBrush(Quiz& quiz) {
   quiz.backgroundBrush = next;
 }
 
-struct PatchResource {
-  bool found;
-  DWORD size;
-  const uint8_t* bytes;  // none when the resource is empty or cannot be loaded
-};
-
-// A PATCH resource of the running executable (no module handle).
-PatchResource findPatch(int number) {
-  HRSRC info = FindResourceA(nullptr, MAKEINTRESOURCEA(number), kPatchType);
-  if (!info) return {false, 0, nullptr};
-  DWORD size = SizeofResource(nullptr, info);
-  if (size == 0) return {true, 0, nullptr};
-  HGLOBAL handle = LoadResource(nullptr, info);
-  const void* bytes = handle ? LockResource(handle) : nullptr;
-  return {true, size, static_cast<const uint8_t*>(bytes)};
-}
-
 // A decoded block, released when it goes out of scope.
 struct DecodedBlock {
   uint8_t* bytes = nullptr;
@@ -74,7 +57,7 @@ struct DecodedBlock {
 
 // False for anything but a complete decode; a partial buffer handed back with
 // a failure is released all the same.
-bool decodePatch(const PatchResource& resource, DecodedBlock& block) {
+bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
   if (!resource.bytes || resource.size > static_cast<DWORD>(INT32_MAX)) return false;
   int32_t reported = 0;
   LzwResult result =
@@ -93,6 +76,31 @@ void dropDamagedDefinition(Quiz& quiz) {
 }
 
 }  // namespace
+
+bool insideModuleImage(HMODULE module, const void* data, uint64_t size) {
+  if (!module) module = GetModuleHandleA(nullptr);
+  // The headers of a loaded module are the loader's own, checked when it mapped them.
+  const auto* base = reinterpret_cast<const uint8_t*>(module);
+  if (!base || !data) return false;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+  const uint64_t imageSize = nt->OptionalHeader.SizeOfImage;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(base), at = reinterpret_cast<uintptr_t>(data);
+  return at >= start && size <= imageSize && at - start <= imageSize - size;
+}
+
+ResourceBytes findResourceBytes(HMODULE module, const char* type, int id) {
+  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+  if (!info) return {false, 0, nullptr};
+  const DWORD size = SizeofResource(module, info);
+  if (size == 0) return {true, 0, nullptr};
+  HGLOBAL handle = LoadResource(module, info);
+  const void* bytes = handle ? LockResource(handle) : nullptr;
+  if (!insideModuleImage(module, bytes, size)) bytes = nullptr;
+  return {true, size, static_cast<const uint8_t*>(bytes)};
+}
 
 void initQuiz(Quiz& quiz) {
   setQuizDefaults(quiz);
@@ -126,7 +134,7 @@ void freeQuiz(Quiz& quiz) {
 }
 
 void loadQuizResources(Quiz& quiz) {
-  PatchResource definition = findPatch(kDefinitionResource);
+  ResourceBytes definition = findResourceBytes(nullptr, kPatchType, kDefinitionResource);
   if (!definition.found || definition.size == 0) {
     setBuiltInQuiz(quiz);
     return;
@@ -141,7 +149,7 @@ void loadQuizResources(Quiz& quiz) {
     replaceBackgroundBrush(quiz);
   }
 
-  PatchResource codes = findPatch(kRewardCodesResource);
+  ResourceBytes codes = findResourceBytes(nullptr, kPatchType, kRewardCodesResource);
   if (!codes.found) {
     showMessage(kCodesAbsent, kLoaderCaption);
     return;

@@ -1,5 +1,6 @@
-// Pictures from IMG resources: decoded by the OLE picture loader, then
-// stretched with halftoning to fit a box with their proportions kept.
+// Pictures from IMG resources: their headers checked, decoded by the OLE
+// picture loader, then stretched with halftoning to fit a box with their
+// proportions kept.
 #include "ui/pictures.h"
 
 #include <ole2.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quiz/picture_header.h"
+#include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 #include "ui/fit_size.h"
 
@@ -48,14 +51,8 @@ HBITMAP copyPictureBitmap(IPicture* picture) {
 }  // namespace
 
 HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight) {
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
-  if (!found) return nullptr;
-  HGLOBAL loaded = LoadResource(module, found);
-  if (!loaded) return nullptr;
-  DWORD size = SizeofResource(module, found);
-  const void* bytes = LockResource(loaded);
-  HBITMAP full = bytes ? decodePicture(bytes, size) : nullptr;
-  FreeResource(loaded);
+  const ResourceBytes resource = findResourceBytes(module, type, id);
+  HBITMAP full = resource.bytes ? decodePicture(resource.bytes, resource.size) : nullptr;
   if (!full) return nullptr;
   HBITMAP scaled = scaleBitmapToFit(full, maxWidth, maxHeight);
   DeleteObject(full);
@@ -64,6 +61,9 @@ HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWid
 
 HBITMAP decodePicture(const void* bytes, DWORD length) {
   if (!bytes || length == 0 || length > static_cast<DWORD>(LONG_MAX)) return nullptr;
+  // The system's decoders trust these headers; some crash on damaged ones.
+  PictureHeader header;
+  if (readPictureHeader(static_cast<const uint8_t*>(bytes), length, header) != PictureCheck::Ok) return nullptr;
   ComScope com;
   // The stream works on its own copy, never on the read-only resource.
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);

@@ -7,9 +7,13 @@
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
 //   zembo-probe post HWND MESSAGE WPARAM LPARAM   posts one message (numbers in C notation),
 //                                                 as a device driver would: a wheel delta no mouse here makes
+//   zembo-probe click --id N [--class NAME]       clicks the button N below the top-level window
+// --exe FILE limits every mode to the windows of processes started from FILE
+// (its name, any case), so that several players can run side by side.
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +102,25 @@ std::string windowJson(HWND w) {
          ", \"client\": " + rectJson(client) + "}";
 }
 
+std::string wantedExe;  // --exe, lower case; empty for every process
+
+bool ownedByWantedExe(HWND w) {
+  if (wantedExe.empty()) return true;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  char path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  const bool named = QueryFullProcessImageNameA(process, 0, path, &size) != 0;
+  CloseHandle(process);
+  if (!named) return false;
+  std::string name(path, size);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == wantedExe;
+}
+
 struct TopSearch {
   std::string wantedClass;
   bool visibleOnly;
@@ -107,7 +130,8 @@ struct TopSearch {
 BOOL CALLBACK collectTop(HWND w, LPARAM data) {
   auto* search = reinterpret_cast<TopSearch*>(data);
   if (search->found.size() >= static_cast<size_t>(kMaxWindows)) return FALSE;
-  if (className(w) == search->wantedClass && (!search->visibleOnly || IsWindowVisible(w))) search->found.push_back(w);
+  if (className(w) == search->wantedClass && (!search->visibleOnly || IsWindowVisible(w)) && ownedByWantedExe(w))
+    search->found.push_back(w);
   return TRUE;
 }
 
@@ -247,8 +271,23 @@ int postMessage(char** args) {
   return posted ? 0 : 2;
 }
 
+// Clicks a button below the top window as the mouse would (BM_CLICK).
+int clickButton(const std::string& wantedClass, long id) {
+  std::vector<HWND> tops = topWindows(wantedClass, false, 0);
+  if (!tops.empty()) {
+    for (HWND w : descendants(tops.front())) {
+      if (GetWindowLongPtrA(w, GWLP_ID) != id) continue;
+      PostMessageA(w, BM_CLICK, 0, 0);
+      std::printf("{\"clicked\": true, \"button\": %s}\n", handleText(w).c_str());
+      return 0;
+    }
+  }
+  std::printf("{\"clicked\": false}\n");
+  return 2;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
   return 1;
 }
 
@@ -267,6 +306,7 @@ int main(int argc, char** argv) {
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;
   bool readyOnly = false;
+  long controlId = -1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--class" && i + 1 < argc) {
@@ -274,6 +314,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--min-visible" && i + 1 < argc) {
       minVisible = std::strtol(argv[++i], nullptr, 10);
       if (minVisible < 0) return usage();
+    } else if (arg == "--id" && i + 1 < argc) {
+      controlId = std::strtol(argv[++i], nullptr, 10);
+    } else if (arg == "--exe" && i + 1 < argc) {
+      wantedExe = argv[++i];
+      for (char& c : wantedExe) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else if (arg == "--ready-only") {
       readyOnly = true;
     } else if (arg == "--wait" && i + 1 < argc) {
@@ -289,6 +334,8 @@ int main(int argc, char** argv) {
     status = printMessageBoxes(waitMs);
   } else if (mode == "close") {
     status = postClose(wantedClass, waitMs);
+  } else if (mode == "click" && controlId >= 0) {
+    status = clickButton(wantedClass, controlId);
   } else if (mode == "press-ok") {
     status = pressOk(waitMs);
   } else {

@@ -5,7 +5,7 @@ find_program(ZEMBO_MINGW_WINDRES x86_64-w64-mingw32-windres)
 set(tool_stub ${CMAKE_CURRENT_BINARY_DIR}/tool-stub.exe)
 add_custom_command(OUTPUT ${tool_stub}
   COMMAND ${ZEMBO_MINGW_WINDRES} ${CMAKE_CURRENT_SOURCE_DIR}/tool_stub/stub.rc -O coff -o tool-stub-res.o
-  COMMAND ${ZEMBO_MINGW_GCC} -s -o ${tool_stub} ${CMAKE_CURRENT_SOURCE_DIR}/tool_stub/stub.c tool-stub-res.o
+  COMMAND ${ZEMBO_MINGW_GCC} -s -Wl,--subsystem,windows -o ${tool_stub} ${CMAKE_CURRENT_SOURCE_DIR}/tool_stub/stub.c tool-stub-res.o
   DEPENDS tool_stub/stub.c tool_stub/stub.rc
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Building the tool tests' stand-in player")

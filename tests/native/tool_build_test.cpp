@@ -1,5 +1,7 @@
 // zembo build and zembo dump: the resources a quiz exe carries, the
 // all-or-nothing writes, and build -> dump -> build giving the same bytes.
+#include <sys/stat.h>
+
 #include "pe_resources.h"
 #include "quiz/lzw.h"
 #include "tool_support.h"
@@ -62,11 +64,11 @@ TEST_F(ToolBuild, TextQuizCarriesItsDefinitionAndCodesBesideTheStubsResources) {
                         "\x00\x10\x20\x30", 64));
   EXPECT_EQ(decode(resources["PATCH #105"].data), "\r\nOR\r\n");
   EXPECT_EQ(resources.count("IMG #401"), 0u) << "the stub's old quiz picture is dropped";
-  for (const char* kept : {"#10 #1001", "#10 #1003"}) {
+  for (const char* kept : {"#5 #1001", "#5 #1002", "#10 #1003"}) {
     ASSERT_EQ(resources.count(kept), 1u) << kept;
     EXPECT_EQ(resources[kept].data, stub[kept].data) << kept;
   }
-  for (const auto& [name, r] : resources) EXPECT_EQ(r.language, stub["#10 #1001"].language) << name;
+  for (const auto& [name, r] : resources) EXPECT_EQ(r.language, stub["#5 #1001"].language) << name;
 }
 
 TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
@@ -224,6 +226,117 @@ TEST_F(ToolBuild, DumpRefusesWhatIsNotAQuizExe) {
   for (const char* absent : {"a", "b", "c", "d"}) EXPECT_FALSE(fs::exists(scratch / absent)) << absent;
   EXPECT_EQ(listFolder(scratch / "full"), std::vector<std::string>{"keep"});
   EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"capitales", "capitales.exe", "cut.exe", "full", "notes.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t get16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+size_t coffHeader(const std::string& pe) { return get16(pe, 0x3c) + 4; }
+void set16(std::string& b, size_t at, uint16_t v) {
+  b[at] = char(v & 0xFF);
+  b[at + 1] = char(v >> 8);
+}
+
+// The stand-in player with its resources replaced by `resources`.
+std::string withResources(const std::string& stub, const std::vector<PeResource>& resources) {
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(writePeResources(std::vector<uint8_t>(stub.begin(), stub.end()), resources, out, error)) << error;
+  return std::string(out.begin(), out.end());
+}
+
+TEST_F(ToolBuild, OnlyThe64BitGuiPlayerWithItsDialogsIsAcceptedAsStub) {
+  const std::string stub = readText(ZEMBO_TEST_STUB);
+  std::vector<PeResource> all;
+  std::string error;
+  ASSERT_TRUE(readPeResources(std::vector<uint8_t>(stub.begin(), stub.end()), all, error)) << error;
+  std::vector<PeResource> without1002, dialogAsData;
+  for (const PeResource& r : all) {
+    if (!(r.type == "#5" && r.name == "#1002")) without1002.push_back(r);
+    if (r.type == "#5") dialogAsData.push_back(PeResource{"#10", r.name, r.language, r.data});
+  }
+  std::string dll = stub, console = stub, object = stub;
+  set16(dll, coffHeader(dll) + 18, get16(dll, coffHeader(dll) + 18) | 0x2000);
+  set16(console, coffHeader(console) + 20 + 68, 3);
+  set16(object, coffHeader(object) + 18, get16(object, coffHeader(object) + 18) & ~0x0002);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"a DLL", dll, "is a DLL, not a program"},
+      {"a console program", console, "is a console program"},
+      {"an unfinished image", object, "not a runnable image"},
+      {"a 32-bit program", readText(fs::path(ZEMBO_ROOT) / "fuzz/corpus/pe_resources_fuzz/pe32_rsrc_last"), "a 32-bit program"},
+      {"no dialog 1002", withResources(stub, without1002), "no dialog template 1002"},
+      {"dialogs stored as data", withResources(stub, dialogAsData), "no dialog template 1001"},
+      {"no resources at all", withResources(stub, {}), "no dialog template 1001"},
+  };
+  const fs::path dir = quiz("capitales", kTextQuiz);
+  for (const Case& c : cases) {
+    writeBytes(scratch / "stub.exe", c.bytes);
+    const ToolRun run = runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player",
+                                 (scratch / "stub.exe").string()});
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.out;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("zembo-player.exe"), std::string::npos) << "says how to mend: " << run.err;
+    EXPECT_FALSE(fs::exists(scratch / "out.exe")) << c.name;
+  }
+  writeBytes(scratch / "stub.exe", stub);
+  EXPECT_EQ(runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player", (scratch / "stub.exe").string()}).status, 0);
+}
+
+// Every file the tool writes goes through a temporary and a rename; whatever
+// is at the path and is not a regular file must stay what it was.
+TEST_F(ToolBuild, OutputsThatAreNoRegularFileOrTheToolItselfAreRefused) {
+  const fs::path dir = quiz("capitales", kTextQuiz);
+  ASSERT_EQ(build(dir, scratch / "quiz.exe").status, 0);
+  writeBytes(scratch / "block", "abc");
+  ASSERT_EQ(runTool({"lzw", "encode", (scratch / "block").string(), (scratch / "block.lzw").string()}).status, 0);
+  ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
+  writeBytes(scratch / "target", "kept");
+  fs::create_symlink(scratch / "target", scratch / "link");
+  fs::create_directories(scratch / "folder");
+  fs::create_directories(scratch / "empty");
+  fs::create_symlink(scratch / "empty", scratch / "folder-link");
+  const fs::path tool = scratch / "bin" / "zembo";
+  fs::create_directories(tool.parent_path());
+  fs::copy_file(ZEMBO_TOOL, tool);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"build -o FIFO", {"build", dir.string(), "-o", (scratch / "fifo").string()}, "is a FIFO"},
+      {"build -o symlink", {"build", dir.string(), "-o", (scratch / "link").string()}, "is a symbolic link"},
+      {"build -o folder", {"build", dir.string(), "-o", (scratch / "folder").string()}, "is a folder"},
+      {"build -o the tool", {"build", dir.string(), "-o", tool.string()}, "the zembo tool itself"},
+      {"lzw encode to a FIFO", {"lzw", "encode", (scratch / "block").string(), (scratch / "fifo").string()}, "is a FIFO"},
+      {"lzw decode to a symlink", {"lzw", "decode", (scratch / "block.lzw").string(), (scratch / "link").string()}, "is a symbolic link"},
+      {"lzw decode over the tool", {"lzw", "decode", (scratch / "block.lzw").string(), tool.string()}, "the zembo tool itself"},
+      {"dump into a symlink", {"dump", (scratch / "quiz.exe").string(), (scratch / "folder-link").string()}, "is a symbolic link"},
+  };
+  const std::string toolBefore = readText(tool);
+  for (Case& c : cases) {
+    if (c.args[0] == "build") c.args.insert(c.args.end(), {"--player", ZEMBO_TEST_STUB});
+    // A copy of the tool, so that writing over "the tool itself" is tried on one made here.
+    const ToolRun run = runToolAt(tool, c.args, scratch);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(scratch / "fifo")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(scratch / "link")));
+  EXPECT_EQ(readText(scratch / "target"), "kept");
+  EXPECT_TRUE(fs::is_empty(scratch / "folder"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(scratch / "folder-link")));
+  EXPECT_EQ(readText(tool), toolBefore);
+
+  // An existing regular file is still replaced, as build tools do.
+  writeBytes(scratch / "old.exe", "an older quiz");
+  ASSERT_EQ(build(dir, scratch / "old.exe").status, 0);
+  EXPECT_NE(readText(scratch / "old.exe"), "an older quiz");
 }
 
 }  // namespace

@@ -297,3 +297,67 @@ TEST_F(ToolCheck, MessagesComeInTheOrderOfTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string sample(const char* name) { return readText(fs::path(ZEMBO_ROOT) / "examples" / "drapeaux" / name); }
+
+// check decodes each picture whole; build only walks its structure to the
+// end, which finds a file that ends early without the cost of decoding.
+TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
+  const std::string jpeg = sample("france.jpg"), gif = sample("belgique.gif"), bmp = sample("autriche.bmp");
+  ASSERT_GT(jpeg.size(), 2000u);
+  std::string twoComponents = jpeg;  // a frame header stb_image refuses, of a sound structure
+  const size_t frame = twoComponents.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  twoComponents[frame + 9] = 2;
+  std::string hugeInfo = bmp;
+  hugeInfo.replace(14, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* atCheck;  // substring of the one problem, or of the one warning after "~"
+    const char* atBuild;
+  };
+  const Case cases[] = {
+      {"whole JPEG", jpeg, "", ""},
+      {"JPEG cut after 300 bytes", jpeg.substr(0, 300), "the JPEG ends inside a segment", "the JPEG ends inside a segment"},
+      {"JPEG cut inside its scan", jpeg.substr(0, 2000), "a JPEG cut short inside its picture data",
+       "~without its end marker (FF D9)"},
+      {"JPEG lacking only its end marker", jpeg.substr(0, jpeg.size() - 2), "~without its end marker (FF D9)",
+       "~without its end marker (FF D9)"},
+      {"JPEG that does not decode", twoComponents, "does not decode", ""},
+      {"GIF without its trailer", gif.substr(0, gif.size() - 1), "the GIF ends before its trailer",
+       "the GIF ends before its trailer"},
+      {"BMP cut in its rows", bmp.substr(0, bmp.size() - 10), "the BMP ends inside its pixel rows",
+       "the BMP ends inside its pixel rows"},
+      {"BMP info size 0x7FFFFFFF", hugeInfo, "a size no BMP version has", "a size no BMP version has"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = quiz(c.name, "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.img\"\n",
+                              {{"p.img", c.bytes}});
+    for (const PictureDepth depth : {PictureDepth::Decode, PictureDepth::Structure}) {
+      const std::string expected = depth == PictureDepth::Decode ? c.atCheck : c.atBuild;
+      const char* at = depth == PictureDepth::Decode ? "check" : "build";
+      QuizSource source;
+      std::vector<Problem> problems;
+      CompiledQuiz compiled;
+      ASSERT_TRUE(readQuizSource(dir, source, problems));
+      compileQuiz(source, compiled, problems, {}, depth);
+      const bool warning = !expected.empty() && expected[0] == '~';
+      const std::vector<Problem>& found = warning ? compiled.warnings : problems;
+      const std::vector<Problem>& none = warning ? problems : compiled.warnings;
+      EXPECT_TRUE(none.empty()) << c.name << " at " << at << ": " << describeProblem(none[0]);
+      if (expected.empty()) {
+        EXPECT_TRUE(found.empty()) << c.name << " at " << at << ": " << describeProblem(found[0]);
+        continue;
+      }
+      ASSERT_EQ(found.size(), 1u) << c.name << " at " << at;
+      const std::string line = describeProblem(found[0]);
+      EXPECT_NE(line.find(expected.substr(warning ? 1 : 0)), std::string::npos) << c.name << " at " << at << ": " << line;
+      EXPECT_NE(line.find("\"p.img\""), std::string::npos) << "the file is named: " << line;
+    }
+  }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The tool's small commands run as a subprocess: lzw, judge, play and help.
+#include "files.h"
 #include "tool_support.h"
 
 using ToolCommands = ScratchTest;
@@ -19,6 +20,30 @@ TEST_F(ToolCommands, LzwEncodeWritesTheStoredBlockAndDecodeGivesItBack) {
   ASSERT_EQ(runTool({"lzw", "encode", (scratch / "big").string(), (scratch / "big.lzw").string()}).status, 0);
   ASSERT_EQ(runTool({"lzw", "decode", (scratch / "big.lzw").string(), (scratch / "big.back").string()}).status, 0);
   EXPECT_EQ(readText(scratch / "big.back"), big);
+}
+
+TEST_F(ToolCommands, LzwWritesToStandardOutputForADash) {
+  writeBytes(scratch / "abc", "abc");
+  ToolRun run = runTool({"lzw", "encode", (scratch / "abc").string(), "-"}, scratch);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string("\x30\x98\x8C\x70\x00\x00", 6));
+  writeBytes(scratch / "abc.lzw", run.out);
+  run = runTool({"lzw", "decode", (scratch / "abc.lzw").string(), "-"}, scratch);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "abc");
+  EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"abc", "abc.lzw"})) << "no file named -";
+}
+
+// zembo.exe refuses these on Windows, where writing to them reaches a device.
+TEST(ToolOutputs, WindowsDeviceNamesAreKnownInEverySpelling) {
+  for (const char* device : {"NUL", "nul", "CON", "con.txt", "C:\\out\\NUL.exe", "aux ", "COM1", "lpt9.lzw", "prn:",
+                             "D:con", "sub/CONOUT$", "\\\\.\\PhysicalDrive0", "//./nul", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
+    EXPECT_TRUE(isWindowsDeviceName(device)) << device;
+  }
+  for (const char* file : {"quiz.exe", "null", "console.exe", "COM10", "com0", "lpt", "nul/quiz.exe", "C:\\con\\quiz.exe",
+                           "\\\\?\\C:\\quiz.exe", "aux-quiz.exe"}) {
+    EXPECT_FALSE(isWindowsDeviceName(file)) << file;
+  }
 }
 
 TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {

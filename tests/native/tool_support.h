@@ -94,12 +94,12 @@ inline std::string shellQuote(const std::string& s) {
   return q + "'";
 }
 
-// Runs the built tool with args in cwd; prefix goes before the command (environment).
-inline ToolRun runTool(const std::vector<std::string>& args, const fs::path& cwd = fs::temp_directory_path(),
-                       const std::string& prefix = "") {
+// Runs the tool at `tool` with args in cwd; prefix goes before the command (environment).
+inline ToolRun runToolAt(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::string& prefix = "") {
   static int counter = 0;
   const fs::path out = fs::temp_directory_path() / ("zembo-tool-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::string command = "cd " + shellQuote(cwd.string()) + " && " + prefix + " " + shellQuote(ZEMBO_TOOL);
+  std::string command = "cd " + shellQuote(cwd.string()) + " && " + prefix + " " + shellQuote(tool.string());
   for (const std::string& a : args) command += " " + shellQuote(a);
   command += " >" + shellQuote(out.string() + ".out") + " 2>" + shellQuote(out.string() + ".err") + " </dev/null";
   const int raw = std::system(command.c_str());
@@ -107,6 +107,12 @@ inline ToolRun runTool(const std::vector<std::string>& args, const fs::path& cwd
   fs::remove(out.string() + ".out");
   fs::remove(out.string() + ".err");
   return run;
+}
+
+// Runs the built tool with args in cwd; prefix goes before the command (environment).
+inline ToolRun runTool(const std::vector<std::string>& args, const fs::path& cwd = fs::temp_directory_path(),
+                       const std::string& prefix = "") {
+  return runToolAt(ZEMBO_TOOL, args, cwd, prefix);
 }
 
 // The names in a folder, for "nothing was left behind" checks.

@@ -4,8 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/clip_files.h"
+#include "media/media_host.h"
+#include "ui/control_ids.h"
 #include "message_recorder.h"
+#include "quiz/picture_header.h"
+#include "quiz/quiz_win32.h"
 #include "ui/pictures.h"
+#include "ui/player_state.h"
 #include "win32_test_support.h"
 
 namespace {
@@ -21,6 +31,129 @@ COLORREF pixelAt(HBITMAP bitmap, int x, int y) {
 
 // JPEG and halftoning may move a solid colour by a step or two.
 bool isRed(COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) < 16 && GetBValue(c) < 16; }
+
+std::string le16(uint32_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+
+// A 2 x 2 24-bit BMP whose info-header size field says infoSize.
+std::string bmp(uint32_t infoSize) {
+  const std::string info = le32(infoSize) + le32(2) + le32(2) + le16(1) + le16(24) + std::string(24, '\0');
+  const std::string pixels(16, '\x22');
+  return "BM" + le32(uint32_t(14 + info.size() + pixels.size())) + le32(0) + le32(54) + info + pixels;
+}
+
+HBITMAP decodeBytes(const std::string& bytes) { return decodePicture(bytes.data(), static_cast<DWORD>(bytes.size())); }
+
+// The system's BMP decoder crashes on such info-header sizes; the header
+// check refuses them first, as a picture that does not decode.
+TEST(Pictures, DamagedHeadersAreRefusedBeforeTheSystemDecoderSeesThem) {
+  HBITMAP good = decodeBytes(bmp(40));
+  ASSERT_NE(good, nullptr) << "the well-formed BMP of the fixture decodes";
+  EXPECT_EQ(bitmapSize(good).cx, 2);
+  DeleteObject(good);
+  for (uint32_t infoSize : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x10000u}) {
+    EXPECT_EQ(decodeBytes(bmp(infoSize)), nullptr) << "info header size " << infoSize;
+  }
+  const std::string jpegCut("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+  EXPECT_EQ(decodeBytes(jpegCut), nullptr) << "a JPEG cut before its frame header";
+  const std::string gifNoScreen = "GIF89a" + le16(0) + le16(0) + std::string("\x00\x00\x00,", 4) + std::string(20, '\0');
+  EXPECT_EQ(decodeBytes(gifNoScreen), nullptr) << "a GIF with an empty screen";
+  EXPECT_TRUE(recordedMessages().empty()) << "refusals are silent";
+}
+
+// Windows shows a GIF at its logical screen's size; the header check says
+// when a first frame smaller than the screen makes a decoder differ.
+TEST(Pictures, AGifFrameSmallerThanItsScreenIsMeasuredAgainstTheHeader) {
+  // A 5 x 5 red frame at (3, 2) of a 20 x 10 screen, as ImageMagick writes it.
+  const std::string gif(
+      "GIF89a\x14\x00\x0a\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04\x00\x00\x00\x00\x00"
+      "\x2c\x03\x00\x02\x00\x05\x00\x05\x00\x00\x02\x04\x84\x8f\xa9\x58\x00\x3b", 45);
+  HBITMAP picture = decodeBytes(gif);
+  ASSERT_NE(picture, nullptr);
+  const SIZE size = bitmapSize(picture);
+  DeleteObject(picture);
+  PictureHeader header;
+  ASSERT_EQ(readPictureHeader(reinterpret_cast<const uint8_t*>(gif.data()), gif.size(), header), PictureCheck::Ok);
+  EXPECT_EQ(header.width, 20);
+  EXPECT_EQ(header.height, 10);
+  EXPECT_FALSE(header.sizeExact);
+  // Measured under Wine: its decoder gives the first frame, not the screen.
+  EXPECT_EQ(size.cx, 5);
+  EXPECT_EQ(size.cy, 5);
+}
+
+// Every resource read goes through this check: a damaged directory entry can
+// name any size and any data address.
+TEST(Pictures, ResourceBytesMustLieWhollyInsideTheModuleImage) {
+  HMODULE self = GetModuleHandleA(nullptr);
+  const auto* base = reinterpret_cast<const uint8_t*>(self);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const uint64_t image = nt->OptionalHeader.SizeOfImage;
+  const std::vector<uint8_t> heap(16);
+  struct Case { const char* what; const void* data; uint64_t size; bool inside; };
+  const Case cases[] = {
+      {"the whole image", base, image, true},
+      {"its last byte", base + image - 1, 1, true},
+      {"one byte past it", base + image, 1, false},
+      {"one byte too many", base, image + 1, false},
+      {"0x7FFFFFFF bytes from the headers", base + 64, 0x7FFFFFFF, false},
+      {"0x100000 bytes from near the end", base + image - 16, 0x100000, false},
+      {"before the image", base - 16, 8, false},
+      {"a heap block", heap.data(), heap.size(), false},
+      {"no address", nullptr, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(insideModuleImage(nullptr, c.data, c.size), c.inside) << c.what;
+
+  const ResourceBytes picture = findResourceBytes(nullptr, "IMG", 402);
+  ASSERT_TRUE(picture.found);
+  EXPECT_NE(picture.bytes, nullptr);
+  EXPECT_GT(picture.size, 100u);
+  const ResourceBytes missing = findResourceBytes(nullptr, "IMG", 499);
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.bytes, nullptr);
+}
+
+struct DamagedEntry {
+  const char* what;
+  DamagedResourceEntry::Field field;
+  DWORD value;
+};
+const DamagedEntry kDamagedEntries[] = {
+    {"size of the whole image", DamagedResourceEntry::Size, DamagedResourceEntry::imageSize()},
+    {"size 0x7FFFFFFF", DamagedResourceEntry::Size, 0x7FFFFFFF},
+    {"size 0xFFFFFFFF", DamagedResourceEntry::Size, 0xFFFFFFFF},
+    {"data just past the image", DamagedResourceEntry::Address, DamagedResourceEntry::imageSize()},
+    {"data far past the image", DamagedResourceEntry::Address, 0x7FFFFFF0},
+};
+
+// The memcpy of the picture, or the clip's WriteFile, read past the image.
+TEST(Pictures, AnEntryReachingPastTheImageLoadsNeitherPictureNorClip) {
+  Quiz quiz{};
+  setQuizDefaults(quiz);
+  quiz.kind = QuizKind::Audio;
+  theQuiz = &quiz;
+  DeleteFileA("zembo2.mp3");
+  for (const DamagedEntry& d : kDamagedEntries) {
+    SCOPED_TRACE(d.what);
+    recordedMessages().clear();
+    {
+      DamagedResourceEntry damage("IMG", 402, d.field, d.value);
+      EXPECT_EQ(findResourceBytes(nullptr, "IMG", 402).bytes, nullptr);
+      EXPECT_EQ(loadResourcePicture(nullptr, 402, "IMG", 260, 260), nullptr);
+      EXPECT_EQ(scaledPictureHeight(2), 0);
+      EXPECT_TRUE(recordedMessages().empty()) << "a picture fails silently";
+      EXPECT_EQ(extractMediaClip(kQuestionPictureBase + 2, kAudioMedia), 0);
+      ASSERT_EQ(recordedMessages().size(), 1u);
+      EXPECT_EQ(recordedMessages()[0].text, "Impossible de charger le fichier audio.");
+      EXPECT_FALSE(fileExists("zembo2.mp3")) << "no clip file is written";
+    }
+    HBITMAP again = loadResourcePicture(nullptr, 402, "IMG", 260, 260);
+    EXPECT_NE(again, nullptr) << "the entry as it was";
+    DeleteObject(again);
+  }
+  recordedMessages().clear();
+  theQuiz = nullptr;
+}
 
 TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
   struct {

@@ -121,6 +121,41 @@ TEST_F(LoadedQuiz, ReadsTheWholeDefinitionAndOneCodePerQuestion) {
   EXPECT_EQ(quiz.scoreFirstAnswerOnly, 1);
 }
 
+// A damaged directory entry whose data lies past the image is a resource
+// that cannot be loaded: the message of its table row, never a read outside.
+TEST(LoadedQuizDamaged, AnEntryReachingPastTheImageIsADamagedResource) {
+  struct Case {
+    const char* what;
+    int resource;
+    DamagedResourceEntry::Field field;
+    DWORD value;
+    const char* message;
+  } cases[] = {
+      {"definition past the image", 104, DamagedResourceEntry::Address, DamagedResourceEntry::imageSize() + 0x1000,
+       "Erreur dans le d\xE9" "cryptage des reponses"},
+      {"definition far past it", 104, DamagedResourceEntry::Address, 0xFFFFFFF0, "Erreur dans le d\xE9" "cryptage des reponses"},
+      {"definition of 0x7FFFFFFF bytes", 104, DamagedResourceEntry::Size, 0x7FFFFFFF,
+       "Erreur dans le d\xE9" "cryptage des reponses"},
+      {"codes past the image", 105, DamagedResourceEntry::Address, DamagedResourceEntry::imageSize(),
+       "Erreur dans le d\xE9" "cryptage des codes"},
+      {"codes of 0x100000 bytes", 105, DamagedResourceEntry::Size, 0x100000, "Erreur dans le d\xE9" "cryptage des codes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto quiz = std::make_unique<Quiz>();
+    initQuiz(*quiz);
+    recordedMessages().clear();
+    {
+      DamagedResourceEntry damage("PATCH", c.resource, c.field, c.value);
+      loadQuizResources(*quiz);
+    }
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, c.message);
+    EXPECT_EQ(quiz->firstItem != nullptr, c.resource == 105) << "the definition loads when only the codes are damaged";
+    freeQuiz(*quiz);
+  }
+}
+
 #elif defined(LOADER_DEFINITION_EMPTY)
 
 TEST_F(LoadedQuiz, EmptyDefinitionGivesTheBuiltInQuizSilently) {

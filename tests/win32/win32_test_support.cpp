@@ -69,3 +69,31 @@ void writeFile(const char* name, const std::string& bytes) {
 }
 
 bool fileExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+// A resource handle is the address of its data entry in the mapped resource
+// section, which the loader maps read-only.
+DamagedResourceEntry::DamagedResourceEntry(const char* type, int id, Field field, DWORD value) {
+  entry = reinterpret_cast<IMAGE_RESOURCE_DATA_ENTRY*>(FindResourceA(nullptr, MAKEINTRESOURCEA(id), type));
+  if (!entry) {
+    ADD_FAILURE() << "no resource " << id << " of type " << type;
+    return;
+  }
+  saved = *entry;
+  DWORD old = 0;
+  if (!VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &old)) {
+    ADD_FAILURE() << "cannot make the resource directory writable";
+    entry = nullptr;
+    return;
+  }
+  (field == Address ? entry->OffsetToData : entry->Size) = value;
+}
+
+DamagedResourceEntry::~DamagedResourceEntry() {
+  if (entry) *entry = saved;
+}
+
+DWORD DamagedResourceEntry::imageSize() {
+  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)->OptionalHeader.SizeOfImage;
+}

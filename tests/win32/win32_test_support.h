@@ -28,3 +28,21 @@ std::string readFile(const char* name);
 // Fails the test when the file cannot be made.
 void writeFile(const char* name, const std::string& bytes);
 bool fileExists(const char* name);
+
+// For its lifetime, the directory entry of resource id of type in this
+// executable gives another data address (an RVA) or size, as in a damaged
+// file; the loaded image itself is left as it was.
+class DamagedResourceEntry {
+ public:
+  enum Field { Address, Size };
+  DamagedResourceEntry(const char* type, int id, Field field, DWORD value);
+  ~DamagedResourceEntry();
+  DamagedResourceEntry(const DamagedResourceEntry&) = delete;
+  DamagedResourceEntry& operator=(const DamagedResourceEntry&) = delete;
+  // The size of this executable's image, for addresses just past it.
+  static DWORD imageSize();
+
+ private:
+  IMAGE_RESOURCE_DATA_ENTRY* entry = nullptr;
+  IMAGE_RESOURCE_DATA_ENTRY saved{};
+};

@@ -25,6 +25,11 @@ bool readCodecInput(const std::string& in, std::vector<uint8_t>& bytes, std::str
   return readFile(pathFromUtf8(in), bytes, error, kCodecFileLimit);
 }
 
+// OUT, or standard output for "-" as Unix tools do.
+bool writeOutput(const std::string& out, const std::vector<uint8_t>& bytes, std::string& error) {
+  return out == "-" ? writeStandardOutput(bytes, error) : writeFileAtomically(pathFromUtf8(out), bytes, error);
+}
+
 // A text of the quiz from an argument: Windows-1252, at most 259 bytes.
 bool argumentText(const char* what, const std::string& utf8, std::string& text, std::string& error) {
   size_t bad = 0;
@@ -68,7 +73,7 @@ int runLzwEncode(const std::string& in, const std::string& out) {
                                                       : "";
     return fail(in + ": encoding failed with " + std::string(lzwResultName(result)) + why);
   }
-  if (!writeFileAtomically(pathFromUtf8(out), block, error)) return fail(error);
+  if (!writeOutput(out, block, error)) return fail(error);
   return 0;
 }
 
@@ -91,7 +96,7 @@ int runLzwDecode(const std::string& in, const std::string& out) {
                           : "";
     return fail(in + ": decoding failed with " + std::string(lzwResultName(result)) + why);
   }
-  if (!writeFileAtomically(pathFromUtf8(out), decoded, error)) return fail(error);
+  if (!writeOutput(out, decoded, error)) return fail(error);
   return 0;
 }
 

@@ -45,7 +45,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
       }
-    }, CompileOptions{options.keepPictures});
+    }, CompileOptions{options.keepPictures, options.depth});
   }
   const size_t errors = problems.size(), warnings = compiled.warnings.size();
   problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
@@ -133,6 +133,8 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   std::string error;
   if (!findStub(player, stub, error)) return fail(error), false;
   if (samePath(out, stub)) return fail(pathToUtf8(out) + ": that is the player stub itself; write elsewhere with -o"), false;
+  const std::string refused = outputPathProblem(out);
+  if (!refused.empty()) return fail(refused), false;
   if (isUnder(out, pathFromUtf8(dir))) {
     return fail(pathToUtf8(out) + ": inside the quiz folder " + dir + "; write the exe elsewhere with -o"), false;
   }
@@ -194,7 +196,10 @@ std::string quizName(const fs::path& dir) {
 int runCheck(const std::string& dir, const BuildOptions& options) {
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, options)) return kExitFailure;
+  // Only check decodes every picture: a build walks their structure, which is far faster.
+  BuildOptions checking = options;
+  checking.depth = PictureDepth::Decode;
+  if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
   std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
               source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
   return 0;
@@ -247,6 +252,12 @@ int runDump(const std::string& exePath, const std::string& dir) {
   for (const std::string& note : notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
 
   const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    return fail(pathToUtf8(target) + ": is a symbolic link; name a new folder to dump into");
+  }
+#ifdef _WIN32
+  if (isWindowsDeviceName(pathToUtf8(target))) return fail(pathToUtf8(target) + ": names a Windows device; name a new folder");
+#endif
   if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
     return fail(pathToUtf8(target) + ": already exists; name a new folder to dump into");
   }

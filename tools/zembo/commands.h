@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+
+#include "media.h"
 #include <vector>
 
 #include "quiz_source.h"
@@ -16,6 +18,7 @@ int runJudgeQuestion(const std::string& dir, int question, int answer, const std
 struct BuildOptions {
   bool strict = false;        // warnings count as problems
   bool keepPictures = false;  // pictures stored as given, not fitted
+  PictureDepth depth = PictureDepth::Structure;  // how far each picture is checked
 };
 
 int runCheck(const std::string& dir, const BuildOptions& options);

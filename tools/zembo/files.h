@@ -15,8 +15,17 @@ std::string pathToUtf8(const std::filesystem::path& path);
 // regular file, unreadable or larger than maxBytes.
 bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error,
               uintmax_t maxBytes = uintmax_t(1) << 30);
+// Why path may not be written (empty when it may): it exists and is not a
+// regular file (a device, a FIFO, a folder, a symbolic link), it is the
+// running tool, or on Windows it names a device. An existing regular file is
+// replaced, as build tools do.
+std::string outputPathProblem(const std::filesystem::path& path);
+// Whether a path names one of Windows' devices rather than a file: NUL, CON,
+// COM1, ... in any case and with any extension, or a \\.\ device path.
+bool isWindowsDeviceName(const std::string& utf8Path);
 // Writes a temporary file beside path and renames it over path, so that path
-// either keeps its old contents or holds all of bytes; never a part.
+// either keeps its old contents or holds all of bytes; never a part. Refuses
+// what outputPathProblem names.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error);
 // Bytes of a file to write: `size` bytes at data, or `size` zero bytes when data is null.
 struct FilePiece {
@@ -25,5 +34,7 @@ struct FilePiece {
 };
 // The same with the file given as pieces, written in order.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<FilePiece>& pieces, std::string& error);
+// All of bytes to standard output, unchanged (binary also on Windows).
+bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error);
 // A fresh name beside path for a temporary file or folder.
 std::filesystem::path temporarySibling(const std::filesystem::path& path);

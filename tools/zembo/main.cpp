@@ -104,11 +104,11 @@ int main(int argc, char** argv) {
   lzw->require_subcommand(1);
   auto* encode = lzw->add_subcommand("encode", "Compress IN into a stored block OUT (with its final zero byte)");
   encode->add_option("IN", in, "Plain file, at most 65535 bytes")->required();
-  encode->add_option("OUT", out, "Stored block to write")->required();
+  encode->add_option("OUT", out, "Stored block to write (- for standard output)")->required();
   encode->callback([&] { status = runLzwEncode(in, out); });
   auto* decode = lzw->add_subcommand("decode", "Expand a stored block IN into OUT");
   decode->add_option("IN", in, "Stored block, as encode writes it")->required();
-  decode->add_option("OUT", out, "Plain file to write")->required();
+  decode->add_option("OUT", out, "Plain file to write (- for standard output)")->required();
   decode->callback([&] { status = runLzwDecode(in, out); });
 
   const std::vector<std::string> args = commandLineUtf8(argc, argv);

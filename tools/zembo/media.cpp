@@ -4,14 +4,16 @@
 
 #include <cstring>
 
+#include "quiz/picture_header.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
-// Larger pictures are no use in 260-pixel boxes, and the limit keeps a
-// hostile header from asking for gigabytes.
+// The limits of the header check: larger pictures are no use in 260-pixel
+// boxes, and a hostile header must not ask for gigabytes.
 #define STBI_MAX_DIMENSIONS 16384
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -45,7 +47,7 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
 }
 
-constexpr int kPixelLimit = 64 * 1024 * 1024;
+static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide, "stb_image and the header check share one limit");
 
 }  // namespace
 
@@ -70,35 +72,94 @@ MediaFacts identifyMedia(const std::vector<uint8_t>& b) {
   return facts(MediaType::Unknown, "bin", "file of unknown type");
 }
 
-bool checkPicture(const std::vector<uint8_t>& b, MediaType type, std::string& error, int* width, int* height) {
-  if (type == MediaType::Bmp) {
-    // File header (14 bytes), then the info header: its size names its version.
-    const uint32_t headerSize = le32(b, 14);
-    const bool knownHeader = headerSize == 12 || headerSize == 40 || headerSize == 52 || headerSize == 56 ||
-                             headerSize == 108 || headerSize == 124;
-    const uint32_t pixelsAt = le32(b, 10);
-    if (!knownHeader || 14 + headerSize > b.size() || pixelsAt >= b.size()) {
-      error = "a damaged BMP (its headers do not hold together)";
-      return false;
-    }
-    return true;
-  }
-  if (b.size() > static_cast<size_t>(INT32_MAX)) {
+namespace {
+
+const char* kMissingEnd = "a JPEG without its end marker (FF D9): Windows shows it, but Wine shows nothing";
+
+std::string tooLarge(int64_t w, int64_t h) {
+  return "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+         " pixels, far more than a 260 x 260 box needs";
+}
+
+// Whether stb_image decodes every pixel of b.
+bool decodes(const std::vector<uint8_t>& b) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels, 0);
+  stbi_image_free(pixels);
+  return pixels != nullptr;
+}
+
+// Every pixel stb_image decodes from b with tail appended; empty when it fails.
+std::vector<uint8_t> decodedPixels(const std::vector<uint8_t>& b, const std::vector<uint8_t>& tail) {
+  std::vector<uint8_t> whole(b);
+  whole.insert(whole.end(), tail.begin(), tail.end());
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(whole.data(), static_cast<int>(whole.size()), &w, &h, &channels, 4);
+  std::vector<uint8_t> out;
+  if (pixels) out.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+  stbi_image_free(pixels);
+  return out;
+}
+
+// A JPEG whose scan data runs to the end of the file either lacks only its
+// end marker or was cut inside its scan. Bytes added before the marker change
+// no pixel of a whole scan, which ends before them, but feed a cut one.
+bool lacksOnlyTheEndMarker(const std::vector<uint8_t>& b) {
+  const std::vector<uint8_t> ended = decodedPixels(b, {0xFF, 0xD9});
+  if (ended.empty()) return false;
+  std::vector<uint8_t> padded(512, 0x55);
+  padded.push_back(0xFF);
+  padded.push_back(0xD9);
+  return decodedPixels(b, padded) == ended;
+}
+
+}  // namespace
+
+bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth depth, std::string& error,
+                  std::string& warning) {
+  warning.clear();
+  if (b.size() > static_cast<size_t>(INT32_MAX) - 1024) {
     error = "too large";
     return false;
   }
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels)) {
-    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+  if (type == MediaType::Png) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels)) {
+      error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+      return false;
+    }
+    if (static_cast<int64_t>(w) * h > kMaxPicturePixels) {
+      error = tooLarge(w, h);
+      return false;
+    }
+    return true;  // it is decoded whole when it is turned into a BMP
+  }
+  PictureHeader header;
+  const PictureCheck walked = walkPictureToEnd(b.data(), b.size(), header);
+  if (walked == PictureCheck::TooLarge) {
+    error = tooLarge(header.width, header.height);
     return false;
   }
-  if (static_cast<int64_t>(w) * h > kPixelLimit) {
-    error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, far more than a 260 x 260 box needs";
+  if (walked != PictureCheck::Ok && walked != PictureCheck::NoEndMarker) {
+    error = std::string("a damaged picture: ") + header.problem;
     return false;
   }
-  if (width) *width = w;
-  if (height) *height = h;
-  return true;
+  if (depth == PictureDepth::Structure) {
+    if (walked == PictureCheck::NoEndMarker) warning = std::string(kMissingEnd) + ", and it may be cut short (zembo check tells)";
+    return true;
+  }
+  if (walked == PictureCheck::NoEndMarker) {
+    if (!lacksOnlyTheEndMarker(b)) {
+      error = "a JPEG cut short inside its picture data";
+      return false;
+    }
+    warning = kMissingEnd;
+    return true;
+  }
+  // stb_image is built without BMP: a BMP's size checks are its whole check.
+  if (type == MediaType::Bmp || decodes(b)) return true;
+  error = std::string("a picture that does not decode (") + stbi_failure_reason() + ")";
+  return false;
 }
 
 bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
@@ -108,7 +169,8 @@ bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
 
 bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
               std::string& error) {
-  if (!checkPicture(png, MediaType::Png, error)) return false;
+  std::string warning;
+  if (!checkPicture(png, MediaType::Png, PictureDepth::Structure, error, warning)) return false;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
   if (!pixels) {

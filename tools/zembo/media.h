@@ -16,11 +16,16 @@ struct MediaFacts {
 
 MediaFacts identifyMedia(const std::vector<uint8_t>& bytes);
 
-// Checks that a JPEG, GIF or PNG can be decoded and a BMP's header holds
-// together; false with a reason when not. For a JPEG, GIF or PNG the size the
-// check read comes back in width and height when they are given.
-bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, std::string& error, int* width = nullptr,
-                  int* height = nullptr);
+// How far checkPicture goes: Structure walks a JPEG's markers, a GIF's
+// blocks and a BMP's sizes to the end of the file (fast, for every build);
+// Decode also decodes every pixel (for check).
+enum class PictureDepth { Structure, Decode };
+
+// Whether the player can show a JPEG, GIF, BMP or PNG: false with a reason
+// when not. warning is set, and the result true, for a fault the player
+// still shows through (a JPEG without its end marker).
+bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, PictureDepth depth, std::string& error,
+                  std::string& warning);
 // The width and height a picture's header gives; false when it gives none.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // A 24-bit BMP of a PNG, transparent parts laid over the given colour.

@@ -198,12 +198,12 @@ class Compiler {
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
-    // The check reads the size of all but a BMP: no second look for the warning below.
-    int width = 0, height = 0;
-    if (!checkPicture(*bytes, facts.type, error, &width, &height)) {
+    std::string warning;
+    if (!checkPicture(*bytes, facts.type, options_.depth, error, warning)) {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
+    if (!warning.empty()) warn(t.line, question, what + " \"" + t.text + "\" is " + warning, "save the picture again");
     if (!options_.keepPictures) {
       std::vector<uint8_t> fitted;
       PictureFit fit;
@@ -220,8 +220,8 @@ class Compiler {
           QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
     }
-    int shownWidth = 0, shownHeight = 0;
-    if ((width > 0 && height > 0) || pictureSize(*bytes, width, height)) {
+    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+    if (pictureSize(*bytes, width, height)) {
       shownPictureSize(width, height, shownWidth, shownHeight);
       // Twice the shown size each way: four times the pixels anybody sees.
       if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {

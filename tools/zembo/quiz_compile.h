@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "media.h"
 #include "problems.h"
 #include "quiz_source.h"
 
@@ -50,12 +51,14 @@ struct CompiledQuiz {
 
 struct CompileOptions {
   bool keepPictures = false;  // store pictures as given (PNG still becomes BMP)
+  PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
 };
 
 // Called after each media file with (done, total).
 using MediaProgress = std::function<void(size_t, size_t)>;
 
 // Every fault goes to problems; compiled is complete only when none was found.
+// Pictures are checked as deep as depth says.
 void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
                  const MediaProgress& progress = {}, const CompileOptions& options = {});
 

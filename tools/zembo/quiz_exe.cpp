@@ -58,6 +58,49 @@ struct QuizDeleter {
 
 SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(bytes1252), 1}; }
 
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+const char* kStubMend = "; give the player of the Windows build (build/windows/bin/zembo-player.exe) with --player, or "
+                        "leave --player out";
+
+// Whether stub can be the player: a 64-bit Windows GUI program holding the
+// dialog templates the player opens. readPeResources has already checked
+// that its headers lie inside the file.
+bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResource>& resources, std::string& error) {
+  constexpr uint16_t kMachineAmd64 = 0x8664, kMagicPe32Plus = 0x20b, kSubsystemGui = 2, kSubsystemConsole = 3;
+  constexpr uint16_t kExecutableImage = 0x0002, kDll = 0x2000;
+  const size_t coff = size_t(le16(stub, 0x3c)) + (size_t(le16(stub, 0x3e)) << 16) + 4;
+  const size_t optional = coff + 20;
+  const uint16_t machine = le16(stub, coff), characteristics = le16(stub, coff + 18);
+  const uint16_t magic = le16(stub, optional), subsystem = le16(stub, optional + 68);
+  std::string what;
+  if (magic != kMagicPe32Plus) {
+    what = "a 32-bit program; the player is a 64-bit one";
+  } else if (machine != kMachineAmd64) {
+    what = "a program for another processor than x86-64";
+  } else if (characteristics & kDll) {
+    what = "a DLL, not a program";
+  } else if (!(characteristics & kExecutableImage)) {
+    what = "not a runnable image (its linker marked it unfinished)";
+  } else if (subsystem != kSubsystemGui) {
+    what = subsystem == kSubsystemConsole ? "a console program, not a Windows GUI program"
+                                          : "not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")";
+  } else {
+    for (const char* dialog : {"#1001", "#1002"}) {
+      bool found = false;
+      for (const PeResource& r : resources) found = found || (r.type == "#5" && r.name == dialog);
+      if (!found) {
+        what = std::string("not the Zembo player: it holds no dialog template ") + (dialog + 1) +
+               " (another program, or a player stripped of its resources)";
+        break;
+      }
+    }
+  }
+  if (what.empty()) return true;
+  error = "the player stub is " + what + kStubMend;
+  return false;
+}
+
 }  // namespace
 
 bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
@@ -66,6 +109,7 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
     error = "the player stub is not a usable exe: " + error;
     return false;
   }
+  if (!checkPlayerStub(stub, resources, error)) return false;
   const uint16_t language = resources.empty() ? 0 : resources.front().language;
   // Views of the bytes: no picture is copied, the exe file is written from them.
   std::vector<PeResourceData> out;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -43,6 +44,8 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv) {
 void prepareConsole() { SetConsoleOutputCP(CP_UTF8); }
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void setStandardOutputBinary() { _setmode(_fileno(stdout), _O_BINARY); }
 
 fs::path ownExecutablePath() {
   std::wstring buffer(32768, L'\0');
@@ -90,6 +93,8 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv) { return std::ve
 void prepareConsole() {}
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void setStandardOutputBinary() {}
 
 fs::path ownExecutablePath() {
   std::error_code ec;

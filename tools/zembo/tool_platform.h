@@ -11,6 +11,8 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv);
 // Makes the console show the UTF-8 the tool prints.
 void prepareConsole();
 bool stderrIsTerminal();
+// Standard output passes bytes unchanged (Windows would turn LF into CR LF).
+void setStandardOutputBinary();
 // The running tool's own file, or an empty path when the system will not say.
 std::filesystem::path ownExecutablePath();
 // Renames from over to, replacing it in one step.
