@@ -343,7 +343,7 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
       std::vector<Problem> problems;
       CompiledQuiz compiled;
       ASSERT_TRUE(readQuizSource(dir, source, problems));
-      compileQuiz(source, compiled, problems, {}, depth);
+      compileQuiz(source, compiled, problems, {}, CompileOptions{false, depth});
       const bool warning = !expected.empty() && expected[0] == '~';
       const std::vector<Problem>& found = warning ? compiled.warnings : problems;
       const std::vector<Problem>& none = warning ? problems : compiled.warnings;

@@ -121,6 +121,9 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   int w = 0, h = 0, channels = 0;
   const int length = static_cast<int>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
   if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+    // What stb_image cannot read, Windows' own decoder may still show: kept
+    // as it is (check says whether it decodes); a PNG has to be converted.
+    if (type != MediaType::Png) return true;
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
@@ -135,6 +138,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   if (!larger && type != MediaType::Png) return true;
 
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
