@@ -33,8 +33,10 @@ struct QuizImage {
 struct CompiledQuiz {
   std::string definition;   // decoded PATCH 104
   std::string rewardCodes;  // decoded PATCH 105
+  std::string extensions;   // decoded PATCH 106; empty: the quiz has no extension and no PATCH 106
   std::vector<uint8_t> definitionBlock;  // stored PATCH 104
   std::vector<uint8_t> codesBlock;       // stored PATCH 105
+  std::vector<uint8_t> extensionsBlock;  // stored PATCH 106, empty when there is none
   std::vector<QuizImage> images;         // IMG resources, ascending id
   // quiz.toml and every media file read, so that build can refuse to write
   // over one of them (a symlink in the folder may lead out of it).
@@ -58,3 +60,6 @@ void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<P
 // The names of kinds and reveal modes in quiz.toml, by value.
 const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range
 const char* revealModeName(int mode);    // "none", "picture", "text", "text+picture"; null when out of range
+// The link label is 115 pixels wide; roughly how wide a Windows-1252 text is in its 13-pixel font.
+constexpr int kLinkLabelWidth = 115;
+int linkTextWidth(const std::string& text1252);
