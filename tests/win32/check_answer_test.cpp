@@ -5,6 +5,7 @@
 
 #include "board_fixture.h"
 #include "judge/check_answer.h"
+#include "quiz/quiz_extensions.h"
 
 namespace {
 
@@ -43,6 +44,50 @@ TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
     EXPECT_EQ(text(c.box + 1000), c.verdict);
     EXPECT_EQ(text(c.box), c.boxAfter);
   }
+}
+
+// Variants and accents ignored: a BRAVO rewrites the box with the form it
+// matched as stored, so that the sheet keeps it and it is right again.
+TEST_F(CheckAnswer, VariantsAndIgnoredAccentsRewriteTheBoxWithTheFormMatched) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 2;
+  quiz.answersPerQuestion = 2;
+  quiz.revealMode = RevealMode::Text;
+  addQuestion("vingt et un", "Ath\xE8nes", "", "Bien vu");
+  addQuestion("Rome", "Italie");
+  quiz.extensions = new QuizExtensions;
+  quiz.extensions->ignoreAccents = true;
+  quiz.extensions->variants.resize(4);
+  quiz.extensions->variants[0] = {"21", "vingt-et-un"};
+  quiz.extensions->variants[3] = {"Italia"};
+  buildBoard();
+  struct {
+    int box;
+    const char* typed;
+    const char* verdict;
+    const char* boxAfter;
+  } cases[] = {
+      {4001, " 21 ", "BRAVO", "21"},
+      {4001, "VINGT-ET-UN", "BRAVO", "vingt-et-un"},
+      {4001, "vingt-et-une", "Quasiment", "vingt-et-une"},
+      {4001, "2l", "Quasiment", "2l"},
+      {4002, "athenes", "BRAVO", "Ath\xE8nes"},
+      {4002, "ATH\xC9NES", "BRAVO", "Ath\xE8nes"},
+      {4004, "italia", "BRAVO", "Italia"},
+      {4004, "Itala", "Quasiment", "Itala"},
+      {4003, "r\xF4me", "BRAVO", "Rome"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " typed '" + c.typed + "'");
+    judge(c.box, c.typed);
+    EXPECT_EQ(text(c.box + 1000), c.verdict);
+    EXPECT_EQ(text(c.box), c.boxAfter);
+    checkAnswer(&quiz, board, c.box);
+    EXPECT_EQ(text(c.box + 1000), c.verdict) << "judged again as it now reads";
+  }
+  judge(4001, "21");
+  judge(4002, "athenes");
+  EXPECT_EQ(text(8001), "Bien vu") << "a question solved through a variant and accents is revealed";
 }
 
 TEST_F(CheckAnswer, TwoAnswersMapOddBoxesToTheFirstAnswerAndEvenToTheSecond) {
