@@ -87,6 +87,36 @@ TEST_F(ToolExtensions, DumpWritesThemBackAndBuildGivesTheSameBytes) {
             std::string::npos);
 }
 
+// Like the player, dump keeps the quiz when its extension block is damaged.
+TEST_F(ToolExtensions, DumpLeavesOutADamagedExtensionBlockWithANote) {
+  ASSERT_EQ(build(quiz("nombres", kExtended), scratch / "n.exe").status, 0);
+  std::vector<PeResource> resources;
+  std::string error;
+  const std::vector<uint8_t> exe = readBytes(scratch / "n.exe");
+  ASSERT_TRUE(readPeResources(exe, resources, error)) << error;
+  const std::string cut = "ZEMBO-EXT\r\naccents 1 ignore\r\n";  // no END line
+  uint8_t* stored = nullptr;
+  int32_t reported = 0;
+  ASSERT_EQ(lzwEncode(reinterpret_cast<const uint8_t*>(cut.data()), static_cast<int32_t>(cut.size()), &stored, &reported),
+            LzwResult::Ok);
+  for (PeResource& r : resources) {
+    if (r.type == "PATCH" && r.name == "#106") r.data.assign(stored, stored + reported);
+  }
+  lzwFree(stored);
+  std::vector<uint8_t> damaged;
+  ASSERT_TRUE(writePeResources(exe, resources, damaged, error)) << error;
+  writeBytes(scratch / "damaged.exe", std::string(damaged.begin(), damaged.end()));
+
+  const ToolRun dump = runTool({"dump", (scratch / "damaged.exe").string(), (scratch / "out").string()});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.err.find("left out the extension block (PATCH 106): its framing is damaged"), std::string::npos)
+      << dump.err;
+  const std::string toml = readText(scratch / "out" / "quiz.toml");
+  EXPECT_NE(toml.find("answers = [\"vingt et un\"]"), std::string::npos);
+  EXPECT_EQ(toml.find("accept"), std::string::npos);
+  EXPECT_EQ(toml.find("accents"), std::string::npos);
+}
+
 // Resources of examples/capitales as the tool built them before quizzes had
 // extensions: a quiz without one still gets exactly these, and no PATCH 106.
 TEST_F(ToolExtensions, AQuizWithoutExtensionsBuildsTheBytesItBuiltBefore) {
