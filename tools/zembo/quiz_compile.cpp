@@ -614,7 +614,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     }
     std::string texts[2];
     allAnswers.emplace_back();
-    if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.accept.empty() && !q.acceptNested)) {
+    if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
       add(q.acceptLine, number,
           answers == 2 ? "'accept' must hold one list per answer" : "'accept' holds more lists than the question has answers",
           answers == 2 ? "write accept = [[\"...\"], [\"...\"]] (an empty [] for an answer without variants)"
