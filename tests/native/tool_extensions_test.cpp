@@ -179,6 +179,28 @@ TEST_F(ToolExtensions, CheckRefusesEachFaultyVariantAndLink) {
   }
 }
 
+TEST_F(ToolExtensions, CheckSaysWhenTheVariantsNoLongerFitTheBlock) {
+  std::string variants;
+  for (int v = 0; v < 300; ++v) variants += (v ? ", \"" : "\"") + std::to_string(1000 + v) + std::string(240, 'x') + "\"";
+  const std::vector<Problem> problems = check("full", kText + "[[question]]\nanswers = [\"a\"]\naccept = [" + variants + "]\n");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(describeProblem(problems[0]).find("the accepted variants and the link come to 73528 bytes, more than the "
+                                              "65535 the extension block holds; accept fewer variants"),
+            std::string::npos)
+      << describeProblem(problems[0]);
+}
+
+TEST_F(ToolExtensions, TwoQuestionsWithTheSameAnswerOnceAccentsAreIgnoredAreAWarning) {
+  const std::string questions = "[[question]]\nanswers = [\"\xC3\xA9t\xC3\xA9\"]\n[[question]]\nanswers = [\"ETE\"]\n";
+  std::vector<Problem> warnings;
+  EXPECT_TRUE(check("counted", kText + questions, &warnings).empty());
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(check("ignored", "accents = \"ignore\"\n" + kText + questions, &warnings).empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(describeProblem(warnings[0]).find("question 2: its answer is the same as question 1's"), std::string::npos)
+      << describeProblem(warnings[0]);
+}
+
 TEST_F(ToolExtensions, ALinkTextTooWideForTheLabelIsAWarning) {
   std::vector<Problem> warnings;
   EXPECT_TRUE(check("short", "link = \"https://a.fr/quiz\"\nlink_text = \"Notre site\"\n" + kText, &warnings).empty());

@@ -497,24 +497,10 @@ void Compiler::link(QuizExtensions& ext) {
 // Two questions whose answers the judge takes for the same: a pupil cannot
 // tell which box wants it, or the question was copied twice.
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
-  // A cheap look first (blanks around set aside, ASCII letters of either
-  // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
-  const auto trimmed = [](const std::string& t) {
-    const size_t first = t.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
-  };
-  const auto maybeSame = [](const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const unsigned char x = a[i], y = b[i];
-      if (x >= 0x80 && y >= 0x80) continue;
-      if (std::toupper(x) != std::toupper(y)) return false;
-    }
-    return true;
-  };
+  // The judge's own comparison, accents as the quiz takes them; it computes
+  // no distance, so every pair can be asked.
   const auto same = [&](const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && maybeSame(trimmed(a), trimmed(b)) &&
-           std::string(judgeAnswer(a.c_str(), b.c_str())) == verdict::kBravo;
+    return !a.empty() && !b.empty() && answerMatches(a.c_str(), b.c_str(), accents_);
   };
   for (size_t i = 1; i < answers.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
