@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "judge/answer_forms.h"
 #include "judge/score.h"
 #include "judge/verdict.h"
+#include "quiz/quiz_extensions.h"
 #include "ui/control_ids.h"
 #include "ui/pictures.h"
 #include "ui/player_state.h"
@@ -28,6 +30,15 @@ BoxPlace placeOfBox(int boxId, int perQuestion) {
 
 const char* expectedAnswer(const QuizItem& item, int answer) { return answer == 2 ? item.answer2 : item.answer1; }
 
+Accents quizAccents(const Quiz& quiz) {
+  return quiz.extensions && quiz.extensions->ignoreAccents ? Accents::Ignore : Accents::Count;
+}
+
+// The accepted variants of answer box boxId, none when it has none.
+const std::vector<std::string>* variantsOfBox(const Quiz& quiz, int boxId) {
+  return boxVariants(quiz.extensions, int64_t{boxId} - (kAnswerBoxBase + 1));
+}
+
 void readControlText(HWND board, int id, char (&text)[kTextSize]) {
   text[0] = '\0';
   GetDlgItemTextA(board, id, text, kTextSize);
@@ -44,7 +55,7 @@ int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& it
     if (!GetDlgItem(board, id)) continue;
     char typed[kTextSize];
     readControlText(board, id, typed);
-    if (answerMatches(expectedAnswer(item, j), typed)) ++matching;
+    if (answerFormsMatch(expectedAnswer(item, j), variantsOfBox(quiz, id), typed, quizAccents(quiz))) ++matching;
   }
   return matching;
 }
@@ -94,10 +105,13 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
   char typed[kTextSize];
   readControlText(board, boxId, typed);
   const char* word = verdictWithoutAnswer(typed);
+  // The form matched, as stored: the expected answer or one of its variants.
   char stored[kTextSize] = "";
   if (item) {
-    copyText(stored, expectedAnswer(*item, place.answer));
-    word = judgeAnswer(stored, typed);
+    const FormsVerdict judged =
+        judgeAnswerForms(expectedAnswer(*item, place.answer), variantsOfBox(*quiz, boxId), typed, quizAccents(*quiz));
+    word = judged.word;
+    if (judged.matched) copyText(stored, judged.matched);
   }
 
   if (item && std::strcmp(word, verdict::kBravo) == 0) {

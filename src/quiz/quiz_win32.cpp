@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
 
 #include "quiz/lzw.h"
 #include "quiz/message_seam.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 
@@ -86,6 +88,23 @@ bool decodePatch(const PatchResource& resource, DecodedBlock& block) {
   return true;
 }
 
+// The optional extension block: absent, undecodable or damaged, the quiz
+// simply has no extensions, and nothing is said.
+void loadQuizExtensions(Quiz& quiz) {
+  freeQuizExtensions(quiz);
+  PatchResource resource = findPatch(kExtensionsResource);
+  if (!resource.found || resource.size == 0) return;
+  DecodedBlock block;
+  if (!decodePatch(resource, block)) return;
+  auto* extensions = new (std::nothrow) QuizExtensions;
+  if (!extensions) return;
+  if (!parseQuizExtensions(block.bytes, block.size, *extensions) || extensions->empty()) {
+    delete extensions;
+    return;
+  }
+  quiz.extensions = extensions;
+}
+
 // Back to what initQuiz gave, with no items; the brushes and the font stay.
 void dropDamagedDefinition(Quiz& quiz) {
   freeQuizItems(quiz);
@@ -123,6 +142,7 @@ void freeQuiz(Quiz& quiz) {
   deleteBrush(quiz.hintBrush);
   deleteBrush(quiz.questionBrush);
   freeQuizItems(quiz);
+  freeQuizExtensions(quiz);
 }
 
 void loadQuizResources(Quiz& quiz) {
@@ -140,6 +160,7 @@ void loadQuizResources(Quiz& quiz) {
     }
     replaceBackgroundBrush(quiz);
   }
+  loadQuizExtensions(quiz);
 
   PatchResource codes = findPatch(kRewardCodesResource);
   if (!codes.found) {

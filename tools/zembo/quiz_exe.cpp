@@ -10,6 +10,7 @@
 #include "pe_resources.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_record.h"
 
 namespace {
@@ -74,6 +75,9 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   }
   out.push_back(PeResource{kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock});
   out.push_back(PeResource{kPatchType, resourceName(kCodesId), language, quiz.codesBlock});
+  if (!quiz.extensionsBlock.empty()) {
+    out.push_back(PeResource{kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock});
+  }
   for (const QuizImage& image : quiz.images) {
     out.push_back(PeResource{kImageType, resourceName(image.id), language, image.bytes});
   }
@@ -93,11 +97,13 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   }
   const PeResource* definition = nullptr;
   const PeResource* codes = nullptr;
+  const PeResource* extensionBlock = nullptr;
   std::map<int, const PeResource*> images;
   for (const PeResource& r : resources) {
     const int id = resourceNumber(r.name);
     if (r.type == kPatchType && id == kDefinitionId && !definition) definition = &r;
     else if (r.type == kPatchType && id == kCodesId && !codes) codes = &r;
+    else if (r.type == kPatchType && id == kExtensionsResource && !extensionBlock) extensionBlock = &r;
     else if (r.type == kImageType && id >= 0 && !images.count(id)) images[id] = &r;
     else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
   }
@@ -135,6 +141,17 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   std::string codeText;
   if (!decodeBlock(*codes, "the reward-code table", codeText, error)) return false;
   parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *quiz);
+  // Like the player: a damaged extension block is left out, the quiz stays.
+  QuizExtensions extensions;
+  if (extensionBlock) {
+    std::string plainExtensions, why;
+    if (!decodeBlock(*extensionBlock, "the extension block", plainExtensions, why)) {
+      notes.push_back("left out " + why);
+    } else if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plainExtensions.data()), plainExtensions.size(),
+                                    extensions)) {
+      notes.push_back("left out the extension block (PATCH 106): its framing is damaged");
+    }
+  }
 
   source = QuizSource{};
   source.title = given(quiz->title);
@@ -148,6 +165,9 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   std::snprintf(colour, sizeof colour, "#%02X%02X%02X", quiz->backgroundRed, quiz->backgroundGreen,
                 quiz->backgroundBlue);
   source.background = SourceText{colour, 1};
+  if (extensions.ignoreAccents) source.accents = SourceText{"ignore", 1};
+  if (!extensions.link.empty()) source.link = given(extensions.link);
+  if (!extensions.linkText.empty()) source.linkText = given(extensions.linkText);
 
   const bool revealText = reveal == 2 || reveal == 3;
   const bool revealPicture = reveal == 1 || reveal == 3;
@@ -168,6 +188,17 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
     q.answers.push_back(given(item->answer1));
     if (quiz->answersPerQuestion == 2) q.answers.push_back(given(item->answer2));
     q.answersLine = 1;
+    const int perQuestion = quiz->answersPerQuestion;
+    bool anyVariant = false;
+    for (int a = 0; a < perQuestion; ++a) {
+      q.accept.emplace_back();
+      if (const auto* forms = boxVariants(&extensions, int64_t{i} * perQuestion + a)) {
+        for (const std::string& form : *forms) q.accept.back().push_back(given(form));
+        anyVariant = true;
+      }
+    }
+    if (!anyVariant) q.accept.clear();
+    q.acceptNested = perQuestion == 2;
     if (item->questionText[0]) q.text = given(item->questionText);
     if (revealText && item->explanation[0]) q.explanation = given(item->explanation);
     char number[16];
