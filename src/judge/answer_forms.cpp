@@ -20,22 +20,55 @@ size_t rankOf(const char* word) {
   return rank;
 }
 
-}  // namespace
-
-FormsVerdict judgeAnswerForms(const char* expected, const std::vector<std::string>* variants, const char* typed,
-                              Accents accents) {
-  const char* best = judgeAnswer(expected, typed, accents);
-  if (std::strcmp(best, verdict::kBravo) == 0) return {best, expected};
-  if (!variants) return {best, nullptr};
-  for (const std::string& form : *variants) {
-    const char* word = judgeAnswer(form.c_str(), typed, accents);
-    if (std::strcmp(word, verdict::kBravo) == 0) return {word, form.c_str()};
-    if (rankOf(word) < rankOf(best)) best = word;
-  }
-  return {best, nullptr};
+// The form of list that starts at from, cut to 259 bytes; where the next starts (null after the last).
+const char* nextForm(const char* from, char (&form)[kJudgedTextSize]) {
+  size_t n = 0;
+  const char* c = from;
+  for (; *c && *c != kFormSeparator; ++c)
+    if (n + 1 < kJudgedTextSize) form[n++] = *c;
+  form[n] = '\0';
+  return *c ? c + 1 : nullptr;
 }
 
-bool answerFormsMatch(const char* expected, const std::vector<std::string>* variants, const char* typed,
-                      Accents accents) {
-  return judgeAnswerForms(expected, variants, typed, accents).matched != nullptr;
+void copyForm(char (&out)[kJudgedTextSize], const char* text) {
+  size_t n = 0;
+  while (text[n] && n + 1 < kJudgedTextSize) {
+    out[n] = text[n];
+    ++n;
+  }
+  out[n] = '\0';
+}
+
+}  // namespace
+
+FormsVerdict judgeAnswerForms(const char* expected, const char* variants, const char* typed, Accents accents) {
+  FormsVerdict result{judgeAnswer(expected, typed, accents), false, ""};
+  if (std::strcmp(result.word, verdict::kBravo) == 0) {
+    result.matched = true;
+    copyForm(result.form, expected);
+    return result;
+  }
+  for (const char* at = variants && *variants ? variants : nullptr; at;) {
+    char form[kJudgedTextSize];
+    at = nextForm(at, form);
+    const char* word = judgeAnswer(form, typed, accents);
+    if (std::strcmp(word, verdict::kBravo) == 0) {
+      result.word = word;
+      result.matched = true;
+      copyForm(result.form, form);
+      return result;
+    }
+    if (rankOf(word) < rankOf(result.word)) result.word = word;
+  }
+  return result;
+}
+
+bool answerFormsMatch(const char* expected, const char* variants, const char* typed, Accents accents) {
+  if (answerMatches(expected, typed, accents)) return true;
+  for (const char* at = variants && *variants ? variants : nullptr; at;) {
+    char form[kJudgedTextSize];
+    at = nextForm(at, form);
+    if (answerMatches(form, typed, accents)) return true;
+  }
+  return false;
 }

@@ -35,8 +35,8 @@ Accents quizAccents(const Quiz& quiz) {
 }
 
 // The accepted variants of answer box boxId, none when it has none.
-const std::vector<std::string>* variantsOfBox(const Quiz& quiz, int boxId) {
-  return boxVariants(quiz.extensions, int64_t{boxId} - (kAnswerBoxBase + 1));
+const char* variantsOfBox(const Quiz& quiz, int boxId) {
+  return boxAccepted(quiz.extensions, int64_t{boxId} - (kAnswerBoxBase + 1));
 }
 
 void readControlText(HWND board, int id, char (&text)[kTextSize]) {
@@ -111,7 +111,7 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
     const FormsVerdict judged =
         judgeAnswerForms(expectedAnswer(*item, place.answer), variantsOfBox(*quiz, boxId), typed, quizAccents(*quiz));
     word = judged.word;
-    if (judged.matched) copyText(stored, judged.matched);
+    if (judged.matched) copyText(stored, judged.form);
   }
 
   if (item && std::strcmp(word, verdict::kBravo) == 0) {

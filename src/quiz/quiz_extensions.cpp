@@ -6,178 +6,178 @@
 //   accept 1 3 vingt et un|21
 //   END
 // An entry is its name, its version and its value, separated by one blank.
+// The parser works in place on its copy: each line's CR becomes its zero.
 #include "quiz/quiz_extensions.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr char kFirstLine[] = "ZEMBO-EXT";
 constexpr char kLastLine[] = "END";
-constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kMaxText = kTextSize - 1;
 constexpr size_t kMaxVersionDigits = 9;
 
 struct Entry {
-  std::string name;
-  unsigned long version = 0;
-  std::string value;
+  const char* name;
+  size_t nameLength;
+  unsigned long version;
+  char* value;  // "" when the entry has none
 };
 
 bool isNameByte(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // name SP version [SP value]; false when the line is not shaped so.
-bool splitEntry(const std::string& line, Entry& entry) {
+bool splitEntry(char* line, Entry& entry) {
   size_t at = 0;
-  while (at < line.size() && isNameByte(line[at])) ++at;
-  if (at == 0 || at >= line.size() || line[at] != ' ') return false;
-  entry.name = line.substr(0, at);
+  while (isNameByte(line[at])) ++at;
+  if (at == 0 || line[at] != ' ') return false;
+  entry.name = line;
+  entry.nameLength = at;
   const size_t digits = ++at;
-  while (at < line.size() && isDigit(line[at])) ++at;
+  unsigned long version = 0;
+  while (isDigit(line[at])) version = version * 10 + static_cast<unsigned long>(line[at++] - '0');
   if (at == digits || at - digits > kMaxVersionDigits) return false;
-  entry.version = std::stoul(line.substr(digits, at - digits));
-  if (at == line.size()) return true;
+  entry.version = version;
+  if (line[at] == '\0') {
+    entry.value = line + at;
+    return true;
+  }
   if (line[at] != ' ') return false;
-  entry.value = line.substr(at + 1);
+  entry.value = line + at + 1;
   return true;
 }
 
-// "3 a|b|c": box 3 (from 1) accepts a, b and c.
-bool readAccept(const std::string& value, QuizExtensions& ext) {
+bool isNamed(const Entry& entry, const char* name) {
+  return entry.nameLength == std::strlen(name) && std::memcmp(entry.name, name, entry.nameLength) == 0;
+}
+
+// "3 a|b|c": box 3 (from 1) accepts a, b and c. A box's first entry stands.
+void readAccept(const char* value, ExtensionBlock& block) {
   size_t at = 0;
-  while (at < value.size() && isDigit(value[at])) ++at;
-  if (at == 0 || at > 3 || at >= value.size() || value[at] != ' ' || value[0] == '0') return false;
-  const int box = std::stoi(value.substr(0, at));
-  if (box < 1 || box > kMaxExtensionBox) return false;
-  std::vector<std::string> forms;
-  for (size_t start = at + 1;;) {
-    size_t bar = value.find('|', start);
-    const size_t end = bar == std::string::npos ? value.size() : bar;
-    if (end == start || end - start > kMaxText) return false;
-    forms.push_back(value.substr(start, end - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
+  int box = 0;
+  while (isDigit(value[at]) && at < 4) box = box * 10 + (value[at++] - '0');
+  if (at == 0 || at > 3 || value[at] != ' ' || value[0] == '0') return;
+  if (box < 1 || box > kMaxExtensionBox || block.accept[box - 1]) return;
+  const char* forms = value + at + 1;
+  size_t length = 0;
+  for (const char* c = forms;; ++c) {
+    if (*c == kFormSeparator || *c == '\0') {
+      if (length == 0 || length > kMaxText) return;
+      if (*c == '\0') break;
+      length = 0;
+    } else {
+      ++length;
+    }
   }
-  if (ext.variants.size() < static_cast<size_t>(box)) ext.variants.resize(box);
-  std::vector<std::string>& slot = ext.variants[box - 1];
-  if (!slot.empty()) return false;  // a box's first entry stands
-  slot = std::move(forms);
-  return true;
+  block.accept[box - 1] = forms;
 }
 
 // "ADDRESS" or "ADDRESS TEXT": an address holds no blank. The first link stands.
-bool readLink(const std::string& value, QuizExtensions& ext) {
-  const size_t blank = value.find(' ');
-  std::string address = value.substr(0, blank);
-  std::string text = blank == std::string::npos ? std::string() : value.substr(blank + 1);
-  if (!ext.link.empty() || !isWebAddress(address) || text.size() > kMaxText) return false;
-  ext.link = std::move(address);
-  ext.linkText = std::move(text);
-  return true;
+void readLink(char* value, ExtensionBlock& block) {
+  if (block.link) return;
+  char* blank = std::strchr(value, ' ');
+  const char* text = blank ? blank + 1 : "";
+  if (std::strlen(text) > kMaxText) return;
+  if (blank) *blank = '\0';
+  if (!isWebAddress(value)) return;
+  block.link = value;
+  block.linkText = text[0] ? text : nullptr;
 }
 
-void readEntry(const Entry& entry, QuizExtensions& ext) {
+void readEntry(const Entry& entry, ExtensionBlock& block) {
   if (entry.version != 1) return;
-  if (entry.name == "accents") {
-    if (entry.value == "ignore") ext.ignoreAccents = true;
-    else if (entry.value == "count") ext.ignoreAccents = false;
-  } else if (entry.name == "link") {
-    readLink(entry.value, ext);
-  } else if (entry.name == "accept") {
-    readAccept(entry.value, ext);
+  if (isNamed(entry, "accents")) {
+    if (std::strcmp(entry.value, "ignore") == 0) block.ignoreAccents = true;
+    else if (std::strcmp(entry.value, "count") == 0) block.ignoreAccents = false;
+  } else if (isNamed(entry, "link")) {
+    readLink(entry.value, block);
+  } else if (isNamed(entry, "accept")) {
+    readAccept(entry.value, block);
   }
 }
 
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = s[i];
+bool startsWithNoCase(const char* s, const char* prefix) {
+  for (; *prefix; ++s, ++prefix) {
+    char c = *s;
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+    if (c != *prefix) return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool QuizExtensions::empty() const {
-  if (ignoreAccents || !link.empty()) return false;
-  for (const auto& forms : variants) {
-    if (!forms.empty()) return false;
-  }
-  return true;
-}
-
-bool isWebAddress(const std::string& address) {
-  if (address.size() > kMaxText) return false;
-  size_t scheme = 0;
-  if (startsWithNoCase(address, "https://")) scheme = 8;
-  else if (startsWithNoCase(address, "http://")) scheme = 7;
-  if (scheme == 0 || address.size() == scheme || address[scheme] == '/') return false;
-  for (const char c : address) {
-    if (c <= 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
-
-bool parseQuizExtensions(const uint8_t* data, size_t size, QuizExtensions& out) {
-  out = QuizExtensions{};
-  if (!data) return false;
-  const std::string block(reinterpret_cast<const char*>(data), size);
-  if (block.find('\0') != std::string::npos) return false;
-  QuizExtensions ext;
+// Every line of text (size bytes, zero-terminated) read into block; false
+// when the framing is damaged.
+bool readLines(char* text, size_t size, ExtensionBlock& block) {
   bool first = true;
-  for (size_t at = 0; at < block.size();) {
-    const size_t end = block.find(kLineEnd, at);
-    if (end == std::string::npos) return false;
-    const std::string line = block.substr(at, end - at);
+  for (size_t at = 0; at < size;) {
+    char* line = text + at;
+    size_t end = at;
+    while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end + 1 >= size || text[end] != '\r' || text[end + 1] != '\n') return false;
+    text[end] = '\0';
     at = end + 2;
-    if (line.find_first_of("\r\n") != std::string::npos) return false;
     if (first) {
-      if (line != kFirstLine) return false;
+      if (std::strcmp(line, kFirstLine) != 0) return false;
       first = false;
       continue;
     }
-    if (line == kLastLine) {
-      if (at != block.size()) return false;
-      out = std::move(ext);
-      return true;
-    }
+    if (std::strcmp(line, kLastLine) == 0) return at == size;
     Entry entry;
     if (!splitEntry(line, entry)) return false;
-    readEntry(entry, ext);
+    readEntry(entry, block);
   }
   return false;
 }
 
-std::string writeQuizExtensions(const QuizExtensions& ext) {
-  if (ext.empty()) return std::string();
-  std::string out = std::string(kFirstLine) + kLineEnd;
-  if (ext.ignoreAccents) out += std::string("accents 1 ignore") + kLineEnd;
-  if (!ext.link.empty()) {
-    out += "link 1 " + ext.link;
-    if (!ext.linkText.empty()) out += " " + ext.linkText;
-    out += kLineEnd;
+}  // namespace
+
+bool ExtensionBlock::empty() const {
+  if (ignoreAccents || link) return false;
+  for (const char* forms : accept) {
+    if (forms) return false;
   }
-  for (size_t box = 0; box < ext.variants.size(); ++box) {
-    const std::vector<std::string>& forms = ext.variants[box];
-    if (forms.empty()) continue;
-    out += "accept 1 " + std::to_string(box + 1) + " ";
-    for (size_t i = 0; i < forms.size(); ++i) out += (i ? "|" : "") + forms[i];
-    out += kLineEnd;
-  }
-  return out + kLastLine + kLineEnd;
+  return true;
 }
 
-const std::vector<std::string>* boxVariants(const QuizExtensions* ext, int64_t boxIndex) {
-  if (!ext || boxIndex < 0 || boxIndex >= static_cast<int64_t>(ext->variants.size())) return nullptr;
-  const std::vector<std::string>& forms = ext->variants[static_cast<size_t>(boxIndex)];
-  return forms.empty() ? nullptr : &forms;
+bool isWebAddress(const char* address) {
+  if (!address) return false;
+  const size_t length = std::strlen(address);
+  if (length > kMaxText) return false;
+  size_t scheme = 0;
+  if (startsWithNoCase(address, "https://")) scheme = 8;
+  else if (startsWithNoCase(address, "http://")) scheme = 7;
+  if (scheme == 0 || length == scheme || address[scheme] == '/') return false;
+  for (const char* c = address; *c; ++c) {
+    if (*c <= 0x20 || *c >= 0x7F) return false;
+  }
+  return true;
+}
+
+ExtensionBlock* parseExtensionBlock(const uint8_t* data, size_t size) {
+  if (!data || std::memchr(data, '\0', size)) return nullptr;
+  if (size > SIZE_MAX - sizeof(ExtensionBlock) - 1) return nullptr;
+  auto* block = static_cast<ExtensionBlock*>(std::calloc(1, sizeof(ExtensionBlock) + size + 1));
+  if (!block) return nullptr;
+  char* text = reinterpret_cast<char*>(block + 1);
+  std::memcpy(text, data, size);
+  if (!readLines(text, size, *block)) {
+    std::free(block);
+    return nullptr;
+  }
+  return block;
+}
+
+void freeExtensionBlock(ExtensionBlock* block) { std::free(block); }
+
+const char* boxAccepted(const ExtensionBlock* block, int64_t boxIndex) {
+  if (!block || boxIndex < 0 || boxIndex >= kMaxExtensionBox) return nullptr;
+  return block->accept[boxIndex];
 }
 
 void freeQuizExtensions(Quiz& quiz) {
-  delete quiz.extensions;
+  freeExtensionBlock(quiz.extensions);
   quiz.extensions = nullptr;
 }

@@ -13,7 +13,7 @@ constexpr int kRewardCodeSlots = 100;
 enum class QuizKind : int32_t { TextList = 0, Pictures = 1, Audio = 2, Video = 3 };
 enum class RevealMode : int32_t { None = 0, Picture = 1, Text = 2, TextAndPicture = 3 };
 
-struct QuizExtensions;
+struct ExtensionBlock;
 
 // HBRUSH, HFONT and HWND as seen by portable code.
 using PlatformHandle = void*;
@@ -56,7 +56,7 @@ struct Quiz {
   char mediaFolder[kMediaFolderSize];
   QuizItem* firstItem;
   QuizItem* lastItem;
-  QuizExtensions* extensions;  // owned; none when the quiz has no extension block
+  ExtensionBlock* extensions;  // owned; none when the quiz has no extension block
 };
 
 // Copies src into a text buffer, cut to fit with its terminating zero.

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <new>
 
 #include "quiz/lzw.h"
 #include "quiz/message_seam.h"
@@ -96,11 +95,10 @@ void loadQuizExtensions(Quiz& quiz) {
   if (!resource.found || resource.size == 0) return;
   DecodedBlock block;
   if (!decodePatch(resource, block)) return;
-  auto* extensions = new (std::nothrow) QuizExtensions;
-  if (!extensions) return;
-  if (!parseQuizExtensions(block.bytes, block.size, *extensions) || extensions->empty()) {
-    delete extensions;
-    return;
+  ExtensionBlock* extensions = parseExtensionBlock(block.bytes, block.size);
+  if (extensions && extensions->empty()) {
+    freeExtensionBlock(extensions);
+    extensions = nullptr;
   }
   quiz.extensions = extensions;
 }

@@ -212,14 +212,14 @@ const char* makerAddress() { return ZEMBO_MAKER_URL; }
 // The player checked the quiz's address when it loaded it; it checks again,
 // since it is handed to the shell.
 const char* linkAddress() {
-  const QuizExtensions* extensions = theQuiz ? theQuiz->extensions : nullptr;
-  if (extensions && isWebAddress(extensions->link)) return extensions->link.c_str();
+  const ExtensionBlock* extensions = theQuiz ? theQuiz->extensions : nullptr;
+  if (extensions && isWebAddress(extensions->link)) return extensions->link;
   return makerAddress();
 }
 
 const char* linkText() {
-  const QuizExtensions* extensions = theQuiz ? theQuiz->extensions : nullptr;
-  if (extensions && isWebAddress(extensions->link) && !extensions->linkText.empty()) return extensions->linkText.c_str();
+  const ExtensionBlock* extensions = theQuiz ? theQuiz->extensions : nullptr;
+  if (extensions && isWebAddress(extensions->link) && extensions->linkText) return extensions->linkText;
   return linkAddress();
 }
 

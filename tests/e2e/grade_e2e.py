@@ -63,7 +63,7 @@ class GradeTest(harness.SessionTestCase):
     def test_one_answer_per_question(self):
         answers = {1: "paris", 2: "Rmoe", 3: "Madri", 4: "Lisbonne", 5: " Berlin ", 6: "BRUXELLES",
                    9: "athenes", 12: "Prague"}
-        self.assertEqual(self.play_then_grade("capitales", 12, answers), (" 5 / 12", "BRONZE-7Q2"))
+        self.assertEqual(self.play_then_grade("capitales", 12, answers), (" 5 / 12", "BRZ7"))
 
     def test_two_answers_per_question_score_on_the_first(self):
         # Question 1's second answer is wrong and it counts; question 3's second alone is right and it does not.

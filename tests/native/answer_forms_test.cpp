@@ -2,6 +2,7 @@
 // or ignored: the verdict, the form a right answer is rewritten with, and the
 // one table of base letters.
 #include "judge/answer_forms.h"
+#include "quiz/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 
@@ -60,21 +61,19 @@ TEST(AnswerForms, VerdictAndMatchedFormOverTheAnswerAndItsVariants) {
        oe259.c_str()},
   };
   for (const Case& c : cases) {
-    const FormsVerdict v = judgeAnswerForms(c.expected, &c.variants, c.typed, c.accents);
+    const std::string list = joinForms(c.variants);
+    const FormsVerdict v = judgeAnswerForms(c.expected, list.c_str(), c.typed, c.accents);
     EXPECT_EQ(v.word, c.word) << c.name;
-    if (c.matched) {
-      ASSERT_NE(v.matched, nullptr) << c.name;
-      EXPECT_EQ(std::string(v.matched), c.matched) << c.name;
-    } else {
-      EXPECT_EQ(v.matched, nullptr) << c.name;
-    }
-    EXPECT_EQ(answerFormsMatch(c.expected, &c.variants, c.typed, c.accents), c.matched != nullptr) << c.name;
+    EXPECT_EQ(v.matched, c.matched != nullptr) << c.name;
+    EXPECT_EQ(std::string(v.form), c.matched ? c.matched : "") << c.name;
+    EXPECT_EQ(answerFormsMatch(c.expected, list.c_str(), c.typed, c.accents), c.matched != nullptr) << c.name;
   }
 }
 
 TEST(AnswerForms, NoVariantsIsTheJudgeItself) {
   for (const char* typed : {"Paris", "pari", "PARSI", "", "Lyon"}) {
     EXPECT_EQ(std::string(judgeAnswerForms("Paris", nullptr, typed, kCount).word), judgeAnswer("Paris", typed)) << typed;
+    EXPECT_EQ(std::string(judgeAnswerForms("Paris", "", typed, kCount).word), judgeAnswer("Paris", typed)) << typed;
   }
 }
 

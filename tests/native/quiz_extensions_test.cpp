@@ -1,6 +1,6 @@
 // The extension block (PATCH 106): its exact bytes, entries a reader does not
 // know skipped, damaged framing ignored whole, invalid values skipped alone.
-#include "quiz/quiz_extensions.h"
+#include "quiz/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,39 @@ TEST(QuizExtensions, ReadsBackWhatItWrites) {
   EXPECT_EQ(*boxVariants(&ext, 1), (std::vector<std::string>{"21", "vingt et un"}));
   EXPECT_EQ(boxVariants(&ext, 2), nullptr);
   EXPECT_EQ(writeQuizExtensions(ext), kSample);
+}
+
+// The player's form: its texts zero-terminated in its own copy, the
+// variants of a box as one '|'-separated list.
+TEST(QuizExtensions, ThePlayersFormPointsIntoItsOwnCopy) {
+  std::string bytes = kSample;
+  ExtensionBlock* parsed = parseExtensionBlock(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_NE(parsed, nullptr);
+  bytes.assign(bytes.size(), 'x');  // the block reads nothing of its input after parsing
+  EXPECT_TRUE(parsed->ignoreAccents);
+  EXPECT_STREQ(parsed->link, "https://example.org/quiz");
+  EXPECT_STREQ(parsed->linkText, "Notre site");
+  EXPECT_EQ(boxAccepted(parsed, 0), nullptr);
+  EXPECT_STREQ(boxAccepted(parsed, 1), "21|vingt et un");
+  EXPECT_EQ(boxAccepted(parsed, -1), nullptr);
+  EXPECT_EQ(boxAccepted(parsed, kMaxExtensionBox), nullptr);
+  EXPECT_FALSE(parsed->empty());
+  freeExtensionBlock(parsed);
+
+  const std::string plain = block("link 1 http://a.fr\r\naccept 1 510 z\r\n");
+  parsed = parseExtensionBlock(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_STREQ(parsed->link, "http://a.fr");
+  EXPECT_EQ(parsed->linkText, nullptr) << "no text: the address is shown";
+  EXPECT_STREQ(boxAccepted(parsed, kMaxExtensionBox - 1), "z");
+  freeExtensionBlock(parsed);
+
+  const std::string nothing = block("colour 1 red\r\n");
+  parsed = parseExtensionBlock(reinterpret_cast<const uint8_t*>(nothing.data()), nothing.size());
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_TRUE(parsed->empty()) << "only entries this reader does not know";
+  freeExtensionBlock(parsed);
+  EXPECT_EQ(parseExtensionBlock(nullptr, 0), nullptr);
 }
 
 // Each of these blocks is read; what a reader does not know, or finds

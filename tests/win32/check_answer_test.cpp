@@ -5,7 +5,6 @@
 
 #include "board_fixture.h"
 #include "judge/check_answer.h"
-#include "quiz/quiz_extensions.h"
 
 namespace {
 
@@ -65,11 +64,13 @@ TEST_F(CheckAnswer, VariantsAndIgnoredAccentsRewriteTheBoxWithTheFormMatched) {
   quiz.revealMode = RevealMode::Text;
   addQuestion("vingt et un", "Ath\xE8nes", "", "Bien vu");
   addQuestion("Rome", "Italie");
-  quiz.extensions = new QuizExtensions;
-  quiz.extensions->ignoreAccents = true;
-  quiz.extensions->variants.resize(4);
-  quiz.extensions->variants[0] = {"21", "vingt-et-un"};
-  quiz.extensions->variants[3] = {"Italia"};
+  QuizExtensions ext;
+  ext.ignoreAccents = true;
+  ext.variants.resize(4);
+  ext.variants[0] = {"21", "vingt-et-un"};
+  ext.variants[3] = {"Italia"};
+  quiz.extensions = extensionBlockOf(ext);
+  ASSERT_NE(quiz.extensions, nullptr);
   buildBoard();
   const JudgeCase cases[] = {
       {4001, " 21 ", "BRAVO", "21"},

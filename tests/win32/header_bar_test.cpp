@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,9 +245,11 @@ TEST_F(HeaderBar, ShowsAndOpensTheQuizsOwnLinkInPlaceOfTheMakersAddress) {
   for (const auto& c : cases) {
     freeQuizExtensions(*quiz);
     if (c.link) {
-      quiz->extensions = new QuizExtensions;
+      // Set by hand: the parser would refuse the address the player must refuse again.
+      quiz->extensions = static_cast<ExtensionBlock*>(std::calloc(1, sizeof(ExtensionBlock)));
+      ASSERT_NE(quiz->extensions, nullptr);
       quiz->extensions->link = c.link;
-      quiz->extensions->linkText = c.linkText;
+      quiz->extensions->linkText = c.linkText[0] ? c.linkText : nullptr;
     }
     HWND second = createTemplateDialog(kHeaderTemplate, owner, headerBarProc);
     ASSERT_NE(second, nullptr);

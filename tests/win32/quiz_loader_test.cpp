@@ -135,11 +135,10 @@ TEST_F(LoadedQuiz, ReadsTheExtensionsBesideTheQuizAndSkipsWhatItDoesNotKnow) {
   expectWholeDefinition();
   ASSERT_NE(quiz.extensions, nullptr);
   EXPECT_TRUE(quiz.extensions->ignoreAccents);
-  EXPECT_EQ(quiz.extensions->link, "https://example.org/quiz");
-  EXPECT_EQ(quiz.extensions->linkText, "Notre site");
-  ASSERT_NE(boxVariants(quiz.extensions, 1), nullptr);
-  EXPECT_EQ(*boxVariants(quiz.extensions, 1), (std::vector<std::string>{"Verde", "Verte"}));
-  EXPECT_EQ(boxVariants(quiz.extensions, 0), nullptr);
+  EXPECT_STREQ(quiz.extensions->link, "https://example.org/quiz");
+  EXPECT_STREQ(quiz.extensions->linkText, "Notre site");
+  EXPECT_STREQ(boxAccepted(quiz.extensions, 1), "Verde|Verte");
+  EXPECT_EQ(boxAccepted(quiz.extensions, 0), nullptr);
 }
 
 #elif defined(LOADER_EXTENSIONS_CUT) || defined(LOADER_EXTENSIONS_DAMAGED)
@@ -157,8 +156,8 @@ TEST_F(LoadedQuiz, ALinkThatIsNoWebAddressIsSkippedAlone) {
   expectNoMessage();
   ASSERT_NE(quiz.extensions, nullptr);
   EXPECT_TRUE(quiz.extensions->ignoreAccents);
-  EXPECT_EQ(quiz.extensions->link, "");
-  EXPECT_EQ(quiz.extensions->linkText, "");
+  EXPECT_EQ(quiz.extensions->link, nullptr);
+  EXPECT_EQ(quiz.extensions->linkText, nullptr);
 }
 
 #elif defined(LOADER_DEFINITION_EMPTY)

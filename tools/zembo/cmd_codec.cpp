@@ -7,6 +7,7 @@
 #include "cp1252.h"
 #include "files.h"
 #include "judge/answer_forms.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_record.h"
 
@@ -103,8 +104,10 @@ int runJudge(const std::string& expected, const std::string& typed, const std::v
   std::vector<std::string> variants1252(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (!argumentText("accepted variant", variants[i], variants1252[i], error)) return fail(error);
+    if (variants1252[i].find(kFormSeparator) != std::string::npos)
+      return fail("the accepted variant \"" + variants[i] + "\" holds a \"|\", which no variant holds; zembo check says more");
   }
-  const FormsVerdict judged = judgeAnswerForms(expected1252.c_str(), &variants1252, typed1252.c_str(),
+  const FormsVerdict judged = judgeAnswerForms(expected1252.c_str(), joinForms(variants1252).c_str(), typed1252.c_str(),
                                                ignoreAccents ? Accents::Ignore : Accents::Count);
   std::printf("%s\n", cp1252ToUtf8(judged.word).c_str());
   return 0;

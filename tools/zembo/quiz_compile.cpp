@@ -18,7 +18,7 @@
 #include "text_fit.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
-#include "quiz/quiz_extensions.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/quiz_record.h"
 
 namespace fs = std::filesystem;
@@ -420,7 +420,7 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
   }
   if (names.empty() || typed.size() >= static_cast<size_t>(kTextSize)) return;
   // Accepted already, as a variant or with accents ignored: nothing to say.
-  const FormsVerdict judged = judgeAnswerForms(answer.c_str(), &variants, typed.c_str(), accents_);
+  const FormsVerdict judged = judgeAnswerForms(answer.c_str(), joinForms(variants).c_str(), typed.c_str(), accents_);
   if (judged.matched) return;
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];

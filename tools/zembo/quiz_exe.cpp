@@ -10,7 +10,7 @@
 #include "pe_resources.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
-#include "quiz/quiz_extensions.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/quiz_record.h"
 
 namespace {
