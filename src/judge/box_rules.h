@@ -36,7 +36,7 @@ struct BoxJudgement {
   int question = -1;  // from 0; -1 when the id is no box (nothing to do)
   const char* verdict = "";
   bool rewrite = false;
-  char stored[kTextSize] = "";  // the expected answer exactly as stored
+  char stored[kTextSize] = "";  // the form matched (the answer or a variant) exactly as stored
   ExplanationChange explanation = ExplanationChange::Keep;
   const char* explanationText = "";  // the item's, while the quiz lives
   bool revealPicture = false;
