@@ -217,3 +217,15 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   source.codesLine = 1;
   return true;
 }
+
+std::string quizExeExtensions(const std::vector<uint8_t>& exe) {
+  std::vector<PeResource> resources;
+  std::string error, plain;
+  if (!readPeResources(exe, resources, error)) return plain;
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType || resourceNumber(r.name) != kExtensionsResource) continue;
+    if (!decodeBlock(r, "the extension block", plain, error)) plain.clear();
+    break;
+  }
+  return plain;
+}
