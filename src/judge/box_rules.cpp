@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kFirstBoxId = 4001;
-
 const char* expectedAnswer(const QuizItem& item, int answer) { return answer == 2 ? item.answer2 : item.answer1; }
 
 Accents quizAccents(const Quiz& quiz) {

@@ -89,7 +89,7 @@ class SheetBoard final : public BoardView {
  public:
   explicit SheetBoard(const std::vector<std::string>& lines) : lines_(lines) {}
   bool boxText(int boxId, char (&text)[kTextSize]) const override {
-    const int64_t k = int64_t{boxId} - 4001;
+    const int64_t k = int64_t{boxId} - kFirstBoxId;
     text[0] = '\0';
     if (k < 0 || k >= static_cast<int64_t>(lines_.size())) return false;
     copyText(text, lines_[static_cast<size_t>(k)].c_str());
@@ -127,7 +127,7 @@ bool gradeSheet(const Quiz& quiz, const std::string& path, GradedSheet& sheet) {
   }
   // Each box judged by the player's rules: its answer, its variants, the quiz's accents.
   const SheetBoard board(boxTexts);
-  for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(4001 + k)).verdict);
+  for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
   if (lines != boxes) {
     std::fprintf(stderr, "zembo: %s: %lld line%s for the quiz's %lld answer box%s; graded on %s\n", path.c_str(),
                  static_cast<long long>(lines), lines == 1 ? "" : "s", static_cast<long long>(boxes),
