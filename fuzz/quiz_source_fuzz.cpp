@@ -51,14 +51,18 @@ bool sameSource(const QuizSource& a, const QuizSource& b) {
   if (!sameText(a.title, b.title) || !sameText(a.author, b.author) || !sameText(a.explanation, b.explanation) ||
       !sameText(a.column1, b.column1) || !sameText(a.column2, b.column2) || !sameText(a.kind, b.kind) ||
       !sameText(a.reveal, b.reveal) || !sameText(a.background, b.background) || !sameList(a.codes, b.codes) ||
+      !sameText(a.accents, b.accents) || !sameText(a.link, b.link) || !sameText(a.linkText, b.linkText) ||
       a.questions.size() != b.questions.size())
     return false;
   for (size_t i = 0; i < a.questions.size(); ++i) {
     const SourceQuestion& p = a.questions[i];
     const SourceQuestion& q = b.questions[i];
     if (!sameList(p.answers, q.answers) || !sameText(p.text, q.text) || !sameText(p.explanation, q.explanation) ||
-        !sameText(p.picture, q.picture) || !sameText(p.clip, q.clip) || !sameText(p.revealPicture, q.revealPicture))
+        !sameText(p.picture, q.picture) || !sameText(p.clip, q.clip) || !sameText(p.revealPicture, q.revealPicture) ||
+        p.accept.size() != q.accept.size())
       return false;
+    for (size_t a = 0; a < p.accept.size(); ++a)
+      if (!sameList(p.accept[a], q.accept[a])) return false;
   }
   return true;
 }

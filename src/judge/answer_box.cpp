@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "judge/check_answer.h"
+#include "judge/dialog_board.h"
 #include "judge/score.h"
 #include "ui/answer_sheet.h"
 #include "ui/board_scroll.h"

@@ -1,28 +1,37 @@
-// Judging an answer box against its question's stored answer, the reveal
-// once every answer of the question matches, and the score and reward code
-// recounted from the verdicts.
+// Judging an answer box against its question's stored answer and its
+// accepted variants, with the quiz's accents; the reveal once every answer of
+// the question matches, and the score recounted from the verdicts.
 #include "judge/box_rules.h"
 
-#include <cstring>
-
+#include "judge/answer_forms.h"
 #include "judge/score_rules.h"
 #include "judge/verdict.h"
+#include "quiz/quiz_extensions.h"
 
 namespace {
 
-constexpr int kFirstBoxId = 4001;
-
 const char* expectedAnswer(const QuizItem& item, int answer) { return answer == 2 ? item.answer2 : item.answer1; }
 
+Accents quizAccents(const Quiz& quiz) {
+  return quiz.extensions && quiz.extensions->ignoreAccents ? Accents::Ignore : Accents::Count;
+}
+
+// The accepted variants of answer box boxId, '|'-separated; none when it has none.
+const char* variantsOfBox(const Quiz& quiz, int boxId) {
+  return boxAccepted(quiz.extensions, int64_t{boxId} - kFirstBoxId);
+}
+
 // Boxes of the question judged right as they read now, by the judge's own
-// comparison (so blanks typed around a right answer do not hold the reveal
-// back); a missing box never counts.
+// comparison over every accepted form (so blanks typed around a right answer
+// do not hold the reveal back); a missing box never counts.
 int matchingBoxes(const Quiz& quiz, const BoardView& board, int question, const QuizItem& item) {
   const int perQuestion = boxesPerQuestion(quiz);
   int matching = 0;
   for (int j = 1; j <= perQuestion; ++j) {
+    const int boxId = boxIdOf(question, j, perQuestion);
     char typed[kTextSize] = "";
-    if (board.boxText(boxIdOf(question, j, perQuestion), typed) && answerMatches(expectedAnswer(item, j), typed))
+    if (board.boxText(boxId, typed) &&
+        answerFormsMatch(expectedAnswer(item, j), variantsOfBox(quiz, boxId), typed, quizAccents(quiz)))
       ++matching;
   }
   return matching;
@@ -59,12 +68,15 @@ BoxJudgement judgeBox(const Quiz& quiz, const BoardView& board, int boxId) {
     result.explanation = ExplanationChange::Clear;
     return result;
   }
-  copyText(result.stored, expectedAnswer(*item, place.answer));
-  result.verdict = judgeAnswer(result.stored, typed);
-  if (std::strcmp(result.verdict, verdict::kBravo) != 0) {
+  const FormsVerdict judged =
+      judgeAnswerForms(expectedAnswer(*item, place.answer), variantsOfBox(quiz, boxId), typed, quizAccents(quiz));
+  result.verdict = judged.word;
+  if (!judged.matched) {
     result.explanation = ExplanationChange::Clear;
     return result;
   }
+  // The form matched, as stored: the expected answer or one of its variants.
+  copyText(result.stored, judged.form);
   result.rewrite = true;
   // Counted before the rewrite: the box is compared with its text as typed.
   if (quiz.revealMode != RevealMode::None && matchingBoxes(quiz, board, place.question, *item) == boxesPerQuestion(quiz)) {

@@ -5,6 +5,9 @@
 
 #include "quiz/quiz_record.h"
 
+// Answer box k (from 1) has id 4000 + k, its question's boxes side by side.
+constexpr int kFirstBoxId = 4001;
+
 // What the rules read of a board, by answer box id (4001 up). A box that
 // does not exist reads false.
 class BoardView {
@@ -36,7 +39,7 @@ struct BoxJudgement {
   int question = -1;  // from 0; -1 when the id is no box (nothing to do)
   const char* verdict = "";
   bool rewrite = false;
-  char stored[kTextSize] = "";  // the expected answer exactly as stored
+  char stored[kTextSize] = "";  // the form matched (the answer or a variant) exactly as stored
   ExplanationChange explanation = ExplanationChange::Keep;
   const char* explanationText = "";  // the item's, while the quiz lives
   bool revealPicture = false;

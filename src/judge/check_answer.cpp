@@ -1,12 +1,13 @@
-// Judging one answer box: the verdict into its label, the stored answer into
-// the box on a match, the question's reveals once all its answers match,
-// then the score recounted.
+// Judging one answer box by the box rules (box_rules.h) through the board's
+// controls: the verdict into its label, the form matched into the box, the
+// question's reveals once all its answers match, then the score recounted.
 #include "judge/check_answer.h"
 
 #include <cstring>
 
+#include "judge/box_rules.h"
+#include "judge/dialog_board.h"
 #include "judge/score.h"
-#include "judge/verdict.h"
 #include "ui/control_ids.h"
 #include "ui/pictures.h"
 #include "ui/player_state.h"
@@ -14,40 +15,6 @@
 namespace {
 
 constexpr int kRevealBox = 260;  // reveal pictures fit 260 x 260, like the question's
-
-// Where a box sits: its question (from 0) and which of its answers (1 or 2).
-struct BoxPlace {
-  int question;
-  int answer;
-};
-
-BoxPlace placeOfBox(int boxId, int perQuestion) {
-  if (perQuestion == 2) return {(boxId - 3999) / 2 - 1, boxId % 2 == 0 ? 2 : 1};
-  return {boxId - (kAnswerBoxBase + 1), 1};
-}
-
-const char* expectedAnswer(const QuizItem& item, int answer) { return answer == 2 ? item.answer2 : item.answer1; }
-
-void readControlText(HWND board, int id, char (&text)[kTextSize]) {
-  text[0] = '\0';
-  GetDlgItemTextA(board, id, text, kTextSize);
-}
-
-// Boxes of the question judged right as they read now, by the judge's own
-// comparison (so blanks typed around a right answer do not hold the reveal
-// back); a missing box never counts.
-int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& item) {
-  int perQuestion = boxesPerQuestion(quiz);
-  int matching = 0;
-  for (int j = 1; j <= perQuestion; ++j) {
-    int id = kAnswerBoxBase + 1 + question * perQuestion + (j - 1);
-    if (!GetDlgItem(board, id)) continue;
-    char typed[kTextSize];
-    readControlText(board, id, typed);
-    if (answerMatches(expectedAnswer(item, j), typed)) ++matching;
-  }
-  return matching;
-}
 
 // The stored answer replaces what was typed; the caret goes after it, so
 // that typing on adds to the answer instead of going in front of it.
@@ -68,46 +35,17 @@ void revealPicture(HWND board, int question) {
   if (old && old != picture) DeleteObject(old);
 }
 
-void reveal(const Quiz& quiz, HWND board, int question, const QuizItem& item) {
-  bool text = quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
-  bool picture = quiz.revealMode == RevealMode::Picture || quiz.revealMode == RevealMode::TextAndPicture;
-  if (text) SetDlgItemTextA(board, kExplanationBase + 1 + question, item.explanation);
-  if (picture) revealPicture(board, question);
-}
-
-// A question without an item has nothing to match: only emptiness is known.
-const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) {
-  char trimmed[kTextSize];
-  copyText(trimmed, typed);
-  trimBlanks(trimmed);
-  return trimmed[0] ? verdict::kWrong : verdict::kEmpty;
-}
-
 }  // namespace
 
 void checkAnswer(Quiz* quiz, HWND board, int boxId) {
   if (!quiz) return;
-  BoxPlace place = placeOfBox(boxId, boxesPerQuestion(*quiz));
-  if (place.question < 0) return;
-  const QuizItem* item = quizItemAt(*quiz, place.question);
-
-  char typed[kTextSize];
-  readControlText(board, boxId, typed);
-  const char* word = verdictWithoutAnswer(typed);
-  char stored[kTextSize] = "";
-  if (item) {
-    copyText(stored, expectedAnswer(*item, place.answer));
-    word = judgeAnswer(stored, typed);
-  }
-
-  if (item && std::strcmp(word, verdict::kBravo) == 0) {
-    if (quiz->revealMode != RevealMode::None &&
-        matchingBoxes(*quiz, board, place.question, *item) == boxesPerQuestion(*quiz))
-      reveal(*quiz, board, place.question, *item);
-    rewriteBox(board, boxId, stored);
-  } else {
-    SetDlgItemTextA(board, kExplanationBase + 1 + place.question, "");
-  }
-  SetDlgItemTextA(board, boxId + kVerdictLabelOffset, word);
+  const BoxJudgement judged = judgeBox(*quiz, DialogBoard(board), boxId);
+  if (judged.question < 0) return;
+  const int explanationId = kExplanationBase + 1 + judged.question;
+  if (judged.explanation == ExplanationChange::Show) SetDlgItemTextA(board, explanationId, judged.explanationText);
+  if (judged.explanation == ExplanationChange::Clear) SetDlgItemTextA(board, explanationId, "");
+  if (judged.revealPicture) revealPicture(board, judged.question);
+  if (judged.rewrite) rewriteBox(board, boxId, judged.stored);
+  SetDlgItemTextA(board, boxId + kVerdictLabelOffset, judged.verdict);
   updateScore(quiz, board);
 }

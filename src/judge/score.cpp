@@ -1,11 +1,11 @@
 // The score and reward code in the header, recounted from the board's
-// verdict labels at every call: the labels are the only record of a verdict.
+// verdict labels at every call by the box rules (the labels are the only
+// record of a verdict).
 #include "judge/score.h"
 
-#include <cstring>
-
+#include "judge/box_rules.h"
+#include "judge/dialog_board.h"
 #include "judge/score_rules.h"
-#include "judge/verdict.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -16,20 +16,7 @@ bool held = false;
 Quiz* heldQuiz = nullptr;
 HWND heldBoard = nullptr;
 
-bool questionSolvedOnBoard(const Quiz& quiz, HWND board, int question) {
-  const int perQuestion = boxesPerQuestion(quiz);
-  return questionSolved(quiz, question, [&](int q, int j) {
-    return verdictIsBravo(board, kVerdictLabelBase + (q - 1) * perQuestion + j);
-  });
-}
-
 }  // namespace
-
-bool verdictIsBravo(HWND board, int labelId) {
-  char text[kTextSize] = "";
-  GetDlgItemTextA(board, labelId, text, kTextSize);
-  return std::strcmp(text, verdict::kBravo) == 0;
-}
 
 void holdScoreUpdates() {
   held = true;
@@ -51,9 +38,7 @@ void updateScore(Quiz* quiz, HWND board) {
     heldBoard = board;
     return;
   }
-  int solved = 0;
-  for (int q = 1; q <= quiz->questionCount; ++q)
-    if (questionSolvedOnBoard(*quiz, board, q)) ++solved;
+  const int solved = solvedQuestions(*quiz, DialogBoard(board));
 
   HWND header = asWindow(quiz->headerWindow);
   char score[32];

@@ -6,8 +6,6 @@
 #include "quiz/quiz_record.h"
 
 void updateScore(Quiz* quiz, HWND board);
-// Whether verdict label `labelId` of the board reads exactly "BRAVO"; a missing label does not.
-bool verdictIsBravo(HWND board, int labelId);
 
 // While the board lays itself out it judges every box once; recounting all the
 // labels after each of them would cost N^2 label reads. Between hold and

@@ -36,6 +36,31 @@ unsigned char capitalOf(unsigned char c) {
   }
 }
 
+// Base letters of the accented letters and ligatures of Windows-1252, by
+// byte from 0x80; null where the byte is no such letter. The one table of
+// accents ignored, for every comparison.
+constexpr const char* kBaseLetters[128] = {
+    // 0x80: euro, -, quote, f with hook, quotes, dagger, ..., S caron, <, OE, -, Z caron, -
+    nullptr, nullptr, nullptr, "f", nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, "S", nullptr, "OE", nullptr, "Z", nullptr,
+    // 0x90: quotes, dashes, tilde, trade mark, s caron, >, oe, -, z caron, Y diaeresis
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, "s", nullptr, "oe", nullptr, "z", "Y",
+    // 0xA0 to 0xBF: signs and symbols, none a letter with an accent
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    // 0xC0: A grave ... I diaeresis
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    // 0xD0: Eth, N tilde, O grave ... O diaeresis, times, O stroke, U grave ... Y acute, Thorn, sharp s
+    "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    // 0xE0: a grave ... i diaeresis
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    // 0xF0: eth, n tilde, o grave ... o diaeresis, division, o stroke, u grave ... y acute, thorn, y diaeresis
+    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y",
+};
+
 // The percentages are single-precision quotients compared unrounded, as the
 // verdicts have always been worked out; for lengths up to 259 they agree with
 // 10*lb > 7*la, 2*lb > la and L > 5*d.
@@ -57,10 +82,28 @@ void foldCase(char* s) {
   for (; *s; ++s) *s = static_cast<char>(capitalOf(static_cast<unsigned char>(*s)));
 }
 
-void judgedForm(char (&out)[kJudgedTextSize], const char* text) {
+const char* baseLetters(unsigned char c) { return c < 0x80 ? nullptr : kBaseLetters[c - 0x80]; }
+
+void foldAccents(char (&s)[kJudgedTextSize]) {
+  char folded[kJudgedTextSize];
+  size_t at = 0;
+  for (const char* p = s; *p && at < kMaxText; ++p) {
+    const char* base = baseLetters(static_cast<unsigned char>(*p));
+    if (!base) {
+      folded[at++] = *p;
+      continue;
+    }
+    for (; *base && at < kMaxText; ++base) folded[at++] = *base;
+  }
+  folded[at] = '\0';
+  std::memcpy(s, folded, at + 1);
+}
+
+void judgedForm(char (&out)[kJudgedTextSize], const char* text, Accents accents) {
   static_assert(kJudgedTextSize == kMaxText + 1, "the judged form is one text buffer");
   copyBounded(out, text);
   trimBlanks(out);
+  if (accents == Accents::Ignore) foldAccents(out);
   foldCase(out);
 }
 
@@ -114,19 +157,19 @@ int testContainment(const char* expected, const char* typed) {
   return std::strstr(text, pattern) ? 2 * sign : 0;
 }
 
-bool answerMatches(const char* expected, const char* typed) {
+bool answerMatches(const char* expected, const char* typed, Accents accents) {
   char e[kJudgedTextSize];
   char t[kJudgedTextSize];
-  judgedForm(e, expected);
-  judgedForm(t, typed);
+  judgedForm(e, expected, accents);
+  judgedForm(t, typed, accents);
   return t[0] != '\0' && std::strcmp(e, t) == 0;
 }
 
-const char* judgeAnswer(const char* expected, const char* typed) {
+const char* judgeAnswer(const char* expected, const char* typed, Accents accents) {
   char e[kJudgedTextSize];
   char t[kJudgedTextSize];
-  judgedForm(e, expected);
-  judgedForm(t, typed);
+  judgedForm(e, expected, accents);
+  judgedForm(t, typed, accents);
   if (t[0] == '\0') return verdict::kEmpty;
 
   int la = static_cast<int>(std::strlen(e));

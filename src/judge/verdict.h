@@ -17,19 +17,31 @@ constexpr const char* kWrong = "FAUX";
 constexpr const char* kEmpty = "?";
 }  // namespace verdict
 
+// Whether a quiz tells accented letters from their base letters (the
+// default) or takes every accented letter as its base letter.
+enum class Accents { Count, Ignore };
+
 // Returns one of the ten words above (a static string). Inputs are unchanged;
 // longer inputs are judged on their first 259 bytes.
-const char* judgeAnswer(const char* expected, const char* typed);
+const char* judgeAnswer(const char* expected, const char* typed, Accents accents = Accents::Count);
 
 // True when judgeAnswer would say "BRAVO": the same comparison, without the
 // hints. Whoever asks whether a text is right asks here.
-bool answerMatches(const char* expected, const char* typed);
+bool answerMatches(const char* expected, const char* typed, Accents accents = Accents::Count);
 
 // The form in which both texts are compared: the first 259 bytes, blanks
-// around them removed, letter case folded (foldCase). Every comparison of
-// answers goes through it; nothing else decides what "the same answer" is.
+// around them removed, accents taken off when ignored (foldAccents), letter
+// case folded (foldCase). Every comparison of answers goes through it;
+// nothing else decides what "the same answer" is.
 constexpr size_t kJudgedTextSize = 260;
-void judgedForm(char (&out)[kJudgedTextSize], const char* text);
+void judgedForm(char (&out)[kJudgedTextSize], const char* text, Accents accents = Accents::Count);
+
+// The base letters of an accented letter or ligature of Windows-1252 ("e"
+// for 0xE9, "oe" for 0x9C, "ss" for 0xDF); none for any other byte.
+const char* baseLetters(unsigned char c);
+// In place: every accented letter replaced by its base letters; a text that
+// grows past 259 bytes keeps its first 259.
+void foldAccents(char (&s)[kJudgedTextSize]);
 
 void trimBlanks(char* s);
 // In place: every small letter of Windows-1252 becomes its capital (a-z, the

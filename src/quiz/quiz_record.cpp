@@ -17,6 +17,7 @@ void copyText(char* dst, size_t dstSize, const char* src) {
 void setQuizDefaults(Quiz& quiz) {
   quiz.firstItem = nullptr;
   quiz.lastItem = nullptr;
+  quiz.extensions = nullptr;
   for (auto& code : quiz.rewardCodes) code[0] = '\0';
   quiz.kind = QuizKind::TextList;
   copyText(quiz.title, "nom du zembo");

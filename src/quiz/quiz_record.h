@@ -13,6 +13,8 @@ constexpr int kRewardCodeSlots = 100;
 enum class QuizKind : int32_t { TextList = 0, Pictures = 1, Audio = 2, Video = 3 };
 enum class RevealMode : int32_t { None = 0, Picture = 1, Text = 2, TextAndPicture = 3 };
 
+struct ExtensionBlock;
+
 // HBRUSH, HFONT and HWND as seen by portable code.
 using PlatformHandle = void*;
 
@@ -54,13 +56,15 @@ struct Quiz {
   char mediaFolder[kMediaFolderSize];
   QuizItem* firstItem;
   QuizItem* lastItem;
+  ExtensionBlock* extensions;  // owned; none when the quiz has no extension block
 };
 
 // Copies src into a text buffer, cut to fit with its terminating zero.
 void copyText(char* dst, size_t dstSize, const char* src);
 template <size_t N> void copyText(char (&dst)[N], const char* src) { copyText(dst, N, src); }
 
-// The texts and numbers that initQuiz gives (no brushes or fonts).
+// The texts and numbers that initQuiz gives (no brushes or fonts), on a
+// fresh record: no items and no extensions.
 void setQuizDefaults(Quiz& quiz);
 // The built-in quiz's texts, numbers, colour bytes and two items (no brush).
 void setBuiltInQuizContent(Quiz& quiz);

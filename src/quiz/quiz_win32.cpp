@@ -7,6 +7,7 @@
 #include "quiz/lzw.h"
 #include "quiz/message_seam.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 
@@ -67,6 +68,22 @@ bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
   if (length < 0 || length > kLzwDecodeCapacity) return false;
   block.size = static_cast<size_t>(length);
   return true;
+}
+
+// The optional extension block: absent, undecodable or damaged, the quiz
+// simply has no extensions, and nothing is said.
+void loadQuizExtensions(Quiz& quiz) {
+  freeQuizExtensions(quiz);
+  PatchResource resource = findPatch(kExtensionsResource);
+  if (!resource.found || resource.size == 0) return;
+  DecodedBlock block;
+  if (!decodePatch(resource, block)) return;
+  ExtensionBlock* extensions = parseExtensionBlock(block.bytes, block.size);
+  if (extensions && extensions->empty()) {
+    freeExtensionBlock(extensions);
+    extensions = nullptr;
+  }
+  quiz.extensions = extensions;
 }
 
 // Back to what initQuiz gave, with no items; the brushes and the font stay.
@@ -131,6 +148,7 @@ void freeQuiz(Quiz& quiz) {
   deleteBrush(quiz.hintBrush);
   deleteBrush(quiz.questionBrush);
   freeQuizItems(quiz);
+  freeQuizExtensions(quiz);
 }
 
 void loadQuizResources(Quiz& quiz) {
@@ -148,6 +166,7 @@ void loadQuizResources(Quiz& quiz) {
     }
     replaceBackgroundBrush(quiz);
   }
+  loadQuizExtensions(quiz);
 
   ResourceBytes codes = findResourceBytes(nullptr, kPatchType, kRewardCodesResource);
   if (!codes.found) {

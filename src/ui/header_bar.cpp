@@ -8,6 +8,7 @@
 
 #include "media/media_host.h"
 #include "quiz/format_text.h"
+#include "quiz/quiz_extensions.h"
 #include "ui/answer_sheet.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -20,7 +21,7 @@ constexpr COLORREF kLinkColour = RGB(50, 50, 255);
 constexpr int kTintedFirstId = 20;
 constexpr int kTintedLastId = 32;
 
-enum class TextFrom { Fixed, MakerAddress, Author, Explanation, Title, Score };
+enum class TextFrom { Fixed, Link, Author, Explanation, Title, Score };
 enum class FontKind { None, Gui, Link, Score };
 
 struct HeaderControl {
@@ -37,7 +38,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 // In creation order.
 constexpr HeaderControl kControls[] = {
-    {kLinkLabelId, "Static", kChild | SS_NOTIFY, TextFrom::MakerAddress, "", 736, 5, 115, 18, FontKind::Link},
+    {kLinkLabelId, "Static", kChild | SS_NOTIFY, TextFrom::Link, "", 736, 5, 115, 18, FontKind::Link},
     {kByLabelId, "Static", kChild, TextFrom::Fixed, "Par :", 736, 25, 27, 18, FontKind::Gui},
     {kAuthorLabelId, "Static", kChild, TextFrom::Author, "", 763, 25, 85, 18, FontKind::Gui},
     {kSaveButtonId, "button", kChild, TextFrom::Fixed, "Sauver", 666, 25, 55, 18, FontKind::Gui},
@@ -89,7 +90,7 @@ void deleteHeaderBrush(HWND header) {
 
 const char* controlText(const HeaderControl& entry, const char (&score)[kTextSize]) {
   switch (entry.textFrom) {
-    case TextFrom::MakerAddress: return makerAddress();
+    case TextFrom::Link: return linkText();
     case TextFrom::Author: return theQuiz ? theQuiz->author : "";
     case TextFrom::Explanation: return theQuiz ? theQuiz->explanation : "";
     case TextFrom::Title: return theQuiz ? theQuiz->title : "";
@@ -155,7 +156,7 @@ void onCommand(WPARAM wParam) {
   // The whole wParam: STN_CLICKED is 0, so a double-click's STN_DBLCLK does
   // not open the address a second time.
   if (wParam == static_cast<WPARAM>(kLinkLabelId)) {
-    addressOpener(makerAddress());
+    addressOpener(linkAddress());
   } else if (wParam == MAKEWPARAM(kSaveButtonId, BN_CLICKED)) {
     // Like F2 in an answer box; a board without answer boxes has nothing to save.
     if (quizBoard && !mediaPlayerUnavailable()) saveAnswerSheet(quizBoard);
@@ -212,6 +213,20 @@ void styleLinkLabel(HWND label) {
 }
 
 const char* makerAddress() { return ZEMBO_MAKER_URL; }
+
+// The player checked the quiz's address when it loaded it; it checks again,
+// since it is handed to the shell.
+const char* linkAddress() {
+  const ExtensionBlock* extensions = theQuiz ? theQuiz->extensions : nullptr;
+  if (extensions && isWebAddress(extensions->link)) return extensions->link;
+  return makerAddress();
+}
+
+const char* linkText() {
+  const ExtensionBlock* extensions = theQuiz ? theQuiz->extensions : nullptr;
+  if (extensions && isWebAddress(extensions->link) && extensions->linkText) return extensions->linkText;
+  return linkAddress();
+}
 
 AddressOpener setAddressOpener(AddressOpener opener) {
   AddressOpener previous = addressOpener;

@@ -7,6 +7,10 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
 void styleLinkLabel(HWND label);
 // The maker's web address (a build setting).
 const char* makerAddress();
+// What the link label opens and shows: the quiz's own link when it has one
+// (its text, or the address when it has none), otherwise the maker's address.
+const char* linkAddress();
+const char* linkText();
 
 // How a click on the link opens the address: the shell by default. Tests put
 // a recorder here; the previous opener is handed back.

@@ -10,7 +10,7 @@
   const kQuestionMediaBase = 400;
   const kMaxText = 259;
   const Kind = { TextList: 0, Pictures: 1, Audio: 2, Video: 3 };
-  const Field = { title: 0, author: 1, explanation: 2, column1: 3, column2: 4, questionText: 5, itemExplanation: 6, code: 7 };
+  const Field = { title: 0, author: 1, explanation: 2, column1: 3, column2: 4, questionText: 5, itemExplanation: 6, code: 7, link: 8, linkText: 9 };
   const Num = { kind: 0, questions: 1, perQuestion: 2, boxes: 3, reveal: 4, background: 5, solved: 6 };
   const Explanation = { keep: 0, show: 1, clear: 2 };
   const verdictClass = { 'BRAVO': 'right', 'FAUX': 'wrong', 'Anagramme': 'anagram', '?': '' };
@@ -74,6 +74,7 @@
       load(definition, codes) {
         return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
       },
+      loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
       number: (field) => e.web_number(field),
       text: (field, index) => readText(e.web_text(field, index || 0)),
       setBox: (id, text) => e.web_set_box(id, putText(text)),
@@ -443,9 +444,19 @@
     }
   }
 
+  // The quiz's own link in place of the maker's: an http or https address
+  // only (the judge checked it as the exe does), opened in a new tab.
+  function showLink(address, text) {
+    if (!/^https?:\/\//i.test(address)) return;
+    const link = $('link');
+    link.href = address;
+    link.textContent = text || address;
+  }
+
   async function start() {
     judge = await loadJudge();
     judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
+    if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
     const kind = judge.number(Num.kind);
     const questions = judge.number(Num.questions);
     perQuestion = judge.number(Num.perQuestion);
@@ -453,6 +464,7 @@
     $('title').textContent = judge.text(Field.title);
     $('explanation').textContent = judge.text(Field.explanation);
     $('author').textContent = judge.text(Field.author);
+    showLink(judge.text(Field.link), judge.text(Field.linkText));
 
     const colour = judge.number(Num.background);
     const red = colour & 0xff, green = (colour >> 8) & 0xff, blue = (colour >> 16) & 0xff;

@@ -1,5 +1,5 @@
 // The web player's WebAssembly entry points: the quiz record parsed from its
-// decoded blocks, and a board of box texts and verdicts judged by the same
+// decoded blocks (the extension block among them), and a board of box texts and verdicts judged by the same
 // rules as the exe's. Texts cross as zero-terminated Windows-1252 bytes in
 // the module's memory; the page encodes and decodes them.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "judge/score_rules.h"
 #include "judge/verdict.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_record.h"
 #include "ui/sheet_lines.h"
 
@@ -54,7 +55,7 @@ void updateScore() {
   formatScoreText(theQuiz, solvedQuestions(theQuiz, board), score);
 }
 
-enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode };
+enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode, kLink, kLinkText };
 enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kSolved };
 
 }  // namespace
@@ -66,6 +67,7 @@ WEB_EXPORT("web_free") void webFree(void* p) { std::free(p); }
 WEB_EXPORT("web_load") int webLoad(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes,
                                    uint32_t codesSize) {
   freeQuizItems(theQuiz);
+  freeQuizExtensions(theQuiz);
   setQuizDefaults(theQuiz);
   const bool whole = parseQuizDefinition(definition, definitionSize, theQuiz);
   parseRewardCodes(codes, codesSize, theQuiz);
@@ -75,6 +77,18 @@ WEB_EXPORT("web_load") int webLoad(const uint8_t* definition, uint32_t definitio
   }
   updateScore();
   return whole ? 1 : 0;
+}
+
+// The decoded extension block (after web_load), read by the exe's own parser:
+// damaged, or with nothing this reader knows, the quiz has no extensions.
+WEB_EXPORT("web_load_extensions") void webLoadExtensions(const uint8_t* block, uint32_t size) {
+  freeQuizExtensions(theQuiz);
+  ExtensionBlock* extensions = parseExtensionBlock(block, size);
+  if (extensions && extensions->empty()) {
+    freeExtensionBlock(extensions);
+    extensions = nullptr;
+  }
+  theQuiz.extensions = extensions;
 }
 
 WEB_EXPORT("web_number") int webNumber(int field) {
@@ -96,6 +110,7 @@ WEB_EXPORT("web_number") int webNumber(int field) {
 // A text of the quiz; index is the question (from 0) or the score (from 1).
 WEB_EXPORT("web_text") const char* webText(int field, int index) {
   const QuizItem* item = quizItemAt(theQuiz, index);
+  const ExtensionBlock* extensions = theQuiz.extensions;
   switch (field) {
     case kTitle: return theQuiz.title;
     case kAuthor: return theQuiz.author;
@@ -105,6 +120,9 @@ WEB_EXPORT("web_text") const char* webText(int field, int index) {
     case kQuestionText: return item ? item->questionText : "";
     case kItemExplanation: return item ? item->explanation : "";
     case kCode: return rewardCodeFor(theQuiz, index);
+    // The quiz's own link, checked again as the exe does; "" for none.
+    case kLink: return extensions && isWebAddress(extensions->link) ? extensions->link : "";
+    case kLinkText: return extensions && isWebAddress(extensions->link) && extensions->linkText ? extensions->linkText : "";
     default: return "";
   }
 }

@@ -2,6 +2,7 @@
 // judging a box decides (verdict, rewrite, reveals), and the score and code.
 #include "judge/box_rules.h"
 #include "judge/score_rules.h"
+#include "quiz/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,16 @@ struct Record {
     for (QuizItem* item = quiz->firstItem; item; item = item->next) copyText(item->explanation, "why");
     for (int s = 0; s < 3; ++s) copyText(quiz->rewardCodes[s], ("CODE" + std::to_string(s + 1)).c_str());
   }
-  ~Record() { freeQuizItems(*quiz); }
+  ~Record() {
+    freeQuizItems(*quiz);
+    freeQuizExtensions(*quiz);
+  }
+  // The quiz's extensions as the player loads them: written, then parsed.
+  void extend(const QuizExtensions& ext) {
+    const std::string bytes = writeQuizExtensions(ext);
+    quiz->extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_NE(quiz->extensions, nullptr);
+  }
 };
 
 TEST(BoxRules, BoxIdsMapToQuestionAndAnswerBothWays) {
@@ -117,6 +127,42 @@ TEST(BoxRules, TwoAnswersRevealOnlyOnceBothMatch) {
   BoxJudgement later = board.judge(*r.quiz, 4003);
   EXPECT_STREQ(later.verdict, "FAUX");
   EXPECT_EQ(later.explanation, ExplanationChange::Clear);
+}
+
+// Variants and accents ignored: a right box is rewritten with the form it
+// matched, as stored; a wrong one gets the best verdict over all its forms;
+// the reveal counts a box right by the same comparison.
+TEST(BoxRules, VariantsAndIgnoredAccentsJudgeRewriteAndReveal) {
+  Record r(2, RevealMode::Text);
+  QuizExtensions ext;
+  ext.ignoreAccents = true;
+  ext.variants.resize(4);
+  ext.variants[1] = {"R\xE9publique fran\xE7" "aise"};
+  ext.variants[3] = {"Italia", "Repubblica italiana"};
+  r.extend(ext);
+  struct Case { int boxId; const char* typed; const char* word; bool rewrite; const char* stored; };
+  const Case cases[] = {
+      {4002, "republique francaise", "BRAVO", true, "R\xE9publique fran\xE7" "aise"},
+      {4002, "FRANCE", "BRAVO", true, "France"},
+      {4004, " ITALIA ", "BRAVO", true, "Italia"},
+      {4004, "Itali", "Quasiment", false, ""},
+      {4004, "repubblica italina", "Quasiment", false, ""},
+      {4003, "R\xD4ME", "BRAVO", true, "Rome"},
+      {4001, "Pari", "Quasiment", false, ""},
+  };
+  for (const Case& c : cases) {
+    FakeBoard board;
+    board.texts[c.boxId] = c.typed;
+    const BoxJudgement j = board.judge(*r.quiz, c.boxId);
+    EXPECT_STREQ(j.verdict, c.word) << c.typed;
+    EXPECT_EQ(j.rewrite, c.rewrite) << c.typed;
+    EXPECT_STREQ(j.stored, c.stored) << c.typed;
+  }
+  FakeBoard board;
+  board.texts[4003] = "rome";
+  board.texts[4004] = "italia";
+  EXPECT_EQ(board.judge(*r.quiz, 4003).explanation, ExplanationChange::Show)
+      << "the other box, right through a variant, counts for the reveal";
 }
 
 TEST(BoxRules, RevealModesSayWhatShows) {

@@ -22,15 +22,6 @@ const std::string kPictureQuiz =
     "[[question]]\nanswers = [\"France\", \"bleu\"]\npicture = \"q1.gif\"\nreveal_picture = \"r1.png\"\nexplanation = \"e1\"\n"
     "[[question]]\nanswers = [\"Italie\", \"vert\"]\npicture = \"q2.png\"\n";
 
-std::string decode(const std::vector<uint8_t>& block) {
-  uint8_t* out = nullptr;
-  int32_t reported = 0;
-  EXPECT_EQ(lzwDecode(block.data(), static_cast<int32_t>(block.size()), &out, &reported), LzwResult::Ok);
-  std::string plain = out && reported >= 2 ? std::string(reinterpret_cast<char*>(out), reported - 2) : "";
-  lzwFree(out);
-  return plain;
-}
-
 std::map<std::string, PeResource> resourcesOf(const fs::path& exe) {
   std::vector<PeResource> list;
   std::string error;

@@ -79,6 +79,43 @@ TEST_F(ToolGrade, WithTwoAnswersOnlyTheFirstCountsForTheScore) {
                  "solved by;;;33%;;67%;\r\n");
 }
 
+// The exe's variants and ignored accents grade as the player judges: a
+// variant is right, an unaccented answer too, a near miss of a variant is its hint.
+TEST_F(ToolGrade, TheExesVariantsAndAccentsGradeAsThePlayerJudges) {
+  const std::string toml =
+      "title = \"Nombres\"\nkind = \"text\"\ncodes = [\"UN\", \"DEUX\"]\n"
+      "[[question]]\nanswers = [\"vingt et un\"]\naccept = [\"21\", \"vingt-et-un\"]\n"
+      "[[question]]\nanswers = [\"Ath\xC3\xA8nes\"]\n";
+  const std::vector<std::string> sheets{sheet("a.txt", "21\r\nathenes\r\n"), sheet("b.txt", "vingt-et-une\r\nATH\xC8NES\r\n"),
+                                        sheet("c.txt", " VINGT-ET-UN \r\nAtenes\r\n")};
+  const struct {
+    const char* name;
+    std::string extra;
+    std::string table;
+  } cases[] = {
+      {"accents ignored", "accents = \"ignore\"\n",
+       "sheet      score   code  Q1         Q2\n"
+       "a.txt       2 / 2  DEUX  BRAVO      BRAVO\n"
+       "b.txt       1 / 2  UN    Quasiment  BRAVO\n"
+       "c.txt       1 / 2  UN    BRAVO      Quasiment\n"
+       "solved by                67 %       67 %\n"},
+      {"accents counted", "",
+       "sheet      score   code  Q1         Q2\n"
+       "a.txt       1 / 2  UN    BRAVO      Quasiment\n"
+       "b.txt       1 / 2  UN    Quasiment  BRAVO\n"
+       "c.txt       1 / 2  UN    BRAVO      Presque\n"
+       "solved by                67 %       33 %\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path quiz = exe("nombres", c.extra + toml);
+    std::vector<std::string> args{"grade", quiz.string()};
+    args.insert(args.end(), sheets.begin(), sheets.end());
+    const ToolRun run = runTool(args, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.table) << c.name;
+  }
+}
+
 TEST_F(ToolGrade, SheetsThatDoNotFitAreReportedAndGradedOnTheirLines) {
   const fs::path quiz = exe("capitales", kCapitals);
   const std::string empty = sheet("vide.txt", "");

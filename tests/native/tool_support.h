@@ -12,7 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "quiz/lzw.h"
+
 namespace fs = std::filesystem;
+
+// The plain bytes of a stored PATCH block.
+inline std::string decode(const std::vector<uint8_t>& block) {
+  uint8_t* out = nullptr;
+  int32_t reported = 0;
+  EXPECT_EQ(lzwDecode(block.data(), static_cast<int32_t>(block.size()), &out, &reported), LzwResult::Ok);
+  std::string plain = out && reported >= 2 ? std::string(reinterpret_cast<char*>(out), reported - 2) : "";
+  lzwFree(out);
+  return plain;
+}
 
 inline std::vector<uint8_t> readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cp1252.h"
+#include "judge/answer_forms.h"
 #include "judge/verdict.h"
 #include "tool_support.h"
 #include "variants.h"
@@ -116,6 +117,48 @@ TEST_F(ToolVariants, EveryVerdictShownIsTheJudgesOwn) {
   const ToolRun past = runTool({"variants", dir.string(), "--question", "3"});
   EXPECT_NE(past.status, 0);
   EXPECT_NE(past.err.find("no question 3; the quiz has 2"), std::string::npos) << past.err;
+}
+
+// With accept and accents = "ignore", each verdict is the player's over the
+// answer and its variants, accents ignored; the heading says both.
+TEST_F(ToolVariants, VerdictsFollowTheAcceptedVariantsAndTheQuizsAccents) {
+  const struct {
+    const char* accents;
+    Accents judged;
+    const char* notes;
+  } cases[] = {
+      {"", Accents::Count, "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"\n"},
+      {"accents = \"ignore\"\n", Accents::Ignore,
+       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"; accents ignored\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = quiz("q", std::string("title = \"T\"\nkind = \"text\"\n") + c.accents +
+                                       "[[question]]\nanswers = [\"Lut\xC3\xA8" "ce\"]\n"
+                                       "accept = [\"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"]\n");
+    const ToolRun run = runTool({"variants", dir.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("question 1: \"Lut\xC3\xA8" "ce\"\n") + c.notes), std::string::npos) << run.out;
+    const std::vector<Row> rows = rowsOf(run.out);
+    ASSERT_GE(rows.size(), 4u) << run.out;
+    bool unaccented = false;
+    for (const Row& r : rows) {
+      std::string typed;
+      size_t bad = 0;
+      ASSERT_TRUE(utf8ToCp1252(r.typed, typed, bad));
+      EXPECT_EQ(r.verdict,
+                cp1252ToUtf8(judgeAnswerForms("Lut\xE8" "ce", "Lutetia|Lut\xE8" "ce la romaine", typed.c_str(), c.judged).word))
+          << r.typed;
+      if (typed == "Lutece") {
+        unaccented = true;
+        EXPECT_EQ(r.verdict, c.judged == Accents::Ignore ? "BRAVO" : "Quasiment") << c.accents;
+      }
+    }
+    EXPECT_TRUE(unaccented) << run.out;
+  }
+  const fs::path plain = quiz("plain", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
+  const ToolRun run = runTool({"variants", plain.string()});
+  EXPECT_EQ(run.out.find("accepted as well"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("accents"), std::string::npos) << run.out;
 }
 
 }  // namespace

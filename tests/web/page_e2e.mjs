@@ -3,7 +3,8 @@
 // judged as the native judge judges them, Enter and Tab, the reveal, the
 // score and code, F1 and F2, a clip started and stopped, the page closed
 // and reopened with its answers kept, the sheet saved and loaded back, and
-// the same at a phone's width. Screenshots and sheets stay in build/web/e2e.
+// the same at a phone's width; and a quiz with variants, accents ignored and
+// its own link. Screenshots and sheets stay in build/web/e2e.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -232,7 +233,57 @@ async function playPhone(browser, sample, file) {
   await context.close();
 }
 
+// A quiz with accepted variants, accents ignored and its own link (with a
+// text that looks like HTML, shown as text): judged as the exe judges it, the
+// box rewritten with the form matched, the link opened in a new tab.
+async function playExtended(browser) {
+  const tag = 'extended';
+  const dir = path.join(out, 'extended-source');
+  mkdirSync(dir, { recursive: true });
+  const address = 'https://example.org/zembo/nombres?niveau=2';
+  const linkText = '<b>Notre</b> quiz & co';
+  const toml = readFileSync(path.join(root, 'tests', 'fixtures', 'e2e', 'extended', 'quiz.toml'), 'utf8')
+    .replace(/^link_text = .*$/m, `link_text = ${JSON.stringify(linkText)}`);
+  writeFileSync(path.join(dir, 'quiz.toml'), toml);
+  const file = path.join(out, `${tag}.html`);
+  const build = spawnSync(zembo, ['build', dir, '--web', '-o', file], { encoding: 'utf8' });
+  if (build.status !== 0) return expect(false, `${tag}: zembo build --web failed: ${build.stderr}`);
+
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  // The address opened is answered here: nothing leaves the machine.
+  await context.route('https://example.org/**', (route) => route.fulfill({ body: 'ok', contentType: 'text/plain' }));
+  const page = await openQuiz(context, file);
+  same(await page.locator('#link').textContent(), linkText, `${tag}: the link's text, as text`);
+  same(await page.locator('#link b').count(), 0, `${tag}: no element made of the link's text`);
+  same(await page.locator('#link').getAttribute('href'), address, `${tag}: the link's address`);
+  const cases = [
+    [1, '21', 'BRAVO', '21', 'a variant typed'],
+    [1, 'VINGT-ET-UN', 'BRAVO', 'vingt-et-un', 'a variant in capitals, rewritten as stored'],
+    [1, 'vingt-et-une', 'Quasiment', 'vingt-et-une', 'a near miss of a variant'],
+    [2, 'athenes', 'BRAVO', 'Ath\u00e8nes', 'an unaccented answer'],
+    [3, 'lutetia', 'BRAVO', 'Lutetia', 'the variant of another box'],
+    [4, 'OEILLET', 'BRAVO', '\u0152illet', 'a ligature typed as two letters'],
+    [1, ' 21 ', 'BRAVO', '21', 'the first box right again'],
+  ];
+  for (const [k, typed, word, after, what] of cases) {
+    await typeInto(page, k, typed);
+    await page.keyboard.press('Enter');
+    await expectVerdict(page, k, word, `${tag}: ${what}`);
+    same(await box(page, k).inputValue(), after, `${tag}: ${what}: the box`);
+  }
+  same(await score(page), ' 4 / 4', `${tag}: score`);
+  same(await page.locator('#code').inputValue(), 'QUATRE', `${tag}: code`);
+  await page.screenshot({ path: path.join(out, `${tag}-desktop.png`), fullPage: true });
+  const [tab] = await Promise.all([context.waitForEvent('page'), page.locator('#link').click()]);
+  await tab.waitForLoadState();
+  same(tab.url(), address, `${tag}: the link opens its address in a new tab`);
+  expect(page.outside.length === 0, `${tag}: no request left the page (${page.outside})`);
+  await context.close();
+  console.log(`${tag}: played, score 4 / 4`);
+}
+
 const browser = await launchChromium();
+await playExtended(browser);
 const results = {};
 for (const name of ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs']) {
   const sample = readSample(name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "message_recorder.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/quiz_win32.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
@@ -44,6 +45,12 @@ inline std::vector<HWND> childrenWithId(HWND board, int id) {
   for (HWND c : boardChildren(board))
     if (GetDlgCtrlID(c) == id) found.push_back(c);
   return found;
+}
+
+// The player's form of ext, as the loader makes it: the block written, then parsed.
+inline ExtensionBlock* extensionBlockOf(const QuizExtensions& ext) {
+  const std::string bytes = writeQuizExtensions(ext);
+  return parseExtensionBlock(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 class BoardTest : public ::testing::Test {

@@ -8,11 +8,31 @@
 
 namespace {
 
+// A box typed into and judged: the label's verdict, then what the box shows.
+struct JudgeCase {
+  int box;
+  const char* typed;
+  const char* verdict;
+  const char* boxAfter;
+};
+
 class CheckAnswer : public BoardTest {
  protected:
   void judge(int boxId, const char* typed) {
     type(boxId, typed);
     checkAnswer(&quiz, board, boxId);
+  }
+  // Each case in turn; a box left as judged is judged the same again.
+  template <size_t N>
+  void expectCases(const JudgeCase (&cases)[N]) {
+    for (const JudgeCase& c : cases) {
+      SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " typed '" + c.typed + "'");
+      judge(c.box, c.typed);
+      EXPECT_EQ(text(c.box + 1000), c.verdict);
+      EXPECT_EQ(text(c.box), c.boxAfter);
+      checkAnswer(&quiz, board, c.box);
+      EXPECT_EQ(text(c.box + 1000), c.verdict) << "judged again as it now reads";
+    }
   }
   HBITMAP shownPicture(int id) const {
     return reinterpret_cast<HBITMAP>(SendMessageA(control(id), STM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -25,24 +45,48 @@ TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
   addQuestion("Paris");
   addQuestion("Rome");
   buildBoard();
-  struct {
-    int box;
-    const char* typed;
-    const char* verdict;
-    const char* boxAfter;
-  } cases[] = {
+  const JudgeCase cases[] = {
       {4001, "  paris ", "BRAVO", "Paris"},
       {4001, "   ", "?", "   "},
       {4001, "PARI", "Quasiment", "PARI"},
       {4002, "rome", "BRAVO", "Rome"},
       {4002, "Paris", "FAUX", "Paris"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " typed '" + c.typed + "'");
-    judge(c.box, c.typed);
-    EXPECT_EQ(text(c.box + 1000), c.verdict);
-    EXPECT_EQ(text(c.box), c.boxAfter);
-  }
+  expectCases(cases);
+}
+
+// Variants and accents ignored: a BRAVO rewrites the box with the form it
+// matched as stored, so that the sheet keeps it and it is right again.
+TEST_F(CheckAnswer, VariantsAndIgnoredAccentsRewriteTheBoxWithTheFormMatched) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 2;
+  quiz.answersPerQuestion = 2;
+  quiz.revealMode = RevealMode::Text;
+  addQuestion("vingt et un", "Ath\xE8nes", "", "Bien vu");
+  addQuestion("Rome", "Italie");
+  QuizExtensions ext;
+  ext.ignoreAccents = true;
+  ext.variants.resize(4);
+  ext.variants[0] = {"21", "vingt-et-un"};
+  ext.variants[3] = {"Italia"};
+  quiz.extensions = extensionBlockOf(ext);
+  ASSERT_NE(quiz.extensions, nullptr);
+  buildBoard();
+  const JudgeCase cases[] = {
+      {4001, " 21 ", "BRAVO", "21"},
+      {4001, "VINGT-ET-UN", "BRAVO", "vingt-et-un"},
+      {4001, "vingt-et-une", "Quasiment", "vingt-et-une"},
+      {4001, "2l", "Quasiment", "2l"},
+      {4002, "athenes", "BRAVO", "Ath\xE8nes"},
+      {4002, "ATH\xC9NES", "BRAVO", "Ath\xE8nes"},
+      {4004, "italia", "BRAVO", "Italia"},
+      {4004, "Itala", "Quasiment", "Itala"},
+      {4003, "r\xF4me", "BRAVO", "Rome"},
+  };
+  expectCases(cases);
+  judge(4001, "21");
+  judge(4002, "athenes");
+  EXPECT_EQ(text(8001), "Bien vu") << "a question solved through a variant and accents is revealed";
 }
 
 TEST_F(CheckAnswer, TwoAnswersMapOddBoxesToTheFirstAnswerAndEvenToTheSecond) {

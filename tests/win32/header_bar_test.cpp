@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_win32.h"
 #include "ui/answer_sheet.h"
 #include "ui/control_ids.h"
@@ -223,6 +225,41 @@ TEST_F(HeaderBar, OpensTheAddressOnceForAClickOrADoubleClick) {
     SendMessageA(header, WM_COMMAND, command, 0);
   }
   EXPECT_TRUE(openedAddresses().empty()) << "only STN_CLICKED from the link opens it";
+}
+
+// The quiz's own link replaces the maker's address, as text and as what a
+// click opens; only an http or https address is ever handed on.
+TEST_F(HeaderBar, ShowsAndOpensTheQuizsOwnLinkInPlaceOfTheMakersAddress) {
+  const struct {
+    const char* what;
+    const char* link;
+    const char* linkText;
+    std::string shown;
+    std::string opened;
+  } cases[] = {
+      {"no extensions", nullptr, nullptr, makerAddress(), makerAddress()},
+      {"link and its text", "https://example.org/quiz", "Notre site", "Notre site", "https://example.org/quiz"},
+      {"link without a text", "http://example.org/q", "", "http://example.org/q", "http://example.org/q"},
+      {"not a web address", "C:\\Windows\\notepad.exe", "Bloc-notes", makerAddress(), makerAddress()},
+  };
+  for (const auto& c : cases) {
+    freeQuizExtensions(*quiz);
+    if (c.link) {
+      // Set by hand: the parser would refuse the address the player must refuse again.
+      quiz->extensions = static_cast<ExtensionBlock*>(std::calloc(1, sizeof(ExtensionBlock)));
+      ASSERT_NE(quiz->extensions, nullptr);
+      quiz->extensions->link = c.link;
+      quiz->extensions->linkText = c.linkText[0] ? c.linkText : nullptr;
+    }
+    HWND second = createTemplateDialog(kHeaderTemplate, owner, headerBarProc);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(windowText(GetDlgItem(second, kLinkLabelId)), c.shown) << c.what;
+    openedAddresses().clear();
+    SendMessageA(second, WM_COMMAND, MAKEWPARAM(kLinkLabelId, STN_CLICKED), 0);
+    ASSERT_EQ(openedAddresses().size(), 1u) << c.what;
+    EXPECT_EQ(openedAddresses()[0], c.opened) << c.what;
+    DestroyWindow(second);
+  }
 }
 
 TEST_F(HeaderBar, ShowsTheHandOverStaticsFromTheCursorResource) {

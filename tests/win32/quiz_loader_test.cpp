@@ -10,8 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "message_recorder.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_win32.h"
 #include "win32_test_support.h"
 
@@ -119,6 +121,43 @@ TEST_F(LoadedQuiz, ReadsTheWholeDefinitionAndOneCodePerQuestion) {
   EXPECT_STREQ(quiz.rewardCodes[2], "CODE-C");
   EXPECT_STREQ(quiz.rewardCodes[3], "") << "lines past the questions are ignored";
   EXPECT_EQ(quiz.scoreFirstAnswerOnly, 1);
+  EXPECT_EQ(quiz.extensions, nullptr) << "no PATCH 106, no extensions";
+}
+
+#elif defined(LOADER_EXTENSIONS) || defined(LOADER_EXTENSIONS_WITHOUT_CODES)
+
+TEST_F(LoadedQuiz, ReadsTheExtensionsBesideTheQuizAndSkipsWhatItDoesNotKnow) {
+#if defined(LOADER_EXTENSIONS)
+  expectNoMessage();
+#else
+  expectOnlyMessage("Codes non trouv\xE9s.");
+#endif
+  expectWholeDefinition();
+  ASSERT_NE(quiz.extensions, nullptr);
+  EXPECT_TRUE(quiz.extensions->ignoreAccents);
+  EXPECT_STREQ(quiz.extensions->link, "https://example.org/quiz");
+  EXPECT_STREQ(quiz.extensions->linkText, "Notre site");
+  EXPECT_STREQ(boxAccepted(quiz.extensions, 1), "Verde|Verte");
+  EXPECT_EQ(boxAccepted(quiz.extensions, 0), nullptr);
+}
+
+#elif defined(LOADER_EXTENSIONS_CUT) || defined(LOADER_EXTENSIONS_DAMAGED)
+
+TEST_F(LoadedQuiz, ADamagedExtensionBlockIsIgnoredWholeWithoutAMessage) {
+  expectNoMessage();
+  expectWholeDefinition();
+  EXPECT_STREQ(quiz.rewardCodes[0], "CODE-A");
+  EXPECT_EQ(quiz.extensions, nullptr);
+}
+
+#elif defined(LOADER_EXTENSIONS_BAD_LINK)
+
+TEST_F(LoadedQuiz, ALinkThatIsNoWebAddressIsSkippedAlone) {
+  expectNoMessage();
+  ASSERT_NE(quiz.extensions, nullptr);
+  EXPECT_TRUE(quiz.extensions->ignoreAccents);
+  EXPECT_EQ(quiz.extensions->link, nullptr);
+  EXPECT_EQ(quiz.extensions->linkText, nullptr);
 }
 
 // A damaged directory entry whose data lies past the image is a resource

@@ -6,7 +6,8 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
-#include "judge/verdict.h"
+#include "judge/answer_forms.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_record.h"
 
@@ -100,10 +101,19 @@ int runLzwDecode(const std::string& in, const std::string& out) {
   return 0;
 }
 
-int runJudge(const std::string& expected, const std::string& typed) {
+int runJudge(const std::string& expected, const std::string& typed, const std::vector<std::string>& variants,
+             bool ignoreAccents) {
   std::string expected1252, typed1252, error;
   if (!argumentText("expected answer", expected, expected1252, error)) return fail(error);
   if (!argumentText("typed text", typed, typed1252, error)) return fail(error);
-  std::printf("%s\n", cp1252ToUtf8(judgeAnswer(expected1252.c_str(), typed1252.c_str())).c_str());
+  std::vector<std::string> variants1252(variants.size());
+  for (size_t i = 0; i < variants.size(); ++i) {
+    if (!argumentText("accepted variant", variants[i], variants1252[i], error)) return fail(error);
+    if (variants1252[i].find(kFormSeparator) != std::string::npos)
+      return fail("the accepted variant \"" + variants[i] + "\" holds a \"|\", which no variant holds; zembo check says more");
+  }
+  const FormsVerdict judged = judgeAnswerForms(expected1252.c_str(), joinForms(variants1252).c_str(), typed1252.c_str(),
+                                               ignoreAccents ? Accents::Ignore : Accents::Count);
+  std::printf("%s\n", cp1252ToUtf8(judged.word).c_str());
   return 0;
 }

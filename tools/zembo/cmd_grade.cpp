@@ -9,8 +9,10 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
+#include "judge/box_rules.h"
 #include "judge/score_rules.h"
 #include "judge/verdict.h"
+#include "quiz/quiz_extensions.h"
 #include "quiz/quiz_record.h"
 #include "quiz_exe.h"
 #include "text_table.h"
@@ -32,6 +34,7 @@ constexpr uintmax_t kSheetLimit = 16u << 20;
 struct QuizDeleter {
   void operator()(Quiz* quiz) const {
     freeQuizItems(*quiz);
+    freeQuizExtensions(*quiz);
     delete quiz;
   }
 };
@@ -74,8 +77,29 @@ QuizPointer loadQuiz(const std::string& exePath, std::string& error) {
   }
   for (size_t c = 0; c < source.codes.size() && c < static_cast<size_t>(kRewardCodeSlots); ++c)
     if (!toQuizText(source.codes[c], quiz->rewardCodes[c], error)) return nullptr;
+  // The variants and accents, read by the player's own parser.
+  const std::string block = quizExeExtensions(exe);
+  quiz->extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+  if (quiz->extensions && quiz->extensions->empty()) freeQuizExtensions(*quiz);
   return quiz;
 }
+
+// A sheet's lines in the answer boxes, as the player's board holds them at its start.
+class SheetBoard final : public BoardView {
+ public:
+  explicit SheetBoard(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool boxText(int boxId, char (&text)[kTextSize]) const override {
+    const int64_t k = int64_t{boxId} - kFirstBoxId;
+    text[0] = '\0';
+    if (k < 0 || k >= static_cast<int64_t>(lines_.size())) return false;
+    copyText(text, lines_[static_cast<size_t>(k)].c_str());
+    return true;
+  }
+  bool verdictIsBravo(int) const override { return false; }  // judging a box never asks
+
+ private:
+  const std::vector<std::string>& lines_;
+};
 
 struct GradedSheet {
   std::string name;
@@ -94,15 +118,16 @@ bool gradeSheet(const Quiz& quiz, const std::string& path, GradedSheet& sheet) {
   const uint32_t size = static_cast<uint32_t>(bytes.size());
   uint32_t position = 0;
   int64_t lines = 0;
+  std::vector<std::string> boxTexts;
   for (int64_t k = 0; k < boxes || position < size; ++k) {
     if (position < size) ++lines;
     char line[kTextSize];
     readSheetLine(bytes.data(), size, &position, line);
-    if (k >= boxes) continue;
-    const QuizItem* item = quizItemAt(quiz, static_cast<int32_t>(k / perQuestion));
-    const char* expected = k % perQuestion == 1 ? item->answer2 : item->answer1;
-    sheet.verdicts.push_back(judgeAnswer(expected, line));
+    if (k < boxes) boxTexts.push_back(line);
   }
+  // Each box judged by the player's rules: its answer, its variants, the quiz's accents.
+  const SheetBoard board(boxTexts);
+  for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
   if (lines != boxes) {
     std::fprintf(stderr, "zembo: %s: %lld line%s for the quiz's %lld answer box%s; graded on %s\n", path.c_str(),
                  static_cast<long long>(lines), lines == 1 ? "" : "s", static_cast<long long>(boxes),

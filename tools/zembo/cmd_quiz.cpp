@@ -304,5 +304,9 @@ int runJudgeQuestion(const std::string& dir, int question, int answer, const std
     return fail(dir + ": question " + std::to_string(question) + " has no answer " + std::to_string(answer) + "; it has " +
                 std::to_string(q.answers.size()));
   }
-  return runJudge(q.answers[answer - 1].text, typed);
+  std::vector<std::string> variants;
+  if (static_cast<size_t>(answer) <= q.accept.size()) {
+    for (const SourceText& form : q.accept[answer - 1]) variants.push_back(form.text);
+  }
+  return runJudge(q.answers[answer - 1].text, typed, variants, source.accents.text == "ignore");
 }

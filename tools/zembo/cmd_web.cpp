@@ -105,6 +105,8 @@ std::string contentKey(const CompiledQuiz& quiz, const std::vector<const QuizIma
   };
   add(reinterpret_cast<const uint8_t*>(quiz.definition.data()), quiz.definition.size());
   add(reinterpret_cast<const uint8_t*>(quiz.rewardCodes.data()), quiz.rewardCodes.size());
+  // Only when there is one: a quiz without extensions keeps the key it had.
+  if (!quiz.extensions.empty()) add(reinterpret_cast<const uint8_t*>(quiz.extensions.data()), quiz.extensions.size());
   for (const QuizImage* image : media) add(image->bytes->data(), image->bytes->size());
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
@@ -177,7 +179,9 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   std::string sheet = pathToUtf8(target.filename());
   sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
   std::string json = "{\"definition\":\"" + base64(compiled.definition) + "\",\"codes\":\"" +
-                     base64(compiled.rewardCodes) + "\",\"key\":\"" + contentKey(compiled, media) +
+                     base64(compiled.rewardCodes) + "\"" +
+                     (compiled.extensions.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensions) + "\"") +
+                     ",\"key\":\"" + contentKey(compiled, media) +
                      "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
     json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +

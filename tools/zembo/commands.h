@@ -12,7 +12,9 @@
 
 int runLzwEncode(const std::string& in, const std::string& out);
 int runLzwDecode(const std::string& in, const std::string& out);
-int runJudge(const std::string& expected, const std::string& typed);
+// typed against expected and its accepted variants (all UTF-8).
+int runJudge(const std::string& expected, const std::string& typed, const std::vector<std::string>& variants = {},
+             bool ignoreAccents = false);
 int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed);
 // How check and build treat a source.
 struct BuildOptions {

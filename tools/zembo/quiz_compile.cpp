@@ -11,12 +11,14 @@
 
 #include "cp1252.h"
 #include "files.h"
+#include "judge/answer_forms.h"
 #include "judge/verdict.h"
 #include "media.h"
 #include "picture_fit.h"
 #include "text_fit.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/quiz_record.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* kKindNames[] = {"text", "pictures", "audio", "video"};
 constexpr const char* kRevealNames[] = {"none", "picture", "text", "text+picture"};
+constexpr const char* kAccentsNames[] = {"count", "ignore"};
 // The player's default background, R 90 G 95 B 150.
 constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
 // A clip is played from a temporary file; a picture is decoded in memory.
@@ -90,7 +93,11 @@ class Compiler {
     return text;
   }
 
-  void hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question);
+  void hardToType(const SourceText& source, const std::string& answer, const std::vector<std::string>& variants,
+                  const std::string& what, int question, int answer_, int answers);
+  std::vector<std::string> acceptedVariants(const SourceQuestion& q, int a, int answers, const std::string& answer,
+                                            int number);
+  void link(QuizExtensions& ext);
   void sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion);
 
   // A text of the quiz: Windows-1252, at most 259 bytes, no zero, and no "|"
@@ -360,6 +367,7 @@ class Compiler {
 
  private:
   const QuizSource& source_;
+  Accents accents_ = Accents::Count;
   std::vector<Problem>& problems_;
   const CompileOptions& options_;
   FittingReport fitting_;
@@ -396,7 +404,8 @@ constexpr KeyboardForm kKeyboardForms[] = {
 
 // An answer a pupil can hardly type as stored: what the keyboard form would
 // be told, and the keyboard form to write instead.
-void Compiler::hardToType(const SourceText& source, const std::string& answer, const std::string& what, int question) {
+void Compiler::hardToType(const SourceText& source, const std::string& answer, const std::vector<std::string>& variants,
+                          const std::string& what, int question, int answer_, int answers) {
   std::string typed;
   std::vector<std::string> names;
   for (size_t i = 0; i < answer.size(); ++i) {
@@ -415,41 +424,110 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
     }
   }
   if (names.empty() || typed.size() >= static_cast<size_t>(kTextSize)) return;
+  // Accepted already, as a variant or with accents ignored: nothing to say.
+  const FormsVerdict judged = judgeAnswerForms(answer.c_str(), joinForms(variants).c_str(), typed.c_str(), accents_);
+  if (judged.matched) return;
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  const std::string verdict = judgeAnswer(answer.c_str(), typed.c_str());
   const std::string keyboard = cp1252ToUtf8(typed);
+  const std::string quotedKeyboard = "\"" + keyboard + "\"";
+  const std::string accept = !variants.empty() ? "" : answers == 2 ? (answer_ == 1 ? "[[" + quotedKeyboard + "], []]" : "[[], [" + quotedKeyboard + "]]")
+                                          : "[" + quotedKeyboard + "]";
   warn(source.line, question,
-       what + " holds " + list + "; a pupil typing \"" + keyboard + "\" is told \"" + cp1252ToUtf8(verdict) + "\"",
-       "write the keyboard form: \"" + keyboard + "\"");
+       what + " holds " + list + "; a pupil typing " + quotedKeyboard + " is told \"" + cp1252ToUtf8(judged.word) + "\"",
+       "write the keyboard form: " + quotedKeyboard + ", or accept it as well: " +
+           (accept.empty() ? "add " + quotedKeyboard + " to its accept list" : "accept = " + accept));
+}
+
+// The accepted variants of answer a (from 0) of a question, in Windows-1252;
+// every fault said, each with the variant's place.
+std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int a, int answers,
+                                                    const std::string& answer, int number) {
+  std::vector<std::string> out;
+  if (a >= static_cast<int>(q.accept.size())) return out;
+  const std::vector<SourceText>& list = q.accept[a];
+  for (size_t v = 0; v < list.size(); ++v) {
+    const SourceText& t = list[v];
+    const std::string what = "variant " + std::to_string(v + 1) + " of " +
+                             (answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer"));
+    const std::string text = quizText(t, what, number, true);
+    const std::string& utf8 = t.text;
+    if (utf8.find_first_not_of(' ') == std::string::npos) {
+      add(t.line, number, what + " is empty", "remove it, or write the form to accept");
+      continue;
+    }
+    if (utf8.front() == ' ' || utf8.back() == ' ') {
+      add(t.line, number,
+          what + " begins or ends with a blank; a box it matches is rewritten with it as stored, blanks included",
+          "remove the blanks around it");
+    }
+    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return c > 0 && c < 0x20; })) {
+      add(t.line, number, what + " holds a line break, a tab or another control character, which cannot be typed",
+          "write it on one line, with blanks for tabs");
+    }
+    if (answerMatches(answer.c_str(), text.c_str(), accents_)) {
+      add(t.line, number, what + " (\"" + utf8 + "\") is the same as the answer once judged",
+          "remove it: the answer accepts it already");
+    } else {
+      for (size_t w = 0; w < out.size(); ++w) {
+        if (!answerMatches(out[w].c_str(), text.c_str(), accents_)) continue;
+        add(t.line, number, what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(w + 1) + " once judged",
+            "remove one of the two");
+        break;
+      }
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The quiz's own link: an http or https address, and the text shown for it.
+void Compiler::link(QuizExtensions& ext) {
+  const SourceText& address = source_.link;
+  const SourceText& text = source_.linkText;
+  if (text.line != 0 && address.line == 0) {
+    add(text.line, 0, "link_text is given without a link", "add link = \"https://...\", or remove link_text");
+  }
+  if (address.line != 0) {
+    const std::string bytes = quizText(address, "the link", 0, false);
+    if (!isWebAddress(bytes)) {
+      add(address.line, 0, "link \"" + address.text + "\" is not a web address the player opens",
+          "write a whole http or https address without blanks, such as \"https://example.org/quiz\" "
+          "(write %20 for a blank)");
+    } else {
+      ext.link = bytes;
+    }
+  }
+  if (text.line != 0) {
+    const std::string bytes = quizText(text, "link_text", 0, false);
+    if (text.text.empty()) {
+      add(text.line, 0, "link_text is empty", "write the text to show, or remove link_text to show the address");
+    } else if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0 && c < 0x20; })) {
+      add(text.line, 0, "link_text holds a line break, a tab or another control character", "write it on one line");
+    } else if (!ext.link.empty()) {
+      ext.linkText = bytes;
+    }
+  }
+  if (ext.link.empty()) return;
+  const std::string& shownText = ext.linkText.empty() ? ext.link : ext.linkText;
+  const std::string problem = textFitProblem(kLinkLabel, shownText);
+  if (!problem.empty()) {
+    const SourceText& where = ext.linkText.empty() ? address : text;
+    warn(where.line, 0,
+         std::string(ext.linkText.empty() ? "the link" : "link_text") + " \"" + where.text + "\" " + problem,
+         ext.linkText.empty() ? "add a short link_text, such as link_text = \"Notre site\""
+                              : "shorten link_text");
+  }
 }
 
 // Two questions whose answers the judge takes for the same: a pupil cannot
 // tell which box wants it, or the question was copied twice.
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
-  // A cheap look first (blanks around set aside, ASCII letters of either
-  // case, any two non-ASCII bytes), so that the judge sees only likely pairs.
-  // Every pair is looked at, so each answer is trimmed once beforehand.
-  const auto trimmed = [](const std::string& t) {
-    const size_t first = t.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
-  };
-  std::vector<std::array<std::string, 2>> bare(answers.size());
-  for (size_t i = 0; i < answers.size(); ++i)
-    for (int a = 0; a < 2; ++a) bare[i][a] = trimmed(answers[i][a]);
-  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  const auto maybeSame = [&](const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const unsigned char x = a[i], y = b[i];
-      if (x >= 0x80 && y >= 0x80) continue;
-      if (upper(x) != upper(y)) return false;
-    }
-    return true;
-  };
+  // The judge's own comparison, accents as the quiz takes them; it computes
+  // no distance, so every pair can be asked.
   const auto same = [&](size_t i, size_t j, int a) {
-    return !answers[i][a].empty() && !answers[j][a].empty() && maybeSame(bare[i][a], bare[j][a]) &&
-           std::string(judgeAnswer(answers[j][a].c_str(), answers[i][a].c_str())) == verdict::kBravo;
+    return !answers[i][a].empty() && !answers[j][a].empty() &&
+           answerMatches(answers[j][a].c_str(), answers[i][a].c_str(), accents_);
   };
   for (size_t i = 1; i < answers.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
@@ -475,6 +553,11 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   if (s.kind.line == 0) add(0, 0, "the quiz has no kind", "add kind = \"text\" (or pictures, audio, video)");
   const int kind = pickName(s.kind, "kind", kKindNames, 4, 0);
   const int reveal = pickName(s.reveal, "reveal mode", kRevealNames, 4, 0);
+  const int accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
+  accents_ = accents == 1 ? Accents::Ignore : Accents::Count;
+  QuizExtensions extensions;
+  extensions.ignoreAccents = accents_ == Accents::Ignore;
+  link(extensions);
   uint8_t rgb[3];
   background(rgb);
 
@@ -554,10 +637,22 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     }
     std::string texts[2];
     allAnswers.emplace_back();
+    if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
+      add(q.acceptLine, number,
+          answers == 2 ? "'accept' must hold one list per answer" : "'accept' holds more lists than the question has answers",
+          answers == 2 ? "write accept = [[\"...\"], [\"...\"]] (an empty [] for an answer without variants)"
+                       : "write accept = [\"...\", \"...\"]");
+    }
     for (int a = 0; a < answers && a < 2; ++a) {
       const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
       texts[a] = quizText(q.answers[a], what, number, true);
-      hardToType(q.answers[a], texts[a], what, number);
+      const std::vector<std::string> variants = acceptedVariants(q, a, answers, texts[a], number);
+      hardToType(q.answers[a], texts[a], variants, what, number, a + 1, answers);
+      if (!variants.empty()) {
+        const size_t box = static_cast<size_t>(i) * (perQuestion == 2 ? 2 : 1) + a;
+        if (extensions.variants.size() <= box) extensions.variants.resize(box + 1);
+        extensions.variants[box] = variants;
+      }
       allAnswers.back()[a] = texts[a];
       const std::string& t = q.answers[a].text;
       if (t.find_first_not_of(' ') == std::string::npos) {
@@ -667,7 +762,16 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
     copyText(quiz->rewardCodes[c], code.c_str());
   }
 
-  if (count > kMaxQuestions || kind < 0 || reveal < 0 || perQuestion < 1 || perQuestion > 2) return;
+  out.extensions = writeQuizExtensions(extensions);
+  if (out.extensions.size() > static_cast<size_t>(kLzwMaxInput)) {
+    add(0, 0,
+        "the accepted variants and the link come to " + std::to_string(out.extensions.size()) +
+            " bytes, more than the 65535 the extension block holds",
+        "accept fewer variants");
+    return;
+  }
+
+  if (count > kMaxQuestions || kind < 0 || reveal < 0 || accents < 0 || perQuestion < 1 || perQuestion > 2) return;
   quiz->kind = quizKind;
   quiz->questionCount = count;
   quiz->answersPerQuestion = perQuestion;
@@ -680,6 +784,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   out.rewardCodes = count > 0 ? writeRewardCodes(*quiz) : std::string("\r\n");
   encode(out.definition, "the quiz definition", out.definitionBlock);
   encode(out.rewardCodes, "the reward-code table", out.codesBlock);
+  if (!out.extensions.empty()) encode(out.extensions, "the extension block (accepted variants, accents, link)", out.extensionsBlock);
   std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
   out.images = std::move(images);
   out.webClips = std::move(webClips);
@@ -701,3 +806,4 @@ void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<P
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }
 
 const char* revealModeName(int mode) { return mode >= 0 && mode < 4 ? kRevealNames[mode] : nullptr; }
+

@@ -37,8 +37,10 @@ struct QuizImage {
 struct CompiledQuiz {
   std::string definition;   // decoded PATCH 104
   std::string rewardCodes;  // decoded PATCH 105
+  std::string extensions;   // decoded PATCH 106; empty: the quiz has no extension and no PATCH 106
   std::vector<uint8_t> definitionBlock;  // stored PATCH 104
   std::vector<uint8_t> codesBlock;       // stored PATCH 105
+  std::vector<uint8_t> extensionsBlock;  // stored PATCH 106, empty when there is none
   std::vector<QuizImage> images;         // IMG resources, ascending id
   std::vector<QuizImage> webClips;       // a video quiz's MP4 or WebM clips for the web page, by clip id
   // quiz.toml and every media file read, so that build can refuse to write

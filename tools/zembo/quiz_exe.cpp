@@ -10,6 +10,7 @@
 #include "pe_resources.h"
 #include "quiz/lzw.h"
 #include "quiz/quiz_data.h"
+#include "quiz/quiz_extensions_write.h"
 #include "quiz/quiz_record.h"
 
 namespace {
@@ -121,6 +122,7 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   }
   add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
   add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
+  if (!quiz.extensionsBlock.empty()) add(kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock);
   for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
   if (!writePeResources(stub, out, exe.file, error)) {
     error = "cannot write the quiz's resources into the player: " + error;
@@ -138,11 +140,13 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   }
   const PeResource* definition = nullptr;
   const PeResource* codes = nullptr;
+  const PeResource* extensionBlock = nullptr;
   std::map<int, const PeResource*> images;
   for (const PeResource& r : resources) {
     const int id = resourceNumber(r.name);
     if (r.type == kPatchType && id == kDefinitionId && !definition) definition = &r;
     else if (r.type == kPatchType && id == kCodesId && !codes) codes = &r;
+    else if (r.type == kPatchType && id == kExtensionsResource && !extensionBlock) extensionBlock = &r;
     else if (r.type == kImageType && id >= 0 && !images.count(id)) images[id] = &r;
     else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
   }
@@ -180,6 +184,17 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   std::string codeText;
   if (!decodeBlock(*codes, "the reward-code table", codeText, error)) return false;
   parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *quiz);
+  // Like the player: a damaged extension block is left out, the quiz stays.
+  QuizExtensions extensions;
+  if (extensionBlock) {
+    std::string plainExtensions, why;
+    if (!decodeBlock(*extensionBlock, "the extension block", plainExtensions, why)) {
+      notes.push_back("left out " + why);
+    } else if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plainExtensions.data()), plainExtensions.size(),
+                                    extensions)) {
+      notes.push_back("left out the extension block (PATCH 106): its framing is damaged");
+    }
+  }
 
   source = QuizSource{};
   source.title = given(quiz->title);
@@ -193,6 +208,9 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   std::snprintf(colour, sizeof colour, "#%02X%02X%02X", quiz->backgroundRed, quiz->backgroundGreen,
                 quiz->backgroundBlue);
   source.background = SourceText{colour, 1};
+  if (extensions.ignoreAccents) source.accents = SourceText{"ignore", 1};
+  if (!extensions.link.empty()) source.link = given(extensions.link);
+  if (!extensions.linkText.empty()) source.linkText = given(extensions.linkText);
 
   const bool revealText = reveal == 2 || reveal == 3;
   const bool revealPicture = reveal == 1 || reveal == 3;
@@ -213,6 +231,17 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
     q.answers.push_back(given(item->answer1));
     if (quiz->answersPerQuestion == 2) q.answers.push_back(given(item->answer2));
     q.answersLine = 1;
+    const int perQuestion = quiz->answersPerQuestion;
+    bool anyVariant = false;
+    for (int a = 0; a < perQuestion; ++a) {
+      q.accept.emplace_back();
+      if (const auto* forms = boxVariants(&extensions, int64_t{i} * perQuestion + a)) {
+        for (const std::string& form : *forms) q.accept.back().push_back(given(form));
+        anyVariant = true;
+      }
+    }
+    if (!anyVariant) q.accept.clear();
+    q.acceptNested = perQuestion == 2;
     if (item->questionText[0]) q.text = given(item->questionText);
     if (revealText && item->explanation[0]) q.explanation = given(item->explanation);
     char number[16];
@@ -230,4 +259,16 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   for (int c = 0; c < last; ++c) source.codes.push_back(given(quiz->rewardCodes[c]));
   source.codesLine = 1;
   return true;
+}
+
+std::string quizExeExtensions(const std::vector<uint8_t>& exe) {
+  std::vector<PeResource> resources;
+  std::string error, plain;
+  if (!readPeResources(exe, resources, error)) return plain;
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType || resourceNumber(r.name) != kExtensionsResource) continue;
+    if (!decodeBlock(r, "the extension block", plain, error)) plain.clear();
+    break;
+  }
+  return plain;
 }

@@ -32,3 +32,7 @@ struct MediaOut {
 // the exe carries no quiz or a damaged one.
 bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std::vector<MediaOut>& media,
                         std::vector<std::string>& notes, std::string& error);
+
+// The decoded extension block (PATCH 106) of a quiz exe, as the player finds
+// it; empty when the exe has none or it does not decode (the player then has none).
+std::string quizExeExtensions(const std::vector<uint8_t>& exe);

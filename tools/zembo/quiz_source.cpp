@@ -72,6 +72,30 @@ struct Reader {
     }
   }
 
+  // accept = ["a", "b"] for one answer; accept = [["a"], ["b"]] for two.
+  void acceptLists(const toml::node& node, int question, SourceQuestion& q) {
+    q.acceptLine = lineOf(node);
+    const toml::array* list = node.as_array();
+    const bool nested = list && !list->empty() && list->get(0)->is_array();
+    q.acceptNested = nested;
+    if (!nested) {
+      q.accept.emplace_back();
+      int ignored = 0;
+      textList(node, "accept", question, q.accept.back(), ignored);
+      return;
+    }
+    for (const toml::node& element : *list) {
+      q.accept.emplace_back();
+      if (!element.is_array()) {
+        add(lineOf(element), question, "'accept' mixes texts and lists",
+            "write one list per answer: accept = [[\"...\"], [\"...\"]]");
+        continue;
+      }
+      int ignored = 0;
+      textList(element, "accept", question, q.accept.back(), ignored);
+    }
+  }
+
   void unknownKey(const toml::key& key, int question, const char* known) {
     add(static_cast<int>(key.source().begin.line), question, "unknown key '" + std::string(key.str()) + "'",
         std::string("the keys here are ") + known);
@@ -93,7 +117,8 @@ struct Reader {
       else if (name == "clip") text(value, name, number, q.clip);
       else if (name == "web_clip") text(value, name, number, q.webClip);
       else if (name == "reveal_picture") text(value, name, number, q.revealPicture);
-      else unknownKey(key, number, "text, answers, explanation, picture, clip, web_clip and reveal_picture");
+      else if (name == "accept") acceptLists(value, number, q);
+      else unknownKey(key, number, "text, answers, accept, explanation, picture, clip, web_clip and reveal_picture");
     }
   }
 };
@@ -137,6 +162,9 @@ bool readQuizSource(const fs::path& dir, QuizSource& source, std::vector<Problem
     else if (name == "reveal") r.text(value, name, 0, source.reveal);
     else if (name == "background") r.text(value, name, 0, source.background);
     else if (name == "codes") r.textList(value, name, 0, source.codes, source.codesLine);
+    else if (name == "accents") r.text(value, name, 0, source.accents);
+    else if (name == "link") r.text(value, name, 0, source.link);
+    else if (name == "link_text") r.text(value, name, 0, source.linkText);
     else if (name == "question") {
       const toml::array* list = value.as_array();
       if (!list) {
@@ -151,8 +179,8 @@ bool readQuizSource(const fs::path& dir, QuizSource& source, std::vector<Problem
       }
     } else {
       r.unknownKey(key, 0,
-                   "title, author, explanation, kind, reveal, background, column1, column2, codes and "
-                   "[[question]]");
+                   "title, author, explanation, kind, reveal, background, column1, column2, codes, accents, "
+                   "link, link_text and [[question]]");
     }
   }
   return true;
@@ -212,11 +240,21 @@ std::string writeQuizToml(const QuizSource& s) {
   keyLine(out, "background", s.background, true);
   keyLine(out, "column1", s.column1, false);
   keyLine(out, "column2", s.column2, false);
+  keyLine(out, "accents", s.accents, false);
+  keyLine(out, "link", s.link, false);
+  keyLine(out, "link_text", s.linkText, false);
   if (!s.codes.empty()) out += "codes = " + quotedList(s.codes, "  ") + "\n";
   for (const SourceQuestion& q : s.questions) {
     out += "\n[[question]]\n";
     keyLine(out, "text", q.text, false);
     out += "answers = " + quotedList(q.answers, "  ") + "\n";
+    if (q.accept.size() == 1 && q.answers.size() < 2) {
+      out += "accept = " + quotedList(q.accept[0], "  ") + "\n";
+    } else if (!q.accept.empty()) {
+      out += "accept = [";
+      for (size_t a = 0; a < q.accept.size(); ++a) out += (a ? ", " : "") + quotedList(q.accept[a], "    ");
+      out += "]\n";
+    }
     keyLine(out, "explanation", q.explanation, false);
     keyLine(out, "picture", q.picture, false);
     keyLine(out, "clip", q.clip, false);

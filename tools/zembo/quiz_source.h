@@ -25,12 +25,17 @@ struct SourceQuestion {
   SourceText clip;           // file name of the question's clip (audio and video kinds)
   SourceText webClip;        // the same clip as MP4 or WebM, for the web page (video kind)
   SourceText revealPicture;  // file name of the picture shown once solved
+  // Accepted variants, one list per answer (accept = [...] or [[...], [...]]).
+  std::vector<std::vector<SourceText>> accept;
+  int acceptLine = 0;
+  bool acceptNested = false;  // written as a list of lists
 };
 
 struct QuizSource {
   std::filesystem::path dir;
   SourceText title, author, explanation, column1, column2;
   SourceText kind, reveal, background;
+  SourceText accents, link, linkText;
   std::vector<SourceQuestion> questions;
   std::vector<SourceText> codes;
   int codesLine = 0;
