@@ -74,7 +74,7 @@ bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
 // simply has no extensions, and nothing is said.
 void loadQuizExtensions(Quiz& quiz) {
   freeQuizExtensions(quiz);
-  PatchResource resource = findPatch(kExtensionsResource);
+  const ResourceBytes resource = findResourceBytes(nullptr, kPatchType, kExtensionsResource);
   if (!resource.found || resource.size == 0) return;
   DecodedBlock block;
   if (!decodePatch(resource, block)) return;
