@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "quiz/lzw.h"
-#include "quiz/message_seam.h"
+#include "core/lzw.h"
+#include "core/message_seam.h"
 
 // The benchmarks link the codec alone; it only speaks when memory runs out.
 void showMessage(const char*, const char*) {}

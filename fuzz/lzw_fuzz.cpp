@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(kLzwMaxInput)) return 0;

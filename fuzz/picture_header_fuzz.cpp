@@ -2,7 +2,7 @@
 // bytes, and what the walk accepts the header check accepts with the same size.
 #include <cstdlib>
 
-#include "quiz/picture_header.h"
+#include "core/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureHeader header, walked;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "quiz/quiz_data.h"
+#include "core/quiz_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto quiz = std::make_unique<Quiz>();

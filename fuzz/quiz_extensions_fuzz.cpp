@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quiz/quiz_extensions_write.h"
+#include "core/quiz_extensions_write.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuizExtensions ext;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/sheet_lines.h"
+#include "core/sheet_lines.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "judge/box_rules.h"
-#include "judge/score_rules.h"
-#include "judge/verdict.h"
-#include "quiz/quiz_data.h"
-#include "quiz/quiz_extensions.h"
-#include "quiz/quiz_record.h"
-#include "ui/sheet_lines.h"
+#include "core/box_rules.h"
+#include "core/score_rules.h"
+#include "core/verdict.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions.h"
+#include "core/quiz_record.h"
+#include "core/sheet_lines.h"
 
 #define WEB_EXPORT(name) extern "C" __attribute__((export_name(name)))
 

@@ -1,8 +1,8 @@
 // Judging against an answer and its accepted variants, with accents counted
 // or ignored: the verdict, the form a right answer is rewritten with, and the
 // one table of base letters.
-#include "judge/answer_forms.h"
-#include "quiz/quiz_extensions_write.h"
+#include "core/answer_forms.h"
+#include "core/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 

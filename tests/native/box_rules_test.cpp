@@ -1,8 +1,8 @@
 // The front-end-free rules of a board: which box is which answer, what
 // judging a box decides (verdict, rewrite, reveals), and the score and code.
-#include "judge/box_rules.h"
-#include "judge/score_rules.h"
-#include "quiz/quiz_extensions_write.h"
+#include "core/box_rules.h"
+#include "core/score_rules.h"
+#include "core/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 

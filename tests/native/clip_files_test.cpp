@@ -1,6 +1,6 @@
 // Names inside the program's own temporary folder: what a run makes, and what
 // a later run recognises as its own to clean up (and nothing else).
-#include "media/clip_files.h"
+#include "core/clip_files.h"
 
 #include <gtest/gtest.h>
 

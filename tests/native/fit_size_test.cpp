@@ -1,5 +1,5 @@
 // Scaling a picture size to fit the callers' 260 x 260 box.
-#include "ui/fit_size.h"
+#include "core/fit_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The bounded formatter against the C library's snprintf, its reference.
-#include "quiz/format_text.h"
+#include "core/format_text.h"
 
 #include <gtest/gtest.h>
 

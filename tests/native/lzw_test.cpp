@@ -1,6 +1,6 @@
 // The LZW codec: golden streams, widening and reset, round trips, damaged
 // streams, capacities and allocation failures.
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The picture header and structure checks: the sample pictures, then tables
 // of hand-made BMP, JPEG and GIF files each damaged in one field.
-#include "quiz/picture_header.h"
+#include "core/picture_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The decoded quiz blocks: valid and malformed definitions, reward codes, and
 // writing them back.
-#include "quiz/quiz_data.h"
+#include "core/quiz_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The extension block (PATCH 106): its exact bytes, entries a reader does not
 // know skipped, damaged framing ignored whole, invalid values skipped alone.
-#include "quiz/quiz_extensions_write.h"
+#include "core/quiz_extensions_write.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The quiz record: defaults, the built-in quiz, the item list and bounded copies.
-#include "quiz/quiz_record.h"
+#include "core/quiz_record.h"
 
 #include <gtest/gtest.h>
 

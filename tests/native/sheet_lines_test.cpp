@@ -1,5 +1,5 @@
 // The answer sheet's name rules and its line reader.
-#include "ui/sheet_lines.h"
+#include "core/sheet_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "pe_resources.h"
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 #include "tool_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // quiz.toml, their checks, PATCH 106 in the exe (and none without them),
 // dump writing them back, judge --quiz following them.
 #include "pe_resources.h"
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 #include "quiz_compile.h"
 #include "quiz_source.h"
 #include "tool_support.h"

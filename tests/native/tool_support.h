@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "quiz/lzw.h"
+#include "core/lzw.h"
 
 namespace fs = std::filesystem;
 

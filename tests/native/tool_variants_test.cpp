@@ -4,8 +4,8 @@
 #include <set>
 
 #include "cp1252.h"
-#include "judge/answer_forms.h"
-#include "judge/verdict.h"
+#include "core/answer_forms.h"
+#include "core/verdict.h"
 #include "tool_support.h"
 #include "variants.h"
 

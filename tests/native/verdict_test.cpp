@@ -1,6 +1,6 @@
 // Verdict words: the graded hints, their order, their length boundaries, and
 // the string operations under them.
-#include "judge/verdict.h"
+#include "core/verdict.h"
 
 #include <gtest/gtest.h>
 

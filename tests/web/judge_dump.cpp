@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "judge/verdict.h"
+#include "core/verdict.h"
 
 namespace {
 

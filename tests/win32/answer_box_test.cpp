@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "judge/answer_box.h"
-#include "judge/check_answer.h"
-#include "ui/answer_sheet.h"
-#include "ui/control_ids.h"
-#include "ui/player_state.h"
+#include "windows/answer_box.h"
+#include "windows/check_answer.h"
+#include "windows/answer_sheet.h"
+#include "windows/control_ids.h"
+#include "windows/player_state.h"
 #include "win32_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "ui/answer_sheet.h"
+#include "windows/answer_sheet.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "message_recorder.h"
-#include "quiz/quiz_extensions_write.h"
-#include "quiz/quiz_win32.h"
-#include "ui/control_ids.h"
-#include "ui/player_state.h"
-#include "ui/quiz_board.h"
+#include "core/quiz_extensions_write.h"
+#include "windows/quiz_win32.h"
+#include "windows/control_ids.h"
+#include "windows/player_state.h"
+#include "windows/quiz_board.h"
 #include "win32_test_support.h"
 
 // A control's place in board coordinates (the board is never scrolled here).

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "media/media_host.h"
+#include "windows/media_host.h"
 
 namespace {
 

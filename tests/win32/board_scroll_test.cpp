@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "ui/board_scroll.h"
-#include "ui/control_ids.h"
-#include "ui/player_state.h"
+#include "windows/board_scroll.h"
+#include "windows/control_ids.h"
+#include "windows/player_state.h"
 #include "win32_test_support.h"
 
 namespace {

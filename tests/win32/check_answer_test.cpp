@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board_fixture.h"
-#include "judge/check_answer.h"
+#include "windows/check_answer.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "quiz/quiz_extensions.h"
-#include "quiz/quiz_win32.h"
-#include "ui/answer_sheet.h"
-#include "ui/control_ids.h"
-#include "ui/header_bar.h"
-#include "ui/player_state.h"
+#include "core/quiz_extensions.h"
+#include "windows/quiz_win32.h"
+#include "windows/answer_sheet.h"
+#include "windows/control_ids.h"
+#include "windows/header_bar.h"
+#include "windows/player_state.h"
 #include "win32_test_support.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "message_recorder.h"
-#include "quiz/quiz_win32.h"
-#include "ui/answer_sheet.h"
-#include "ui/control_ids.h"
-#include "ui/main_window.h"
-#include "ui/player_state.h"
+#include "windows/quiz_win32.h"
+#include "windows/answer_sheet.h"
+#include "windows/control_ids.h"
+#include "windows/main_window.h"
+#include "windows/player_state.h"
 #include "win32_test_support.h"
 
 namespace {

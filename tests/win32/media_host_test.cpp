@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "media/clip_files.h"
-#include "media/clip_folder.h"
-#include "media/media_host.h"
+#include "core/clip_files.h"
+#include "windows/clip_folder.h"
+#include "windows/media_host.h"
 #include "message_recorder.h"
-#include "ui/main_window.h"
+#include "windows/main_window.h"
 
 namespace {
 

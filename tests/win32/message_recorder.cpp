@@ -1,7 +1,7 @@
 // The tests' message seam: nothing is shown, everything is kept.
 #include "message_recorder.h"
 
-#include "quiz/message_seam.h"
+#include "core/message_seam.h"
 
 std::vector<RecordedMessage>& recordedMessages() {
   static std::vector<RecordedMessage> messages;

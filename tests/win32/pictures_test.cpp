@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "media/clip_files.h"
-#include "media/media_host.h"
-#include "ui/control_ids.h"
+#include "core/clip_files.h"
+#include "windows/media_host.h"
+#include "windows/control_ids.h"
 #include "message_recorder.h"
-#include "quiz/picture_header.h"
-#include "quiz/quiz_win32.h"
-#include "ui/pictures.h"
-#include "ui/player_state.h"
+#include "core/picture_header.h"
+#include "windows/quiz_win32.h"
+#include "windows/pictures.h"
+#include "windows/player_state.h"
 #include "win32_test_support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "message_recorder.h"
-#include "quiz/quiz_extensions.h"
-#include "quiz/quiz_win32.h"
+#include "core/quiz_extensions.h"
+#include "windows/quiz_win32.h"
 #include "win32_test_support.h"
 
 namespace {

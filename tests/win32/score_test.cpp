@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "judge/check_answer.h"
-#include "judge/score.h"
+#include "windows/check_answer.h"
+#include "windows/score.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
-#include "judge/answer_forms.h"
-#include "quiz/quiz_extensions_write.h"
-#include "quiz/lzw.h"
-#include "quiz/quiz_record.h"
+#include "core/answer_forms.h"
+#include "core/quiz_extensions_write.h"
+#include "core/lzw.h"
+#include "core/quiz_record.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
-#include "judge/box_rules.h"
-#include "judge/score_rules.h"
-#include "judge/verdict.h"
-#include "quiz/quiz_extensions.h"
-#include "quiz/quiz_record.h"
+#include "core/box_rules.h"
+#include "core/score_rules.h"
+#include "core/verdict.h"
+#include "core/quiz_extensions.h"
+#include "core/quiz_record.h"
 #include "quiz_exe.h"
 #include "text_table.h"
-#include "ui/sheet_lines.h"
+#include "core/sheet_lines.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "files.h"
-#include "judge/verdict.h"
+#include "core/verdict.h"
 #include "picture_fit.h"
 #include "quiz_compile.h"
 #include "quiz_exe.h"

@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "cp1252.h"
-#include "judge/answer_forms.h"
-#include "quiz/quiz_extensions_write.h"
+#include "core/answer_forms.h"
+#include "core/quiz_extensions_write.h"
 #include "quiz_source.h"
 #include "text_table.h"
 #include "variants.h"

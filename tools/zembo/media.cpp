@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "quiz/picture_header.h"
+#include "core/picture_header.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO

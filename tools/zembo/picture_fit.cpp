@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "ui/fit_size.h"
+#include "core/fit_size.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push

@@ -11,15 +11,15 @@
 
 #include "cp1252.h"
 #include "files.h"
-#include "judge/answer_forms.h"
-#include "judge/verdict.h"
+#include "core/answer_forms.h"
+#include "core/verdict.h"
 #include "media.h"
 #include "picture_fit.h"
 #include "text_fit.h"
-#include "quiz/lzw.h"
-#include "quiz/quiz_data.h"
-#include "quiz/quiz_extensions_write.h"
-#include "quiz/quiz_record.h"
+#include "core/lzw.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions_write.h"
+#include "core/quiz_record.h"
 
 namespace fs = std::filesystem;
 

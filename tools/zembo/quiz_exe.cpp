@@ -8,10 +8,10 @@
 #include "cp1252.h"
 #include "media.h"
 #include "pe_resources.h"
-#include "quiz/lzw.h"
-#include "quiz/quiz_data.h"
-#include "quiz/quiz_extensions_write.h"
-#include "quiz/quiz_record.h"
+#include "core/lzw.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions_write.h"
+#include "core/quiz_record.h"
 
 namespace {
 

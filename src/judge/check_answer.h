@@ -1,8 +1,0 @@
-// Judging one answer box: verdict label, rewrite, reveals, then the score.
-#pragma once
-
-#include <windows.h>
-
-#include "quiz/quiz_record.h"
-
-void checkAnswer(Quiz* quiz, HWND board, int boxId);

@@ -1,6 +1,0 @@
-// The player's entry point: arguments and show state are ignored.
-#include <windows.h>
-
-#include "ui/main_window.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return runPlayer(instance); }

@@ -1,0 +1,159 @@
+// The answer sheet file: one CR LF line per answer box, named after the
+// executable, in the working directory. Read once by the board's layout,
+// written whole on close, on F2 and on "Sauver".
+#include "windows/answer_sheet.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/format_text.h"
+#include "core/quiz_record.h"
+#include "windows/control_ids.h"
+#include "windows/player_state.h"
+#include "core/sheet_lines.h"
+#include "windows/sheet_message.h"
+
+namespace {
+
+// Each takes the sheet's name.
+constexpr char kSaveFailedText[] = "Impossible d'enregistrer vos r\xE9ponses dans %s.";
+constexpr char kSheetKeptText[] =
+    "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
+    "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
+
+// Set by the layout's read: a sheet that was there but could not be read is
+// never replaced by this run, or its answers would be lost to empty boxes.
+bool sheetUnreadable = false;
+
+bool boardHasAnswerBox(HWND board) {
+  for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k)
+    if (GetDlgItem(board, kAnswerBoxBase + static_cast<int>(k))) return true;
+  return false;
+}
+
+// Writes every answer box's text as one line; false when any write fails.
+bool writeSheetLines(HANDLE file, HWND board) {
+  for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
+    char line[kTextSize + 2] = "";
+    HWND box = GetDlgItem(board, kAnswerBoxBase + static_cast<int>(k));
+    // A limit of 260 cuts a longer text to its first 259 bytes.
+    int length = box ? GetWindowTextA(box, line, kTextSize) : 0;
+    if (length < 0 || length >= kTextSize) length = 0;
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    DWORD written = 0;
+    DWORD wanted = static_cast<DWORD>(length + 2);
+    if (!WriteFile(file, line, wanted, &written, nullptr) || written != wanted) return false;
+  }
+  return true;
+}
+
+enum class SaveResult { Saved, Failed, TemporaryRefused };
+
+// The new sheet is written under the one temporary name of its own and then
+// put in the sheet's place in one step: a save that fails or is killed at any
+// moment leaves the old sheet or the new one whole, and at most that one file.
+SaveResult saveThroughTemporary(HWND board, const char* name) {
+  char temporary[260];
+  sheetTemporaryName(name, temporary);
+  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    // No rights to make a file here; a sharing violation is another running
+    // copy saving the same sheet, which must not be written over in place.
+    return GetLastError() == ERROR_ACCESS_DENIED ? SaveResult::TemporaryRefused : SaveResult::Failed;
+  }
+  bool written = writeSheetLines(file, board) && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (written && MoveFileExA(temporary, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return SaveResult::Saved;
+  DeleteFileA(temporary);
+  return SaveResult::Failed;
+}
+
+// For a folder where the sheet may be rewritten but no file made: a save that
+// fails or is killed half-way here can leave the sheet cut.
+bool rewriteInPlace(HWND board, const char* name) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool written = writeSheetLines(file, board) && SetEndOfFile(file) && FlushFileBuffers(file);
+  CloseHandle(file);
+  return written;
+}
+
+void tellSaveFailed(const char* format, const char* name) {
+  char text[600];
+  formatText(text, sizeof text, format, name);
+  showSheetMessage(text);
+}
+
+}  // namespace
+
+void answerSheetName(char (&name)[260]) {
+  char path[MAX_PATH + 1] = "";
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  path[length < MAX_PATH ? length : MAX_PATH] = '\0';
+  sheetNameFromModulePath(path, name);
+}
+
+// A board without answer boxes (an unknown kind, no questions, no media
+// player) has nothing to keep and never writes over the sheet.
+void saveAnswerSheet(HWND board) {
+  if (!boardHasAnswerBox(board)) return;
+  char name[260];
+  answerSheetName(name);
+  if (sheetUnreadable) {
+    tellSaveFailed(kSheetKeptText, name);
+    return;
+  }
+  SaveResult result = saveThroughTemporary(board, name);
+  if (result == SaveResult::TemporaryRefused && rewriteInPlace(board, name)) result = SaveResult::Saved;
+  if (result != SaveResult::Saved) tellSaveFailed(kSaveFailedText, name);
+}
+
+OpenSheet openAnswerSheet() {
+  OpenSheet sheet{};
+  sheetUnreadable = false;
+  char name[260];
+  answerSheetName(name);
+  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    sheetUnreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return sheet;
+  }
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  // An empty sheet is read as no lines (it cannot be mapped); one of 4 GiB or
+  // more is no sheet of ours and is left alone.
+  HANDLE mapping = nullptr;
+  const void* view = nullptr;
+  if (size != 0 && size != INVALID_FILE_SIZE && high == 0) {
+    mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  }
+  if (!view) {
+    sheetUnreadable = size != 0 || high != 0;
+    if (mapping) CloseHandle(mapping);
+    CloseHandle(file);
+    return sheet;
+  }
+  sheet.file = file;
+  sheet.mapping = mapping;
+  sheet.view = static_cast<const uint8_t*>(view);
+  sheet.size = size;
+  sheet.position = 0;
+  return sheet;
+}
+
+void nextSheetLine(OpenSheet& sheet, char (&line)[260]) {
+  line[0] = '\0';
+  if (sheet.view) readSheetLine(sheet.view, sheet.size, &sheet.position, line);
+  line[259] = '\0';
+}
+
+void closeAnswerSheet(OpenSheet& sheet) {
+  if (sheet.view) UnmapViewOfFile(sheet.view);
+  if (sheet.mapping) CloseHandle(sheet.mapping);
+  if (sheet.file) CloseHandle(sheet.file);
+  sheet = OpenSheet{};
+}

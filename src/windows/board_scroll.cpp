@@ -1,0 +1,232 @@
+// Board scrolling and colours: the scroll bars follow the content extent, every
+// request moves all controls together with ScrollWindow, and the statics are
+// coloured from the quiz's brushes and the verdict word they show.
+#include "windows/board_scroll.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/verdict.h"
+#include "windows/control_ids.h"
+#include "windows/player_state.h"
+
+namespace {
+
+constexpr int scrollUnit = 1;               // pixels per scroll position
+constexpr int kVerticalLine = 50;           // pixels per vertical line request
+constexpr int kHorizontalLine = 1;          // pixels per horizontal line request
+constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
+// A sideways notch moves as far as a vertical one: a horizontal line is a
+// single pixel, far too little for a wheel.
+constexpr int kSidewaysNotch = kVerticalLine;
+constexpr COLORREF kDarkText = RGB(0, 0, 0);
+constexpr COLORREF kLightText = RGB(255, 255, 255);
+constexpr int kDarkestLight = 59;           // a component above this counts as light
+
+// A content extent and a visible size give the bar's maximum and page. The
+// page is the visible size less one, so the largest position is extent - visible.
+// Clamped at 0 so an empty board or a board with no client area never hands the
+// bar a negative range or page: it then shows disabled at position 0.
+void setBar(HWND board, int bar, int extent, int visible) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
+  info.nMin = 0;
+  info.nMax = std::max(extent - 2, 0);
+  info.nPage = static_cast<UINT>(std::max(visible - 1, 0));
+  SetScrollInfo(board, bar, &info, TRUE);
+}
+
+SCROLLINFO readBar(HWND board, int bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+  GetScrollInfo(board, bar, &info);
+  return info;
+}
+
+int verticalTarget(WORD code, const SCROLLINFO& bar) {
+  switch (code) {
+    case SB_LINEUP: return bar.nPos - kVerticalLine;
+    case SB_LINEDOWN: return bar.nPos + kVerticalLine;
+    case SB_PAGEUP: return bar.nPos - static_cast<int>(bar.nPage);
+    case SB_PAGEDOWN: return bar.nPos + static_cast<int>(bar.nPage);
+    case SB_THUMBTRACK: return bar.nTrackPos;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return bar.nMax;
+    default: return bar.nPos;  // SB_THUMBPOSITION: the track already moved it; SB_ENDSCROLL
+  }
+}
+
+// No jump to an edge horizontally: SB_LEFT and SB_RIGHT fall to the default.
+int horizontalTarget(WORD code, const SCROLLINFO& bar) {
+  switch (code) {
+    case SB_LINELEFT: return bar.nPos - kHorizontalLine;
+    case SB_LINERIGHT: return bar.nPos + kHorizontalLine;
+    case SB_PAGELEFT: return bar.nPos - static_cast<int>(bar.nPage);
+    case SB_PAGERIGHT: return bar.nPos + static_cast<int>(bar.nPage);
+    case SB_THUMBTRACK: return bar.nTrackPos;
+    default: return bar.nPos;
+  }
+}
+
+// Sets the bar's position and returns how far the content must move: the bar
+// itself keeps the position within its largest value, so read back what it took.
+int moveBarTo(HWND board, int bar, int position) {
+  SCROLLINFO info = readBar(board, bar);
+  SetScrollPos(board, bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax)), TRUE);
+  return (info.nPos - GetScrollPos(board, bar)) * scrollUnit;
+}
+
+int moveBar(HWND board, int bar, int (*target)(WORD, const SCROLLINFO&), WPARAM wParam) {
+  return moveBarTo(board, bar, target(LOWORD(wParam), readBar(board, bar)));
+}
+
+// Adds a delta to the running sum and takes the whole notches out of it, with
+// their sign; the remainder stays. A turn the other way starts the sum anew.
+int wholeNotches(int& sum, int delta) {
+  if ((sum < 0 && delta > 0) || (sum > 0 && delta < 0)) sum = 0;
+  sum += delta;
+  int notches = sum / kWheelNotch;
+  sum -= notches * kWheelNotch;
+  return notches;
+}
+
+// How far the content must scroll along one axis so that [low, high) shows in
+// [0, visible): nothing when it does; when it is larger, its start shows.
+int shortfall(int low, int high, int visible) {
+  if (low < 0) return low;
+  if (high > visible) return std::min(high - visible, low);
+  return 0;
+}
+
+RECT unionOf(const RECT& a, const RECT& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+RECT rectInBoard(HWND board, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool isWord(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
+
+HBRUSH verdictBrush(const Quiz& quiz, HWND label) {
+  char text[kTextSize] = "";
+  GetWindowTextA(label, text, kTextSize);
+  if (isWord(text, verdict::kAnagram)) return asBrush(quiz.anagramBrush);
+  if (isWord(text, verdict::kBravo)) return asBrush(quiz.rightBrush);
+  if (isWord(text, verdict::kWrong)) return asBrush(quiz.wrongBrush);
+  if (isWord(text, verdict::kEmpty)) return nullptr;
+  return asBrush(quiz.hintBrush);
+}
+
+}  // namespace
+
+void updateScrollRanges(HWND board) {
+  RECT client{};
+  GetClientRect(board, &client);
+  int visibleWidth = (client.right - client.left) / scrollUnit;
+  int visibleHeight = (client.bottom - client.top) / scrollUnit;
+  if (boardWidth <= visibleWidth) {
+    SetScrollPos(board, SB_HORZ, 0, FALSE);
+    visibleWidth = boardWidth;
+  }
+  if (boardHeight <= visibleHeight) {
+    SetScrollPos(board, SB_VERT, 0, FALSE);
+    visibleHeight = boardHeight;
+  }
+  setBar(board, SB_HORZ, boardWidth, visibleWidth);
+  setBar(board, SB_VERT, boardHeight, visibleHeight);
+}
+
+void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) {
+  int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (message == WM_MOUSEHWHEEL) {
+    // Positive is to the right.
+    int notches = wholeNotches(sum.horizontal, delta);
+    if (notches) {
+      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / scrollUnit);
+      ScrollWindow(board, moved, 0, nullptr, nullptr);
+    }
+    return;
+  }
+  // Positive is away from the user, up. Posted, so the scroll runs after the
+  // wheel message is done; a burst of notches becomes as many line requests, in order.
+  int notches = wholeNotches(sum.vertical, delta);
+  for (int i = 0; i < notches; ++i) PostMessageA(board, WM_VSCROLL, SB_LINEUP, 0);
+  for (int i = 0; i > notches; --i) PostMessageA(board, WM_VSCROLL, SB_LINEDOWN, 0);
+}
+
+void scrollControlIntoView(HWND board, HWND control) {
+  if (!control || !IsWindowVisible(board)) return;
+  RECT wanted = rectInBoard(board, control);
+  int id = GetDlgCtrlID(control);
+  HWND verdict = nullptr;
+  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
+    verdict = GetDlgItem(board, id + kVerdictLabelOffset);
+  if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
+  RECT client{};
+  GetClientRect(board, &client);
+  int dx = shortfall(wanted.left, wanted.right, client.right);
+  int dy = shortfall(wanted.top, wanted.bottom, client.bottom);
+  if (!dx && !dy) return;
+  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / scrollUnit) : 0;
+  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / scrollUnit) : 0;
+  ScrollWindow(board, movedX, movedY, nullptr, nullptr);
+}
+
+void scrollFocusIntoView(HWND board) {
+  HWND focus = GetFocus();
+  if (focus && GetParent(focus) == board) scrollControlIntoView(board, focus);
+}
+
+void onBoardSize(HWND board) {
+  int oldVertical = GetScrollPos(board, SB_VERT);
+  int oldHorizontal = GetScrollPos(board, SB_HORZ);
+  updateScrollRanges(board);
+  int newVertical = GetScrollPos(board, SB_VERT);
+  int newHorizontal = GetScrollPos(board, SB_HORZ);
+  ScrollWindow(board, (oldHorizontal - newHorizontal) * scrollUnit, (oldVertical - newVertical) * scrollUnit,
+               nullptr, nullptr);
+}
+
+void onBoardVScroll(HWND board, WPARAM wParam) {
+  ScrollWindow(board, 0, moveBar(board, SB_VERT, verticalTarget, wParam), nullptr, nullptr);
+}
+
+void onBoardHScroll(HWND board, WPARAM wParam) {
+  ScrollWindow(board, moveBar(board, SB_HORZ, horizontalTarget, wParam), 0, nullptr, nullptr);
+}
+
+HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
+  if (!theQuiz) return nullptr;
+  const Quiz& quiz = *theQuiz;
+  int id = static_cast<int>(GetWindowLongPtrA(control, GWLP_ID));
+  int64_t boxCount = answerBoxCount(quiz);
+  auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
+
+  if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {
+    // Red and green decide; blue is never consulted.
+    bool light = quiz.backgroundRed > kDarkestLight || quiz.backgroundGreen > kDarkestLight;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, light ? kDarkText : kLightText);
+    return asBrush(quiz.backgroundBrush);
+  }
+  // The coloured labels draw their characters straight on the brush's colour.
+  if (inBoxRange(id, kVerdictLabelBase)) {
+    HBRUSH brush = verdictBrush(quiz, control);
+    if (brush) SetBkMode(dc, TRANSPARENT);
+    return brush;
+  }
+  if (id == kQuestionTextId) {
+    SetBkMode(dc, TRANSPARENT);
+    return asBrush(quiz.questionBrush);
+  }
+  return nullptr;
+}
+
+HBRUSH onBoardCtlColorDlg() { return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr; }

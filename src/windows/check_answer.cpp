@@ -1,0 +1,51 @@
+// Judging one answer box by the box rules (box_rules.h) through the board's
+// controls: the verdict into its label, the form matched into the box, the
+// question's reveals once all its answers match, then the score recounted.
+#include "windows/check_answer.h"
+
+#include <cstring>
+
+#include "core/box_rules.h"
+#include "windows/dialog_board.h"
+#include "windows/score.h"
+#include "windows/control_ids.h"
+#include "windows/pictures.h"
+#include "windows/player_state.h"
+
+namespace {
+
+constexpr int kRevealBox = 260;  // reveal pictures fit 260 x 260, like the question's
+
+// The stored answer replaces what was typed; the caret goes after it, so
+// that typing on adds to the answer instead of going in front of it.
+void rewriteBox(HWND board, int boxId, const char (&stored)[kTextSize]) {
+  SetDlgItemTextA(board, boxId, stored);
+  const WPARAM end = std::strlen(stored);
+  SendDlgItemMessageA(board, boxId, EM_SETSEL, end, static_cast<LPARAM>(end));
+}
+
+void revealPicture(HWND board, int question) {
+  HWND control = GetDlgItem(board, kPictureBase + 1 + question);
+  if (!control) return;
+  HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, "IMG", kRevealBox, kRevealBox);
+  if (!picture) return;
+  // The control owns what it shows: the bitmap it gives back is ours to delete.
+  HGDIOBJ old = reinterpret_cast<HGDIOBJ>(
+      SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
+  if (old && old != picture) DeleteObject(old);
+}
+
+}  // namespace
+
+void checkAnswer(Quiz* quiz, HWND board, int boxId) {
+  if (!quiz) return;
+  const BoxJudgement judged = judgeBox(*quiz, DialogBoard(board), boxId);
+  if (judged.question < 0) return;
+  const int explanationId = kExplanationBase + 1 + judged.question;
+  if (judged.explanation == ExplanationChange::Show) SetDlgItemTextA(board, explanationId, judged.explanationText);
+  if (judged.explanation == ExplanationChange::Clear) SetDlgItemTextA(board, explanationId, "");
+  if (judged.revealPicture) revealPicture(board, judged.question);
+  if (judged.rewrite) rewriteBox(board, boxId, judged.stored);
+  SetDlgItemTextA(board, boxId + kVerdictLabelOffset, judged.verdict);
+  updateScore(quiz, board);
+}

@@ -1,0 +1,244 @@
+// Start-up, the MainWindow and shutdown: the program's one thread, from the
+// class registration through the message loop to the last release.
+#include "windows/main_window.h"
+
+#include <algorithm>
+#include <new>
+
+#include "windows/media_host.h"
+#include "windows/quiz_win32.h"
+#include "windows/answer_sheet.h"
+#include "windows/board_scroll.h"
+#include "windows/control_ids.h"
+#include "windows/header_bar.h"
+#include "windows/player_state.h"
+#include "windows/quiz_board.h"
+
+namespace {
+
+constexpr char kMainClassName[] = "WindowsApp";
+constexpr char kVersionText[] = "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2";
+
+constexpr int kMainWidth = 544;
+constexpr int kMainHeight = 375;
+constexpr COLORREF kLabelColour = RGB(212, 208, 200);
+constexpr COLORREF kLabelTextColour = RGB(0, 0, 0);
+
+// The version label as WM_CREATE places it; the first layout moves it.
+constexpr int kVersionCreateX = 725;
+constexpr int kVersionCreateFromBottom = 16;
+constexpr int kVersionCreateWidth = 130;
+constexpr int kVersionHeight = 15;
+
+// The WM_SIZE layout, from the client width W and height H.
+constexpr int kChildLeft = 5;         // header and board
+constexpr int kChildWidthLoss = 11;   // both are W - 11 wide
+constexpr int kHeaderTop = 2;
+constexpr int kHeaderHeight = 49;
+constexpr int kBoardTop = 50;
+constexpr int kBoardHeightLoss = 68;  // ends 18 px above the bottom
+constexpr int kVersionFromRight = 185;
+constexpr int kVersionFromBottom = 16;
+constexpr int kVersionWidth = 180;
+
+HBRUSH labelBrush = nullptr;  // the version label's background, for the whole run
+WheelSum mainWheel;           // the wheel turning that reached the main window, not yet scrolled
+
+void onCreate(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  createStaticLabel(window, kVersionText, kVersionCreateX, client.bottom - kVersionCreateFromBottom,
+                    kVersionCreateWidth, kVersionHeight, kVersionLabelId);
+  SendMessageA(window, WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
+}
+
+// Without a board (it could not be created) or without answer boxes (the media
+// player could not be), saving would blank the sheet the player kept.
+bool boardHoldsAnswers() { return quizBoard && !mediaPlayerUnavailable(); }
+
+void onClose() {
+  if (boardHoldsAnswers()) saveAnswerSheet(quizBoard);
+  // The clip files live in the run's own temporary folder and go at shutdown.
+  PostQuitMessage(0);
+}
+
+LRESULT onCtlColorStatic(HDC dc, HWND control) {
+  if (GetWindowLongPtrA(control, GWLP_ID) != kVersionLabelId) return 0;
+  SetTextColor(dc, kLabelTextColour);
+  // Opaque in the brush's own colour: the characters sit on the label's grey
+  // whether or not the whole label is repainted.
+  SetBkColor(dc, kLabelColour);
+  return reinterpret_cast<LRESULT>(labelBrush);
+}
+
+bool registerMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = mainWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hIconSm = wc.hIcon;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_SCROLLBAR + 1));
+  wc.lpszClassName = kMainClassName;
+  return RegisterClassExA(&wc) != 0;
+}
+
+HWND createDialog(HINSTANCE instance, int templateNumber, HWND parent, DLGPROC procedure) {
+  return CreateDialogParamA(instance, MAKEINTRESOURCEA(templateNumber), parent, procedure, 0);
+}
+
+void releaseQuiz() {
+  if (!theQuiz) return;
+  freeQuiz(*theQuiz);
+  delete theQuiz;
+  theQuiz = nullptr;
+}
+
+}  // namespace
+
+HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, int height, int id) {
+  HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleA(nullptr), nullptr);
+  if (label) {
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  }
+  return label;
+}
+
+void layoutMainWindow(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int width = std::max(0, static_cast<int>(client.right) - kChildWidthLoss);
+  const int h = client.bottom;
+  if (quizBoard) {
+    SetWindowPos(quizBoard, nullptr, kChildLeft, kBoardTop, width, std::max(0, h - kBoardHeightLoss),
+                 SWP_NOZORDER);
+  }
+  if (headerBar) {
+    SetWindowPos(headerBar, nullptr, kChildLeft, kHeaderTop, width, kHeaderHeight, SWP_NOZORDER);
+  }
+  if (HWND label = GetDlgItem(window, kVersionLabelId)) {
+    SetWindowPos(label, nullptr, client.right - kVersionFromRight, h - kVersionFromBottom, kVersionWidth,
+                 kVersionHeight, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    // The bits the move copies may come from where the board has just grown.
+    InvalidateRect(label, nullptr, FALSE);
+  }
+}
+
+void centreOnDesktop(HWND window) {
+  RECT desktop{}, own{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  GetWindowRect(window, &own);
+  const int x = desktop.left + ((desktop.right - desktop.left) - (own.right - own.left)) / 2;
+  const int y = desktop.top + ((desktop.bottom - desktop.top) - (own.bottom - own.top)) / 2;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate(window);
+      return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) layoutMainWindow(window);
+      return 0;
+    case WM_CLOSE:
+      onClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, mainWheel);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool startPlayer(HINSTANCE instance) {
+  if (!registerMainWindowClass(instance)) return false;
+  labelBrush = CreateSolidBrush(kLabelColour);
+
+  theQuiz = new (std::nothrow) Quiz{};
+  if (!theQuiz) {
+    shutdownPlayer();
+    return false;
+  }
+  initQuiz(*theQuiz);
+  loadQuizResources(*theQuiz);
+  initMediaHost();
+
+  // Clipping the children keeps the background from painting over the
+  // controls that a resize moves without repainting.
+  mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance,
+                               nullptr);
+  if (!mainWindow) {
+    // No window would ever post the quit message: do not enter the loop.
+    shutdownPlayer();
+    return false;
+  }
+  centreOnDesktop(mainWindow);
+
+  // The board's layout judges the kept answers and writes the score into the
+  // header, so the header exists and is recorded first.
+  headerBar = createDialog(instance, kHeaderTemplate, mainWindow, headerBarProc);
+  if (headerBar) ShowWindow(headerBar, SW_SHOWNORMAL);
+  theQuiz->headerWindow = headerBar;
+  quizBoard = createDialog(instance, kBoardTemplate, mainWindow, quizBoardProc);
+
+  // Windows may replace a process's first ShowWindow of a top-level window by
+  // the launcher's show state; the second call opens it normal whatever came.
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  if (quizBoard) ShowWindow(quizBoard, SW_SHOWNORMAL);
+  // The first showing sizes the children; lay out again in case it came
+  // before they existed.
+  layoutMainWindow(mainWindow);
+  // The first box took the focus while the board was hidden at its template's size.
+  if (quizBoard) scrollFocusIntoView(quizBoard);
+  return true;
+}
+
+int runMessageLoop() {
+  MSG msg{};
+  for (;;) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(msg.wParam);
+    if (got == -1) return 0;  // only for a bad argument; never spin on it
+    if (quizBoard && IsDialogMessageA(quizBoard, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void shutdownPlayer() {
+  if (quizBoard) EndDialog(quizBoard, 0);
+  if (headerBar) DestroyWindow(headerBar);
+  headerBar = nullptr;
+  // Judging while the board goes down must not write into a dead header.
+  if (theQuiz) theQuiz->headerWindow = nullptr;
+  freeMediaHost(mainWindow);
+  // The board and its controls go before the brushes they paint with.
+  if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
+  mainWindow = nullptr;
+  quizBoard = nullptr;
+  if (labelBrush) DeleteObject(labelBrush);
+  labelBrush = nullptr;
+  releaseQuiz();
+}
+
+int runPlayer(HINSTANCE instance) {
+  if (!startPlayer(instance)) return 0;
+  int code = runMessageLoop();
+  shutdownPlayer();
+  return code;
+}

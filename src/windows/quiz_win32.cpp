@@ -1,0 +1,187 @@
+// The quiz record's Win32 side: its brushes and score font, and filling it
+// from the program's own PATCH resources.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/lzw.h"
+#include "core/message_seam.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions.h"
+#include "windows/quiz_win32.h"
+#include "windows/control_ids.h"
+
+namespace {
+
+constexpr char kLoaderCaption[] = "Zembo";
+constexpr char kDefinitionDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";
+constexpr char kCodesAbsent[] = "Codes non trouv\xE9s.";
+constexpr char kCodesEmpty[] = "Codes non renseign\xE9s.";
+constexpr char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
+constexpr char kPatchType[] = "PATCH";
+
+constexpr LONG kScoreFontHeight = 25;
+constexpr COLORREF kWrongColour = RGB(255, 0, 0);
+constexpr COLORREF kRightColour = RGB(0, 255, 0);
+constexpr COLORREF kAnagramColour = RGB(255, 100, 0);
+constexpr COLORREF kHintColour = RGB(255, 203, 38);
+constexpr COLORREF kQuestionColour = RGB(255, 255, 192);
+
+// lzwDecode reports the decoded length plus 2.
+constexpr int32_t kDecodedLengthBias = 2;
+
+HBRUSH brushOf(PlatformHandle h) { return static_cast<HBRUSH>(h); }
+
+void deleteBrush(PlatformHandle& brush) {
+  if (brush) DeleteObject(brushOf(brush));
+  brush = nullptr;
+}
+
+// A new brush from the colour bytes; the one it replaces is released.
+void replaceBackgroundBrush(Quiz& quiz) {
+  HBRUSH next = CreateSolidBrush(backgroundColour(quiz));
+  deleteBrush(quiz.backgroundBrush);
+  quiz.backgroundBrush = next;
+}
+
+// A decoded block, released when it goes out of scope.
+struct DecodedBlock {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  DecodedBlock() = default;
+  DecodedBlock(const DecodedBlock&) = delete;
+  DecodedBlock& operator=(const DecodedBlock&) = delete;
+  ~DecodedBlock() {
+    if (bytes) lzwFree(bytes);
+  }
+};
+
+// False for anything but a complete decode; a partial buffer handed back with
+// a failure is released all the same.
+bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
+  if (!resource.bytes || resource.size > static_cast<DWORD>(INT32_MAX)) return false;
+  int32_t reported = 0;
+  LzwResult result =
+      lzwDecode(resource.bytes, static_cast<int32_t>(resource.size), &block.bytes, &reported);
+  if (result != LzwResult::Ok || !block.bytes) return false;
+  int32_t length = reported - kDecodedLengthBias;
+  if (length < 0 || length > kLzwDecodeCapacity) return false;
+  block.size = static_cast<size_t>(length);
+  return true;
+}
+
+// The optional extension block: absent, undecodable or damaged, the quiz
+// simply has no extensions, and nothing is said.
+void loadQuizExtensions(Quiz& quiz) {
+  freeQuizExtensions(quiz);
+  const ResourceBytes resource = findResourceBytes(nullptr, kPatchType, kExtensionsResource);
+  if (!resource.found || resource.size == 0) return;
+  DecodedBlock block;
+  if (!decodePatch(resource, block)) return;
+  ExtensionBlock* extensions = parseExtensionBlock(block.bytes, block.size);
+  if (extensions && extensions->empty()) {
+    freeExtensionBlock(extensions);
+    extensions = nullptr;
+  }
+  quiz.extensions = extensions;
+}
+
+// Back to what initQuiz gave, with no items; the brushes and the font stay.
+void dropDamagedDefinition(Quiz& quiz) {
+  freeQuizItems(quiz);
+  setQuizDefaults(quiz);
+}
+
+}  // namespace
+
+bool insideModuleImage(HMODULE module, const void* data, uint64_t size) {
+  if (!module) module = GetModuleHandleA(nullptr);
+  // The headers of a loaded module are the loader's own, checked when it mapped them.
+  const auto* base = reinterpret_cast<const uint8_t*>(module);
+  if (!base || !data) return false;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+  const uint64_t imageSize = nt->OptionalHeader.SizeOfImage;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(base), at = reinterpret_cast<uintptr_t>(data);
+  return at >= start && size <= imageSize && at - start <= imageSize - size;
+}
+
+ResourceBytes findResourceBytes(HMODULE module, const char* type, int id) {
+  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+  if (!info) return {false, 0, nullptr};
+  const DWORD size = SizeofResource(module, info);
+  if (size == 0) return {true, 0, nullptr};
+  HGLOBAL handle = LoadResource(module, info);
+  const void* bytes = handle ? LockResource(handle) : nullptr;
+  if (!insideModuleImage(module, bytes, size)) bytes = nullptr;
+  return {true, size, static_cast<const uint8_t*>(bytes)};
+}
+
+void initQuiz(Quiz& quiz) {
+  setQuizDefaults(quiz);
+  quiz.answerFont = nullptr;
+  quiz.headerWindow = nullptr;
+  LOGFONTA font{};
+  font.lfHeight = kScoreFontHeight;
+  font.lfWeight = FW_NORMAL;
+  quiz.scoreFont = CreateFontIndirectA(&font);
+  quiz.backgroundBrush = CreateSolidBrush(backgroundColour(quiz));
+  quiz.wrongBrush = CreateSolidBrush(kWrongColour);
+  quiz.rightBrush = CreateSolidBrush(kRightColour);
+  quiz.anagramBrush = CreateSolidBrush(kAnagramColour);
+  quiz.hintBrush = CreateSolidBrush(kHintColour);
+  quiz.questionBrush = CreateSolidBrush(kQuestionColour);
+}
+
+void setBuiltInQuiz(Quiz& quiz) {
+  setBuiltInQuizContent(quiz);
+  replaceBackgroundBrush(quiz);
+}
+
+void freeQuiz(Quiz& quiz) {
+  deleteBrush(quiz.backgroundBrush);
+  deleteBrush(quiz.wrongBrush);
+  deleteBrush(quiz.rightBrush);
+  deleteBrush(quiz.anagramBrush);
+  deleteBrush(quiz.hintBrush);
+  deleteBrush(quiz.questionBrush);
+  freeQuizItems(quiz);
+  freeQuizExtensions(quiz);
+}
+
+void loadQuizResources(Quiz& quiz) {
+  ResourceBytes definition = findResourceBytes(nullptr, kPatchType, kDefinitionResource);
+  if (!definition.found || definition.size == 0) {
+    setBuiltInQuiz(quiz);
+    return;
+  }
+  {
+    DecodedBlock block;
+    if (!decodePatch(definition, block) || !parseQuizDefinition(block.bytes, block.size, quiz)) {
+      dropDamagedDefinition(quiz);
+      showMessage(kDefinitionDamaged, kLoaderCaption);
+      return;
+    }
+    replaceBackgroundBrush(quiz);
+  }
+  loadQuizExtensions(quiz);
+
+  ResourceBytes codes = findResourceBytes(nullptr, kPatchType, kRewardCodesResource);
+  if (!codes.found) {
+    showMessage(kCodesAbsent, kLoaderCaption);
+    return;
+  }
+  if (codes.size == 0) {
+    showMessage(kCodesEmpty, kLoaderCaption);
+    return;
+  }
+  DecodedBlock block;
+  if (!decodePatch(codes, block)) {
+    showMessage(kCodesDamaged, kLoaderCaption);
+    return;
+  }
+  parseRewardCodes(block.bytes, block.size, quiz);
+  quiz.scoreFirstAnswerOnly = 1;
+}
