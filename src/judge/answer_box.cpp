@@ -9,6 +9,7 @@
 #include "judge/score.h"
 #include "ui/answer_sheet.h"
 #include "ui/board_scroll.h"
+#include "ui/board_controls.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 #include "ui/sheet_message.h"
@@ -109,7 +110,7 @@ void fillUnsolvedBoxes(HWND box) {
   fillingBoxes = true;
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
-    HWND other = GetDlgItem(board, static_cast<int>(kAnswerBoxBase + k));
+    HWND other = boardControl(board, static_cast<int>(kAnswerBoxBase + k));
     if (!other) continue;  // a missing box: never hand the focus to nothing
     SetWindowTextA(other, text);
     SetFocus(other);

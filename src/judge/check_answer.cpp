@@ -7,6 +7,8 @@
 
 #include "judge/score.h"
 #include "judge/verdict.h"
+#include "ui/board_controls.h"
+#include "ui/board_pictures.h"
 #include "ui/control_ids.h"
 #include "ui/pictures.h"
 #include "ui/player_state.h"
@@ -28,10 +30,7 @@ BoxPlace placeOfBox(int boxId, int perQuestion) {
 
 const char* expectedAnswer(const QuizItem& item, int answer) { return answer == 2 ? item.answer2 : item.answer1; }
 
-void readControlText(HWND board, int id, char (&text)[kTextSize]) {
-  text[0] = '\0';
-  GetDlgItemTextA(board, id, text, kTextSize);
-}
+void readControlText(HWND board, int id, char (&text)[kTextSize]) { readBoardText(board, id, text, kTextSize); }
 
 // Boxes of the question judged right as they read now, by the judge's own
 // comparison (so blanks typed around a right answer do not hold the reveal
@@ -41,7 +40,7 @@ int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& it
   int matching = 0;
   for (int j = 1; j <= perQuestion; ++j) {
     int id = kAnswerBoxBase + 1 + question * perQuestion + (j - 1);
-    if (!GetDlgItem(board, id)) continue;
+    if (!boardControl(board, id)) continue;
     char typed[kTextSize];
     readControlText(board, id, typed);
     if (answerMatches(expectedAnswer(item, j), typed)) ++matching;
@@ -52,14 +51,16 @@ int matchingBoxes(const Quiz& quiz, HWND board, int question, const QuizItem& it
 // The stored answer replaces what was typed; the caret goes after it, so
 // that typing on adds to the answer instead of going in front of it.
 void rewriteBox(HWND board, int boxId, const char (&stored)[kTextSize]) {
-  SetDlgItemTextA(board, boxId, stored);
+  HWND box = boardControl(board, boxId);
+  if (!box) return;
+  SetWindowTextA(box, stored);
   const WPARAM end = std::strlen(stored);
-  SendDlgItemMessageA(board, boxId, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageA(box, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void revealPicture(HWND board, int question) {
-  HWND control = GetDlgItem(board, kPictureBase + 1 + question);
-  if (!control) return;
+  HWND control = boardControl(board, kPictureBase + 1 + question);
+  if (!control || revealPictureWhenPainted(control, question + 1)) return;
   HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, "IMG", kRevealBox, kRevealBox);
   if (!picture) return;
   // The control owns what it shows: the bitmap it gives back is ours to delete.
@@ -71,7 +72,7 @@ void revealPicture(HWND board, int question) {
 void reveal(const Quiz& quiz, HWND board, int question, const QuizItem& item) {
   bool text = quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
   bool picture = quiz.revealMode == RevealMode::Picture || quiz.revealMode == RevealMode::TextAndPicture;
-  if (text) SetDlgItemTextA(board, kExplanationBase + 1 + question, item.explanation);
+  if (text) setBoardText(board, kExplanationBase + 1 + question, item.explanation);
   if (picture) revealPicture(board, question);
 }
 
@@ -106,8 +107,8 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
       reveal(*quiz, board, place.question, *item);
     rewriteBox(board, boxId, stored);
   } else {
-    SetDlgItemTextA(board, kExplanationBase + 1 + place.question, "");
+    setBoardText(board, kExplanationBase + 1 + place.question, "");
   }
-  SetDlgItemTextA(board, boxId + kVerdictLabelOffset, word);
+  setBoardText(board, boxId + kVerdictLabelOffset, word);
   updateScore(quiz, board);
 }

@@ -6,6 +6,7 @@
 
 #include "judge/score_rules.h"
 #include "judge/verdict.h"
+#include "ui/board_controls.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -26,8 +27,8 @@ bool questionSolvedOnBoard(const Quiz& quiz, HWND board, int question) {
 }  // namespace
 
 bool verdictIsBravo(HWND board, int labelId) {
-  char text[kTextSize] = "";
-  GetDlgItemTextA(board, labelId, text, kTextSize);
+  char text[kTextSize];
+  readBoardText(board, labelId, text, kTextSize);
   return std::strcmp(text, verdict::kBravo) == 0;
 }
 

@@ -136,6 +136,7 @@ PictureCheck walkJpeg(const uint8_t* b, uint64_t length, PictureHeader& h, bool 
       const PictureCheck size = checkSize(h, be16(body + 3), be16(body + 1));
       if (size != PictureCheck::Ok) return size;
       frame = true;
+      h.jpegFrame = marker;
       if (!toEnd) return PictureCheck::Ok;
     } else if (marker == kSos) {
       if (!frame) return refuse(h, PictureCheck::Damaged, "the JPEG has picture data before its frame header");

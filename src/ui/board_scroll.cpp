@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "judge/verdict.h"
+#include "ui/board_controls.h"
 #include "ui/control_ids.h"
 #include "ui/player_state.h"
 
@@ -167,7 +168,7 @@ void scrollControlIntoView(HWND board, HWND control) {
   int id = GetDlgCtrlID(control);
   HWND verdict = nullptr;
   if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
-    verdict = GetDlgItem(board, id + kVerdictLabelOffset);
+    verdict = boardControl(board, id + kVerdictLabelOffset);
   if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
   RECT client{};
   GetClientRect(board, &client);
