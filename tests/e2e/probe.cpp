@@ -1,7 +1,8 @@
 // zembo-probe: reads the player's windows from outside, as JSON on stdout, and
 // lists or dismisses message boxes. Run in the player's own Wine prefix.
-//   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N]
-//                                                 the top-level window and every window below it
+//   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted]
+//                                                 the top-level window and every window below it;
+//                                                 --painted: once what shows of it is painted
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
@@ -181,9 +182,39 @@ size_t visibleCount(const std::vector<HWND>& list) {
 
 constexpr long kNoVisibility = -1;
 
+// The visible windows that can show inside top: the ones whose paint makes
+// the first complete picture of it.
+std::vector<HWND> onScreen(HWND top, const std::vector<HWND>& below) {
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  std::vector<HWND> shown{top};
+  for (HWND w : below) {
+    RECT r{}, common{};
+    if (IsWindowVisible(w) && GetWindowRect(w, &r) && IntersectRect(&common, &r, &frame)) shown.push_back(w);
+  }
+  return shown;
+}
+
+// Waits until no window of the list has anything left to paint.
+bool waitPainted(const std::vector<HWND>& shown, DWORD start, DWORD waitMs) {
+  for (;;) {
+    bool pending = false;
+    for (HWND w : shown) {
+      if (GetUpdateRect(w, nullptr, FALSE)) {
+        pending = true;
+        break;
+      }
+    }
+    if (!pending) return true;
+    if (GetTickCount() - start >= waitMs) return false;
+    Sleep(1);
+  }
+}
+
 // With minVisible given, waits until the top window and that many windows
 // below it are visible: the player shows its windows only once the board is built.
-int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly) {
+// With painted, ready also means that what shows of the window is painted.
+int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly, bool painted) {
   DWORD start = GetTickCount();
   for (;;) {
     std::vector<HWND> tops = topWindows(wantedClass, false, 0);
@@ -198,6 +229,7 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, boo
       std::vector<HWND> below = descendants(top);
       bool ready = minVisible == kNoVisibility ||
                    (IsWindowVisible(top) && visibleCount(below) >= static_cast<size_t>(minVisible));
+      if (ready && painted && !waitPainted(onScreen(top, below), start, waitMs)) ready = false;
       if (ready && readyOnly) {
         // Reading a thousand texts across processes takes longer than the
         // start-up being timed: say only that it is ready.
@@ -287,7 +319,7 @@ int clickButton(const std::string& wantedClass, long id) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
   return 1;
 }
 
@@ -306,6 +338,7 @@ int main(int argc, char** argv) {
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;
   bool readyOnly = false;
+  bool painted = false;
   long controlId = -1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -321,6 +354,8 @@ int main(int argc, char** argv) {
       for (char& c : wantedExe) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else if (arg == "--ready-only") {
       readyOnly = true;
+    } else if (arg == "--painted") {
+      painted = true;
     } else if (arg == "--wait" && i + 1 < argc) {
       waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -329,7 +364,7 @@ int main(int argc, char** argv) {
   }
   int status;
   if (mode == "tree") {
-    status = printTree(wantedClass, waitMs, minVisible, readyOnly);
+    status = printTree(wantedClass, waitMs, minVisible, readyOnly, painted);
   } else if (mode == "boxes") {
     status = printMessageBoxes(waitMs);
   } else if (mode == "close") {
