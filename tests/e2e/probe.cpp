@@ -9,6 +9,8 @@
 //   zembo-probe post HWND MESSAGE WPARAM LPARAM   posts one message (numbers in C notation),
 //                                                 as a device driver would: a wheel delta no mouse here makes
 //   zembo-probe click --id N [--class NAME]       clicks the button N below the top-level window
+//   zembo-probe scroll-through [--class NAME] [--wait MS]
+//                                                 pages the board to its end, each page painted
 // --exe FILE limits every mode to the windows of processes started from FILE
 // (its name, any case), so that several players can run side by side.
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
@@ -318,8 +320,47 @@ int clickButton(const std::string& wantedClass, long id) {
   return 2;
 }
 
+// The board: the scrolling child dialog of the top window.
+HWND boardOf(HWND top) {
+  for (HWND w = GetWindow(top, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char name[kNameLimit] = "";
+    GetClassNameA(w, name, sizeof name);
+    if (std::strcmp(name, kMessageBoxClass) == 0 && (GetWindowLongPtrA(w, GWL_STYLE) & WS_VSCROLL)) return w;
+  }
+  return nullptr;
+}
+
+// Pages the board down to its end, each page painted before the next, so
+// that every control is shown once; stops when a page moves nothing.
+int scrollThrough(const std::string& wantedClass, DWORD waitMs) {
+  constexpr int kMostPages = 5000;
+  constexpr UINT kSendTimeoutMs = 5000;
+  DWORD start = GetTickCount();
+  std::vector<HWND> tops = topWindows(wantedClass, false, 0);
+  HWND board = tops.empty() ? nullptr : boardOf(tops.front());
+  HWND first = board ? GetWindow(board, GW_CHILD) : nullptr;
+  int pages = 0;
+  bool painted = board != nullptr;
+  while (first && pages < kMostPages) {
+    painted = waitPainted(onScreen(tops.front(), descendants(tops.front())), start, waitMs);
+    if (!painted) break;
+    RECT before{}, after{};
+    GetWindowRect(first, &before);
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(board, WM_VSCROLL, SB_PAGEDOWN, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored)) {
+      painted = false;
+      break;
+    }
+    GetWindowRect(first, &after);
+    if (EqualRect(&before, &after)) break;
+    ++pages;
+  }
+  std::printf("{\"painted\": %s, \"pages\": %d}\n", painted ? "true" : "false", pages);
+  return painted ? 0 : 2;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | scroll-through [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
   return 1;
 }
 
@@ -371,6 +412,8 @@ int main(int argc, char** argv) {
     status = postClose(wantedClass, waitMs);
   } else if (mode == "click" && controlId >= 0) {
     status = clickButton(wantedClass, controlId);
+  } else if (mode == "scroll-through") {
+    status = scrollThrough(wantedClass, waitMs);
   } else if (mode == "press-ok") {
     status = pressOk(waitMs);
   } else {
