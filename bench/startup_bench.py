@@ -107,7 +107,7 @@ def main() -> int:
             for label, name, window_class, visible in CASES:
                 results.setdefault(label, []).append(time_start(session, session.exe(name), window_class, visible))
     baseline = statistics.median(results[CASES[0][0]])
-    print(f"start-up to a ready window under Wine (x11 driver, Xvfb), median of {args.runs} runs")
+    print(f"start-up to the first complete paint under Wine (x11 driver, Xvfb), median of {args.runs} runs")
     for label, *_ in CASES:
         times = results[label]
         median = statistics.median(times)
