@@ -18,11 +18,11 @@ constexpr KeptRange kVerdicts = {kVerdictLabelBase, kMaxBoxes};
 constexpr KeptRange kExplanations = {kExplanationBase, kMaxQuestions};
 constexpr KeptRange kPictures = {kPictureBase, kMaxQuestions};
 
-HWND recordedBoard = nullptr;
-HWND boxes[kMaxBoxes];
-HWND verdicts[kMaxBoxes];
-HWND explanations[kMaxQuestions];
-HWND pictures[kMaxQuestions];
+HWND recordedBoard = nullptr;      // the board whose controls the arrays hold
+HWND boxes[kMaxBoxes];             // answer box k at k - 1
+HWND verdicts[kMaxBoxes];          // verdict label of box k at k - 1
+HWND explanations[kMaxQuestions];  // explanation label of question i at i - 1
+HWND pictures[kMaxQuestions];      // picture control of question i at i - 1
 
 bool within(const KeptRange& range, int id) { return id > range.base && id <= range.base + range.count; }
 

@@ -15,8 +15,8 @@ struct WaitingPicture {
   RECT emptyFrame;
 };
 
-WNDPROC staticProc = nullptr;
-WaitingPicture waiting[kMaxQuestions];
+WNDPROC staticProc = nullptr;             // the static class's procedure, from the first subclassed control
+WaitingPicture waiting[kMaxQuestions];    // by question, while its control waits for its first paint
 
 int questionOf(HWND control) { return static_cast<int>(GetWindowLongPtrA(control, GWLP_ID)) - kPictureBase; }
 
