@@ -1,9 +1,14 @@
 """Start-up benchmark (not a test): the player under Wine and Xvfb, from the
-process start to a ready board, for the built-in quiz, a 255-question text
-list and a 255-question picture quiz of 640 x 480 JPEGs, against a trivial
-Win32 program in the same run. Prints medians and ratios.
+process start to the first complete paint of what shows of the board, for
+the built-in quiz, a 255-question text list and a 255-question picture quiz
+of 640 x 480 JPEGs, against a trivial Win32 program and floors (the same
+windows without judging, or with ready bitmaps) in the same run. Prints
+medians and ratios.
 
-    python3 bench/startup_bench.py [WINDOWS_BUILD_DIR] [--runs N]
+    python3 bench/startup_bench.py [WINDOWS_BUILD_DIR] [--runs N] [--before-player STUB]
+
+--before-player adds the two large quizzes built on another player stub (an
+earlier build, say), timed in the same run.
 
 WINDOWS_BUILD_DIR defaults to build/windows; the script builds the target
 startup-bench there and makes the Wine prefixes if needed.
@@ -27,8 +32,29 @@ CASES = [  # label, exe, window class, windows visible when ready
     ("trivial Win32 window", "zembo-trivial", "ZemboTrivial", 0),
     ("built-in quiz (7 questions)", "zembo-player", "WindowsApp", READY_WINDOWS),
     ("text list, 255 questions", "bench_text255", "WindowsApp", READY_WINDOWS),
+    ("  floor: same windows, no judging", "zembo-floor-no-judge-text255", "WindowsApp", READY_WINDOWS),
     ("pictures, 255 x 640x480 JPEG", "bench_pictures255", "WindowsApp", READY_WINDOWS),
+    ("  floor: same windows, ready bitmaps", "zembo-floor-ready-bitmaps-pictures255", "WindowsApp", READY_WINDOWS),
 ]
+# label, against label: the goals' ratios
+RATIOS = [
+    ("text list, 255 questions", "  floor: same windows, no judging"),
+    ("pictures, 255 x 640x480 JPEG", "text list, 255 questions"),
+    ("pictures, 255 x 640x480 JPEG", "  floor: same windows, ready bitmaps"),
+]
+
+
+def build_before(build: pathlib.Path, stub: pathlib.Path) -> None:
+    """The two large quizzes on the given stub, beside the others in bin/."""
+    tool = ROOT / "build" / "native" / "bin" / "zembo"
+    for quiz in ("text255", "pictures255"):
+        folder = build / "e2e-fixtures" / f"bench_{quiz}"
+        subprocess.run([str(tool), "build", str(folder), "-o", str(build / "bin" / f"before_{quiz}.exe"),
+                        "--player", str(stub)], check=True, stdout=subprocess.DEVNULL)
+    CASES.extend([("text list, before", "before_text255", "WindowsApp", READY_WINDOWS),
+                  ("pictures, before", "before_pictures255", "WindowsApp", READY_WINDOWS)])
+    RATIOS.extend([("text list, before", "  floor: same windows, no judging"),
+                   ("pictures, before", "text list, before")])
 
 
 def prepare(build: pathlib.Path) -> None:
@@ -40,8 +66,9 @@ def prepare(build: pathlib.Path) -> None:
 
 
 def time_start(session, exe, window_class: str, visible: int) -> float:
-    """Seconds from launching exe until its window (and board) is visible."""
-    probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible), "--ready-only"]
+    """Seconds from launching exe until its window (and board) is visible and painted."""
+    probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible), "--ready-only",
+                  "--painted"]
     with open(os.devnull, "wb") as sink:
         probe = subprocess.Popen(session.wine_command(session.exe("zembo-probe"), *probe_args),
                                  env=session.wine_env(timeout=150), stdout=sink, stderr=sink)
@@ -64,9 +91,12 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build" / "windows"))
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--before-player", type=pathlib.Path)
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     prepare(build)
+    if args.before_player:
+        build_before(build, args.before_player.resolve())
     import harness
 
     with harness.Session("startup_bench") as session:
@@ -77,12 +107,15 @@ def main() -> int:
             for label, name, window_class, visible in CASES:
                 results.setdefault(label, []).append(time_start(session, session.exe(name), window_class, visible))
     baseline = statistics.median(results[CASES[0][0]])
-    print(f"start-up to a ready window under Wine (x11 driver, Xvfb), median of {args.runs} runs")
+    print(f"start-up to the first complete paint under Wine (x11 driver, Xvfb), median of {args.runs} runs")
     for label, *_ in CASES:
         times = results[label]
         median = statistics.median(times)
         print(f"  {label:32s} {median * 1000:7.0f} ms  (min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f})"
               f"  x{median / baseline:.2f} of the trivial program")
+    for label, against in RATIOS:
+        ratio = statistics.median(results[label]) / statistics.median(results[against])
+        print(f"  {label.strip()} / {against.strip()}: x{ratio:.2f}")
     player = build / "bin" / "zembo-player.exe"
     print(f"stripped player exe: {player.stat().st_size} bytes")
     return 0

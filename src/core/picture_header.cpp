@@ -101,7 +101,22 @@ PictureCheck readBmp(const uint8_t* b, uint64_t length, PictureHeader& h) {
 bool isStandalone(uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
 // Start-of-frame markers: C0 to CF but DHT (C4), JPG (C8) and DAC (CC).
 bool isFrame(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
-constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA;
+constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDht = 0xC4;
+constexpr uint32_t kMostHuffmanCodes = 256;
+
+// A DHT segment's tables: each a class and id byte, 16 counts, then as many
+// code values as the counts add up to, at most 256.
+bool huffmanTablesFit(const uint8_t* body, uint64_t length) {
+  uint64_t at = 0;
+  while (at < length) {
+    if (length - at < 17) return false;
+    uint32_t codes = 0;
+    for (int i = 1; i <= 16; ++i) codes += body[at + i];
+    if (codes > kMostHuffmanCodes || codes > length - at - 17) return false;
+    at += 17 + codes;
+  }
+  return true;
+}
 
 // Walks a JPEG's markers. Stops at the frame header when toEnd is false;
 // otherwise goes on through every scan to EOI.
@@ -136,7 +151,10 @@ PictureCheck walkJpeg(const uint8_t* b, uint64_t length, PictureHeader& h, bool 
       const PictureCheck size = checkSize(h, be16(body + 3), be16(body + 1));
       if (size != PictureCheck::Ok) return size;
       frame = true;
+      h.jpegFrame = marker;
       if (!toEnd) return PictureCheck::Ok;
+    } else if (marker == kDht && !huffmanTablesFit(body, segment - 2)) {
+      return refuse(h, PictureCheck::Damaged, "the JPEG's Huffman table holds more codes than its segment or a table can");
     } else if (marker == kSos) {
       if (!frame) return refuse(h, PictureCheck::Damaged, "the JPEG has picture data before its frame header");
       scan = true;

@@ -30,6 +30,7 @@ struct PictureHeader {
   // first frame does not cover its logical screen from the top-left corner
   // (Windows shows the screen, Wine's decoder the frame).
   bool sizeExact = true;
+  uint8_t jpegFrame = 0;  // a JPEG's start-of-frame marker (0xC0 baseline, 0xC2 progressive...)
   const char* problem = nullptr;  // what is wrong, a static English text, when not Ok
 };
 

@@ -10,6 +10,7 @@
 #include "windows/score.h"
 #include "windows/answer_sheet.h"
 #include "windows/board_scroll.h"
+#include "windows/board_controls.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 #include "windows/sheet_message.h"
@@ -110,7 +111,7 @@ void fillUnsolvedBoxes(HWND box) {
   fillingBoxes = true;
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
-    HWND other = GetDlgItem(board, static_cast<int>(kAnswerBoxBase + k));
+    HWND other = boardControl(board, static_cast<int>(kAnswerBoxBase + k));
     if (!other) continue;  // a missing box: never hand the focus to nothing
     SetWindowTextA(other, text);
     SetFocus(other);

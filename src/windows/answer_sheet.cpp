@@ -8,6 +8,7 @@
 
 #include "core/format_text.h"
 #include "core/quiz_record.h"
+#include "windows/board_controls.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 #include "core/sheet_lines.h"
@@ -27,7 +28,7 @@ bool sheetUnreadable = false;
 
 bool boardHasAnswerBox(HWND board) {
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k)
-    if (GetDlgItem(board, kAnswerBoxBase + static_cast<int>(k))) return true;
+    if (boardControl(board, kAnswerBoxBase + static_cast<int>(k))) return true;
   return false;
 }
 
@@ -35,7 +36,7 @@ bool boardHasAnswerBox(HWND board) {
 bool writeSheetLines(HANDLE file, HWND board) {
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     char line[kTextSize + 2] = "";
-    HWND box = GetDlgItem(board, kAnswerBoxBase + static_cast<int>(k));
+    HWND box = boardControl(board, kAnswerBoxBase + static_cast<int>(k));
     // A limit of 260 cuts a longer text to its first 259 bytes.
     int length = box ? GetWindowTextA(box, line, kTextSize) : 0;
     if (length < 0 || length >= kTextSize) length = 0;

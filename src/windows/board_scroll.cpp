@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/verdict.h"
+#include "windows/board_controls.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 
@@ -167,7 +168,7 @@ void scrollControlIntoView(HWND board, HWND control) {
   int id = GetDlgCtrlID(control);
   HWND verdict = nullptr;
   if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
-    verdict = GetDlgItem(board, id + kVerdictLabelOffset);
+    verdict = boardControl(board, id + kVerdictLabelOffset);
   if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
   RECT client{};
   GetClientRect(board, &client);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/box_rules.h"
+#include "windows/board_controls.h"
+#include "windows/board_pictures.h"
 #include "windows/dialog_board.h"
 #include "windows/score.h"
 #include "windows/control_ids.h"
@@ -19,14 +21,17 @@ constexpr int kRevealBox = 260;  // reveal pictures fit 260 x 260, like the ques
 // The stored answer replaces what was typed; the caret goes after it, so
 // that typing on adds to the answer instead of going in front of it.
 void rewriteBox(HWND board, int boxId, const char (&stored)[kTextSize]) {
-  SetDlgItemTextA(board, boxId, stored);
+  HWND box = boardControl(board, boxId);
+  if (!box) return;
+  SetWindowTextA(box, stored);
   const WPARAM end = std::strlen(stored);
-  SendDlgItemMessageA(board, boxId, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageA(box, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void revealPicture(HWND board, int question) {
-  HWND control = GetDlgItem(board, kPictureBase + 1 + question);
-  if (!control) return;
+  HWND control = boardControl(board, kPictureBase + 1 + question);
+  // A control not painted yet shows the reveal at its first paint.
+  if (!control || revealPictureWhenPainted(control, question + 1)) return;
   HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, "IMG", kRevealBox, kRevealBox);
   if (!picture) return;
   // The control owns what it shows: the bitmap it gives back is ours to delete.
@@ -42,10 +47,10 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
   const BoxJudgement judged = judgeBox(*quiz, DialogBoard(board), boxId);
   if (judged.question < 0) return;
   const int explanationId = kExplanationBase + 1 + judged.question;
-  if (judged.explanation == ExplanationChange::Show) SetDlgItemTextA(board, explanationId, judged.explanationText);
-  if (judged.explanation == ExplanationChange::Clear) SetDlgItemTextA(board, explanationId, "");
+  if (judged.explanation == ExplanationChange::Show) setBoardText(board, explanationId, judged.explanationText);
+  if (judged.explanation == ExplanationChange::Clear) setBoardText(board, explanationId, "");
   if (judged.revealPicture) revealPicture(board, judged.question);
   if (judged.rewrite) rewriteBox(board, boxId, judged.stored);
-  SetDlgItemTextA(board, boxId + kVerdictLabelOffset, judged.verdict);
+  setBoardText(board, boxId + kVerdictLabelOffset, judged.verdict);
   updateScore(quiz, board);
 }

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "core/verdict.h"
+#include "windows/board_controls.h"
 #include "windows/control_ids.h"
 
+// Through the board's kept handles: Wine's GetDlgItem walks every child.
 bool DialogBoard::boxText(int boxId, char (&text)[kTextSize]) const {
   text[0] = '\0';
-  if (!GetDlgItem(board_, boxId)) return false;
-  GetDlgItemTextA(board_, boxId, text, kTextSize);
+  if (!boardControl(board_, boxId)) return false;
+  readBoardText(board_, boxId, text, kTextSize);
   return true;
 }
 
@@ -17,6 +19,6 @@ bool DialogBoard::verdictIsBravo(int boxId) const { return ::verdictIsBravo(boar
 
 bool verdictIsBravo(HWND board, int labelId) {
   char text[kTextSize] = "";
-  GetDlgItemTextA(board, labelId, text, kTextSize);
+  readBoardText(board, labelId, text, kTextSize);
   return std::strcmp(text, verdict::kBravo) == 0;
 }

@@ -48,23 +48,13 @@ HBITMAP copyPictureBitmap(IPicture* picture) {
   return static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0));
 }
 
-}  // namespace
-
-HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight) {
-  const ResourceBytes resource = findResourceBytes(module, type, id);
-  HBITMAP full = resource.bytes ? decodePicture(resource.bytes, resource.size) : nullptr;
-  if (!full) return nullptr;
-  HBITMAP scaled = scaleBitmapToFit(full, maxWidth, maxHeight);
-  DeleteObject(full);
-  return scaled;
-}
-
-HBITMAP decodePicture(const void* bytes, DWORD length) {
+// The decoded picture object of a picture file, or none; the caller holds
+// COM for as long as it uses it, and releases it.
+IPicture* loadPictureObject(const void* bytes, DWORD length) {
   if (!bytes || length == 0 || length > static_cast<DWORD>(LONG_MAX)) return nullptr;
   // The system's decoders trust these headers; some crash on damaged ones.
   PictureHeader header;
   if (readPictureHeader(static_cast<const uint8_t*>(bytes), length, header) != PictureCheck::Ok) return nullptr;
-  ComScope com;
   // The stream works on its own copy, never on the read-only resource.
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
   if (!block) return nullptr;
@@ -77,12 +67,59 @@ HBITMAP decodePicture(const void* bytes, DWORD length) {
   IPicture* picture = nullptr;
   HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(length), FALSE, IID_IPicture,
                                   reinterpret_cast<void**>(&picture));
-  HBITMAP copy = nullptr;
-  if (SUCCEEDED(loaded) && picture) {
-    copy = copyPictureBitmap(picture);
-    picture->Release();
+  stream->Release();  // frees the block too; the picture holds its own pixels
+  if (FAILED(loaded)) return nullptr;
+  return picture;
+}
+
+// The screen and two memory contexts, made once and kept for the run: every
+// scaling selects its bitmaps into them and back out.
+struct ScalingContexts {
+  HDC screen = nullptr, from = nullptr, to = nullptr;
+};
+
+const ScalingContexts* scalingContexts() {
+  static ScalingContexts kept;
+  if (!kept.screen) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return nullptr;
+    kept.from = CreateCompatibleDC(screen);
+    kept.to = CreateCompatibleDC(screen);
+    if (!kept.from || !kept.to) {
+      if (kept.from) DeleteDC(kept.from);
+      if (kept.to) DeleteDC(kept.to);
+      kept.from = kept.to = nullptr;
+      ReleaseDC(nullptr, screen);
+      return nullptr;
+    }
+    kept.screen = screen;
   }
-  stream->Release();  // frees the block too
+  return &kept;
+}
+
+}  // namespace
+
+HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight) {
+  const ResourceBytes resource = findResourceBytes(module, type, id);
+  ComScope com;
+  IPicture* picture = resource.bytes ? loadPictureObject(resource.bytes, resource.size) : nullptr;
+  if (!picture) return nullptr;
+  // Scaled straight from the picture's own bitmap, which is only read.
+  SHORT kind = PICTYPE_NONE;
+  OLE_HANDLE handle = 0;
+  HBITMAP scaled = nullptr;
+  if (SUCCEEDED(picture->get_Type(&kind)) && kind == PICTYPE_BITMAP && SUCCEEDED(picture->get_Handle(&handle)))
+    scaled = scaleBitmapToFit(reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(handle)), maxWidth, maxHeight);
+  picture->Release();
+  return scaled;
+}
+
+HBITMAP decodePicture(const void* bytes, DWORD length) {
+  ComScope com;
+  IPicture* picture = loadPictureObject(bytes, length);
+  if (!picture) return nullptr;
+  HBITMAP copy = copyPictureBitmap(picture);
+  picture->Release();
   return copy;
 }
 
@@ -93,12 +130,12 @@ HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight) {
   // A side that truncates to nothing (a 10000 x 1 strip) leaves no picture.
   if (fit.width <= 0 || fit.height <= 0) return nullptr;
 
-  HDC screen = GetDC(nullptr);
-  if (!screen) return nullptr;
-  HDC from = CreateCompatibleDC(screen);
-  HDC to = CreateCompatibleDC(screen);
-  HBITMAP result = CreateCompatibleBitmap(screen, fit.width, fit.height);
-  if (from && to && result) {
+  const ScalingContexts* contexts = scalingContexts();
+  if (!contexts) return nullptr;
+  HDC from = contexts->from;
+  HDC to = contexts->to;
+  HBITMAP result = CreateCompatibleBitmap(contexts->screen, fit.width, fit.height);
+  if (result) {
     HGDIOBJ oldFrom = SelectObject(from, source);
     HGDIOBJ oldTo = SelectObject(to, result);
     SetStretchBltMode(to, HALFTONE);
@@ -110,14 +147,32 @@ HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight) {
       DeleteObject(result);
       result = nullptr;
     }
-  } else if (result) {
-    DeleteObject(result);
-    result = nullptr;
   }
-  if (to) DeleteDC(to);
-  if (from) DeleteDC(from);
-  ReleaseDC(nullptr, screen);
   return result;
+}
+
+PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, int& height) {
+  const ResourceBytes resource = findResourceBytes(nullptr, "IMG", id);
+  if (!resource.bytes) return PictureFit::Missing;
+  const auto* bytes = static_cast<const uint8_t*>(resource.bytes);
+  // The header refuses what the decoder never sees: no picture, as it decodes.
+  PictureHeader header, walked;
+  if (readPictureHeader(bytes, resource.size, header) != PictureCheck::Ok) return PictureFit::Missing;
+  PictureCheck check = walkPictureToEnd(bytes, resource.size, walked);
+  // Where the decoder may show another size or nothing, only decoding tells:
+  // a GIF (its frame against its screen, its codes), a run-length BMP, a JPEG
+  // coded other than baseline, extended or progressive Huffman, a file whose
+  // structure does not hold to its end.
+  bool runLength = header.format == PictureFormat::Bmp && resource.size >= 34 && (bytes[30] == 1 || bytes[30] == 2) &&
+                   bytes[14] != 12;
+  bool commonJpeg = header.jpegFrame >= 0xC0 && header.jpegFrame <= 0xC2;
+  bool plain = (header.format == PictureFormat::Jpeg && commonJpeg) || (header.format == PictureFormat::Bmp && !runLength);
+  if (check != PictureCheck::Ok || !plain) return PictureFit::Unsure;
+  FitSize fit = fitSize(header.width, header.height, maxWidth, maxHeight);
+  if (fit.width <= 0 || fit.height <= 0) return PictureFit::Missing;
+  width = fit.width;
+  height = fit.height;
+  return PictureFit::Known;
 }
 
 int scaledPictureHeight(int question) {

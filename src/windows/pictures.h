@@ -7,3 +7,9 @@ HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWid
 HBITMAP decodePicture(const void* bytes, DWORD length);
 HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight);
 int scaledPictureHeight(int question);
+
+// A picture's size once fitted to the box, from its file's headers alone:
+// Known, Missing (no resource, or headers no decoder is shown), or Unsure
+// where only decoding it tells what the decoder shows.
+enum class PictureFit { Known, Missing, Unsure };
+PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, int& height);

@@ -11,6 +11,8 @@
 #include "windows/media_host.h"
 #include "core/format_text.h"
 #include "windows/answer_sheet.h"
+#include "windows/board_controls.h"
+#include "windows/board_pictures.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/pictures.h"
@@ -87,6 +89,14 @@ constexpr int kAnswerFontHeight = 15;
 
 WheelSum boardWheel;  // the wheel turning that reached the board, not yet scrolled
 
+// A picture of the row being laid out: its fitted size, known from its
+// header (shown at its first paint) or from decoding it here.
+struct RowPicture {
+  bool shown;
+  int width, height;
+  HBITMAP decoded;  // when its header alone could not tell
+};
+
 // The running state of one layout.
 struct Layout {
   HWND board;
@@ -95,11 +105,14 @@ struct Layout {
   OpenSheet sheet;
   int rowTop;
   int rowPictureHeight;
+  RowPicture rowPictures[kGridColumns];
 };
 
 HWND createControl(HWND board, const char* className, const char* text, DWORD style, const Box& at, int id) {
-  return CreateWindowExA(0, className, text, style, at.x, at.y, at.width, at.height, board,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  HWND control = CreateWindowExA(0, className, text, style, at.x, at.y, at.width, at.height, board,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  keepBoardControl(board, id, control);
+  return control;
 }
 
 void setFont(HWND control, HFONT font) { SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
@@ -157,32 +170,59 @@ const CellShape& cellShape(QuizKind kind) {
   return kPictureCell;
 }
 
-int rowPictureHeight(const Quiz& quiz, int firstQuestion) {
-  int height = 0;
-  for (int i = firstQuestion; i < firstQuestion + kGridColumns && i <= quiz.questionCount; ++i)
-    height = std::max(height, scaledPictureHeight(i));
-  return height;
+RowPicture rowPicture(int question) {
+  RowPicture picture{};
+  int id = kQuestionPictureBase + question;
+  PictureFit fit = fittedPictureSize(id, kPictureBox, kPictureBox, picture.width, picture.height);
+  if (fit == PictureFit::Unsure) {
+    picture.decoded = loadResourcePicture(nullptr, id, "IMG", kPictureBox, kPictureBox);
+    BITMAP size{};
+    if (picture.decoded && GetObjectA(picture.decoded, sizeof size, &size) == sizeof size) {
+      picture.width = size.bmWidth;
+      picture.height = size.bmHeight;
+      fit = PictureFit::Known;
+    } else if (picture.decoded) {
+      DeleteObject(picture.decoded);
+      picture.decoded = nullptr;
+    }
+  }
+  picture.shown = fit == PictureFit::Known;
+  return picture;
 }
 
-void createPicture(Layout& layout, int question, int cellLeft) {
+// The row's pictures, sized; H is the tallest, 0 past the last question.
+void measurePictureRow(Layout& layout, int firstQuestion) {
+  layout.rowPictureHeight = 0;
+  for (int c = 0; c < kGridColumns; ++c) {
+    int question = firstQuestion + c;
+    layout.rowPictures[c] = question <= layout.quiz.questionCount ? rowPicture(question) : RowPicture{};
+    if (layout.rowPictures[c].shown)
+      layout.rowPictureHeight = std::max(layout.rowPictureHeight, layout.rowPictures[c].height);
+  }
+}
+
+void createPicture(Layout& layout, int question, int column, int cellLeft) {
   int id = kPictureBase + question;
   int height = layout.rowPictureHeight;
-  HBITMAP picture =
-      loadResourcePicture(nullptr, kQuestionPictureBase + question, "IMG", kPictureBox, kPictureBox);
-  BITMAP size{};
-  if (!picture || GetObjectA(picture, sizeof size, &size) != sizeof size) {
-    if (picture) DeleteObject(picture);
-    createControl(layout.board, "STATIC", "", kPictureStyle, {cellLeft, layout.rowTop, kPictureBox, height}, id);
+  const RowPicture& picture = layout.rowPictures[column];
+  Box frame = {cellLeft, layout.rowTop, kPictureBox, height};
+  if (!picture.shown) {
+    createControl(layout.board, "STATIC", "", kPictureStyle, frame, id);
     return;
   }
-  Box at = {cellLeft + (kPictureBox - size.bmWidth) / 2, layout.rowTop + (height - size.bmHeight) / 2,
-            size.bmWidth, size.bmHeight};
+  Box at = {cellLeft + (kPictureBox - picture.width) / 2, layout.rowTop + (height - picture.height) / 2,
+            picture.width, picture.height};
   HWND control = createControl(layout.board, "STATIC", "", kPictureStyle, at, id);
   if (!control) {
-    DeleteObject(picture);
+    if (picture.decoded) DeleteObject(picture.decoded);
     return;
   }
-  SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  if (picture.decoded) {
+    SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.decoded));
+  } else {
+    RECT emptyFrame = {frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
+    showPictureWhenPainted(control, question, emptyFrame);
+  }
 }
 
 // A play or stop button shows itself when it takes the focus and hands the
@@ -248,8 +288,8 @@ void layOutGridCell(Layout& layout, int question) {
   const CellShape& shape = cellShape(layout.quiz.kind);
   int areaTop = layout.rowTop + shape.areaOffset;
   if (layout.quiz.kind == QuizKind::Pictures) {
-    if (column == 0) layout.rowPictureHeight = rowPictureHeight(layout.quiz, question);
-    createPicture(layout, question, cellLeft);
+    if (column == 0) measurePictureRow(layout, question);
+    createPicture(layout, question, column, cellLeft);
     areaTop += layout.rowPictureHeight;
   }
   if (layout.perQuestion == 2 && column == 0) createColumnLabels(layout, areaTop);
@@ -282,7 +322,8 @@ BOOL onInitDialog(HWND board) {
   Quiz& quiz = *theQuiz;
   if (isMediaKind(quiz.kind) && !createMediaPlayer(board)) return TRUE;
 
-  Layout layout{board, quiz, boxesPerQuestion(quiz), openAnswerSheet(), kFirstRowTop, 0};
+  startBoardControls(board);
+  Layout layout{board, quiz, boxesPerQuestion(quiz), openAnswerSheet(), kFirstRowTop, 0, {}};
   createAnswerFont(quiz);
   bool grid = quiz.kind == QuizKind::Pictures || isMediaKind(quiz.kind);
   holdScoreUpdates();
@@ -348,6 +389,9 @@ INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
       return reinterpret_cast<INT_PTR>(onBoardCtlColorDlg());
     case WM_COMMAND:
       return onCommand(wParam);
+    case WM_NCDESTROY:
+      forgetBoardControls(board);
+      return FALSE;
     default:
       return FALSE;
   }

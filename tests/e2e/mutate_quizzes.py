@@ -3,7 +3,9 @@ PATCH and IMG resources damaged (data bytes, directory entries, sizes and
 addresses; never the program's code, dialog templates, icons or cursor), and
 each variant started under Wine (null display driver) for a bounded time.
 Each start ends as: clean (the board shows), message (French message boxes,
-then the board), crash or hang. Any crash or hang fails the run.
+then the board), crash or hang; a board that shows is paged to its end, so
+that every picture is painted (and so decoded) once. Any crash or hang
+fails the run.
 
     mutate_quizzes.py [--variants N] [--seed S] [--jobs J] [--keep DIR] [--backtraces]
 
@@ -34,6 +36,7 @@ PLAY_SETTLE = 3.0    # seconds for a played clip's message box to show
 PLAY_BUTTON_BASE = 6000
 CLOSE_BOUND = 20.0
 PROBE_TIMEOUT = 20
+SCROLL_WAIT_MS = 15000  # within PROBE_TIMEOUT
 RT_NAMES = {"PATCH", "IMG"}
 
 
@@ -317,6 +320,12 @@ class Runner:
                 if self.message_box(exe.name, messages):
                     continue
                 if self.probe(exe.name, "tree", "--min-visible", "1", "--ready-only").get("ready"):
+                    # Pictures are decoded when first painted: show every one.
+                    scrolled = self.probe(exe.name, "scroll-through", "--wait", str(SCROLL_WAIT_MS))
+                    if process.poll() is not None:
+                        return "crash", messages, f"exited with {process.returncode} while its board scrolled"
+                    if not scrolled.get("painted") and not self.message_box(exe.name, messages):
+                        return "hang", messages, "its board did not paint while scrolled to its end"
                     if play is not None:
                         if not self.probe(exe.name, "click", "--id", str(PLAY_BUTTON_BASE + play)).get("clicked"):
                             return "hang", messages, f"no play button {play}"

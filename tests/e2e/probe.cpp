@@ -1,13 +1,16 @@
 // zembo-probe: reads the player's windows from outside, as JSON on stdout, and
 // lists or dismisses message boxes. Run in the player's own Wine prefix.
-//   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N]
-//                                                 the top-level window and every window below it
+//   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted]
+//                                                 the top-level window and every window below it;
+//                                                 --painted: once what shows of it is painted
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
 //   zembo-probe post HWND MESSAGE WPARAM LPARAM   posts one message (numbers in C notation),
 //                                                 as a device driver would: a wheel delta no mouse here makes
 //   zembo-probe click --id N [--class NAME]       clicks the button N below the top-level window
+//   zembo-probe scroll-through [--class NAME] [--wait MS]
+//                                                 pages the board to its end, each page painted
 // --exe FILE limits every mode to the windows of processes started from FILE
 // (its name, any case), so that several players can run side by side.
 // Exit status: 0 done, 2 nothing found within the wait, 1 bad arguments.
@@ -181,9 +184,39 @@ size_t visibleCount(const std::vector<HWND>& list) {
 
 constexpr long kNoVisibility = -1;
 
+// The visible windows that can show inside top: the ones whose paint makes
+// the first complete picture of it.
+std::vector<HWND> onScreen(HWND top, const std::vector<HWND>& below) {
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  std::vector<HWND> shown{top};
+  for (HWND w : below) {
+    RECT r{}, common{};
+    if (IsWindowVisible(w) && GetWindowRect(w, &r) && IntersectRect(&common, &r, &frame)) shown.push_back(w);
+  }
+  return shown;
+}
+
+// Waits until no window of the list has anything left to paint.
+bool waitPainted(const std::vector<HWND>& shown, DWORD start, DWORD waitMs) {
+  for (;;) {
+    bool pending = false;
+    for (HWND w : shown) {
+      if (GetUpdateRect(w, nullptr, FALSE)) {
+        pending = true;
+        break;
+      }
+    }
+    if (!pending) return true;
+    if (GetTickCount() - start >= waitMs) return false;
+    Sleep(1);
+  }
+}
+
 // With minVisible given, waits until the top window and that many windows
 // below it are visible: the player shows its windows only once the board is built.
-int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly) {
+// With painted, ready also means that what shows of the window is painted.
+int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly, bool painted) {
   DWORD start = GetTickCount();
   for (;;) {
     std::vector<HWND> tops = topWindows(wantedClass, false, 0);
@@ -198,6 +231,7 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, boo
       std::vector<HWND> below = descendants(top);
       bool ready = minVisible == kNoVisibility ||
                    (IsWindowVisible(top) && visibleCount(below) >= static_cast<size_t>(minVisible));
+      if (ready && painted && !waitPainted(onScreen(top, below), start, waitMs)) ready = false;
       if (ready && readyOnly) {
         // Reading a thousand texts across processes takes longer than the
         // start-up being timed: say only that it is ready.
@@ -286,8 +320,47 @@ int clickButton(const std::string& wantedClass, long id) {
   return 2;
 }
 
+// The board: the scrolling child dialog of the top window.
+HWND boardOf(HWND top) {
+  for (HWND w = GetWindow(top, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char name[kNameLimit] = "";
+    GetClassNameA(w, name, sizeof name);
+    if (std::strcmp(name, kMessageBoxClass) == 0 && (GetWindowLongPtrA(w, GWL_STYLE) & WS_VSCROLL)) return w;
+  }
+  return nullptr;
+}
+
+// Pages the board down to its end, each page painted before the next, so
+// that every control is shown once; stops when a page moves nothing.
+int scrollThrough(const std::string& wantedClass, DWORD waitMs) {
+  constexpr int kMostPages = 5000;
+  constexpr UINT kSendTimeoutMs = 5000;
+  DWORD start = GetTickCount();
+  std::vector<HWND> tops = topWindows(wantedClass, false, 0);
+  HWND board = tops.empty() ? nullptr : boardOf(tops.front());
+  HWND first = board ? GetWindow(board, GW_CHILD) : nullptr;
+  int pages = 0;
+  bool painted = board != nullptr;
+  while (first && pages < kMostPages) {
+    painted = waitPainted(onScreen(tops.front(), descendants(tops.front())), start, waitMs);
+    if (!painted) break;
+    RECT before{}, after{};
+    GetWindowRect(first, &before);
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(board, WM_VSCROLL, SB_PAGEDOWN, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored)) {
+      painted = false;
+      break;
+    }
+    GetWindowRect(first, &after);
+    if (EqualRect(&before, &after)) break;
+    ++pages;
+  }
+  std::printf("{\"painted\": %s, \"pages\": %d}\n", painted ? "true" : "false", pages);
+  return painted ? 0 : 2;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
+  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | scroll-through [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
   return 1;
 }
 
@@ -306,6 +379,7 @@ int main(int argc, char** argv) {
   DWORD waitMs = 0;
   long minVisible = kNoVisibility;
   bool readyOnly = false;
+  bool painted = false;
   long controlId = -1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -321,6 +395,8 @@ int main(int argc, char** argv) {
       for (char& c : wantedExe) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else if (arg == "--ready-only") {
       readyOnly = true;
+    } else if (arg == "--painted") {
+      painted = true;
     } else if (arg == "--wait" && i + 1 < argc) {
       waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -329,13 +405,15 @@ int main(int argc, char** argv) {
   }
   int status;
   if (mode == "tree") {
-    status = printTree(wantedClass, waitMs, minVisible, readyOnly);
+    status = printTree(wantedClass, waitMs, minVisible, readyOnly, painted);
   } else if (mode == "boxes") {
     status = printMessageBoxes(waitMs);
   } else if (mode == "close") {
     status = postClose(wantedClass, waitMs);
   } else if (mode == "click" && controlId >= 0) {
     status = clickButton(wantedClass, controlId);
+  } else if (mode == "scroll-through") {
+    status = scrollThrough(wantedClass, waitMs);
   } else if (mode == "press-ok") {
     status = pressOk(waitMs);
   } else {

@@ -72,7 +72,8 @@ Bytes frame(uint8_t marker, uint32_t width, uint32_t height, uint8_t components 
 }
 const Bytes kSoi("\xFF\xD8", 2), kEoi("\xFF\xD9", 2);
 const Bytes kTables = segment(0xE0, "JFIF" + Bytes(10, '\0')) + segment(0xDB, Bytes(65, '\x01'));
-const Bytes kHuffman = segment(0xC4, Bytes(20, '\x02'));
+// One DC table of a single one-bit code.
+const Bytes kHuffman = segment(0xC4, Bytes("\x00\x01", 2) + Bytes(15, '\0') + "\x05");
 const Bytes kScan = segment(0xDA, Bytes("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10));
 // Entropy-coded bytes with a stuffed 0xFF, fill bytes and a restart marker.
 const Bytes kEntropy("\x12\x34\xFF\x00\x56\xFF\xFF\xD3\x78\x9A", 10);
@@ -223,6 +224,12 @@ TEST(PictureHeader, JpegMarkersAreWalkedToTheFrameAndToTheEnd) {
       {"frame header too short", kSoi + segment(0xC0, Bytes(3, '\x08')) + kEoi, P::Damaged, P::Damaged},
       {"two frame headers", afterFrame + frame(0xC0, 8, 8) + kScan + kEntropy + kEoi, P::Ok, P::Damaged},
       {"65535 x 65535", jpeg(65535, 65535), P::TooLarge, P::TooLarge},
+      {"two tables in one DHT", afterFrame + segment(0xC4, kHuffman.substr(4) + kHuffman.substr(4)) + kScan + kEntropy + kEoi,
+       P::Ok, P::Ok},
+      {"DHT counts past its segment", afterFrame + segment(0xC4, Bytes("\x00\x02", 2) + Bytes(15, '\0') + "\x05") +
+                                          kScan + kEntropy + kEoi, P::Ok, P::Damaged},
+      {"DHT of more than 256 codes", afterFrame + segment(0xC4, Bytes(1, '\0') + Bytes(16, '\xFF') + Bytes(4080, '\x01')) +
+                                         kScan + kEntropy + kEoi, P::Ok, P::Damaged},
   };
   expectCases(cases);
 }

@@ -29,6 +29,12 @@ foreach(entry ${board_pictures})
 endforeach()
 # Bytes that no picture loader reads.
 string(APPEND board_rc "408 IMG \"${ZEMBO_ROOT}/tests/fixtures/board/not-a-picture.txt\"\n")
+# A 300 x 200 JPEG whose headers and structure hold, but its scan names tables it lacks.
+add_custom_command(OUTPUT ${board_fixture_dir}/p411.jpg
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/undefined_tables.py ${board_fixture_dir}/p402.jpg ${board_fixture_dir}/p411.jpg
+  DEPENDS ${board_fixture_dir}/p402.jpg ${CMAKE_CURRENT_LIST_DIR}/undefined_tables.py VERBATIM)
+list(APPEND board_fixture_files ${board_fixture_dir}/p411.jpg)
+string(APPEND board_rc "411 IMG \"${board_fixture_dir}/p411.jpg\"\n")
 file(WRITE ${board_fixture_dir}/board_fixtures.rc.in "${board_rc}")
 configure_file(${board_fixture_dir}/board_fixtures.rc.in ${board_fixture_dir}/board_fixtures.rc COPYONLY)
 set_source_files_properties(${board_fixture_dir}/board_fixtures.rc PROPERTIES

@@ -88,10 +88,17 @@ class BoardTest : public ::testing::Test {
     copyText(quiz.lastItem->explanation, explanation);
   }
 
-  HWND buildBoard() {
+  // Painted: every control gets its first paint, as a shown board's controls
+  // do once in view (the pictures get their bitmaps then).
+  HWND buildBoard(bool painted = true) {
     board = createTemplateDialog(kBoardTemplate, owner, quizBoardProc);
     EXPECT_NE(board, nullptr);
+    if (painted) paintControls();
     return board;
+  }
+
+  void paintControls() const {
+    for (HWND c : boardChildren(board)) SendMessageA(c, WM_PAINT, 0, 0);
   }
 
   // A text list with no items, for tests that type or set the labels by hand.

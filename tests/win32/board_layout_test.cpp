@@ -240,6 +240,26 @@ TEST_F(BoardLayout, MissingOrUndecodablePicturesLeaveAnEmptyFrameOfTheRowHeight)
   EXPECT_EQ(boardHeight, 806);
 }
 
+// The layout sizes every picture from its headers: nothing is decoded until
+// a control's first paint. Picture 411's headers say 300 x 200 (260 x 173)
+// but its scan names tables it lacks: at its paint it becomes the empty frame
+// of its row's height, beside the frame of the missing 410.
+TEST_F(BoardLayout, PicturesAreSizedBeforeTheirFirstPaintAndAFailedOneBecomesTheFrame) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 11;
+  buildBoard(false);
+  for (int id : {9901, 9902, 9904, 9905, 9907, 9911})
+    EXPECT_EQ(SendMessageA(control(id), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << id << " before its first paint";
+  EXPECT_EQ(placeOf(board, control(9902)), (Place{336, 48, 260, 173}));
+  EXPECT_EQ(placeOf(board, control(9911)), (Place{336, 736, 260, 173}));
+  paintControls();
+  EXPECT_NE(SendMessageA(control(9902), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  EXPECT_EQ(SendMessageA(control(9911), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "picture 411 does not decode";
+  EXPECT_EQ(placeOf(board, control(9910)), (Place{46, 736, 260, 173}));
+  EXPECT_EQ(placeOf(board, control(9911)), (Place{336, 736, 260, 173}));
+  EXPECT_EQ(placeOf(board, control(4011)), (Place{336, 919, 260, 20}));
+}
+
 class MediaBoardLayout : public BoardLayout {
  protected:
   void buildMediaBoard() {

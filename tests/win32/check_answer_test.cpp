@@ -5,6 +5,7 @@
 
 #include "board_fixture.h"
 #include "windows/check_answer.h"
+#include "windows/answer_sheet.h"
 
 namespace {
 
@@ -37,7 +38,68 @@ class CheckAnswer : public BoardTest {
   HBITMAP shownPicture(int id) const {
     return reinterpret_cast<HBITMAP>(SendMessageA(control(id), STM_GETIMAGE, IMAGE_BITMAP, 0));
   }
+  // The colour in the middle of the picture control id shows.
+  COLORREF shownColour(int id) const {
+    HBITMAP shown = shownPicture(id);
+    if (!shown) return CLR_INVALID;
+    SIZE size = bitmapSize(shown);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, shown);
+    COLORREF colour = GetPixel(dc, size.cx / 2, size.cy / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+  }
+  // Red as a JPEG keeps it.
+  static bool isRed(COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) < 16 && GetBValue(c) < 16; }
+  static void writeSheet(const std::string& lines) {
+    char name[260];
+    answerSheetName(name);
+    writeFile(name, lines);
+  }
 };
+
+// Questions 1 and 3 solved by the sheet: 1 shows its reveal picture (blue)
+// at its first paint, 3 its own picture as its reveal is missing; 2 is not
+// solved and shows its own (red). The BMP and the JPEG are not decoded
+// before that paint (the GIF is, for its frame may not be its screen).
+TEST_F(CheckAnswer, QuestionsSolvedAtStartShowTheirRevealAtTheFirstPaint) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.questionCount = 3;
+  quiz.revealMode = RevealMode::Picture;
+  addQuestion("Paris");
+  addQuestion("Rome");
+  addQuestion("Berne");
+  writeSheet("Paris\r\n\r\nBerne\r\n");
+  buildBoard(false);
+  EXPECT_EQ(text(5001), "BRAVO");
+  for (int id : {9901, 9902}) EXPECT_EQ(shownPicture(id), nullptr) << id << " before its first paint";
+  paintControls();
+  EXPECT_EQ(shownColour(9901), RGB(0, 0, 255));
+  EXPECT_TRUE(isRed(shownColour(9902))) << std::hex << shownColour(9902);
+  EXPECT_TRUE(isRed(shownColour(9903))) << "no reveal picture 10403: the question's own stays";
+  EXPECT_EQ(bitmapSize(shownPicture(9901)).cx, 260);
+  EXPECT_EQ(bitmapSize(shownPicture(9901)).cy, 130);
+}
+
+// Solved after its first paint, the question's picture makes way for the
+// reveal at once; solved before it, the reveal waits for that paint.
+TEST_F(CheckAnswer, ARevealOnAPaintedOrAWaitingControl) {
+  for (bool painted : {true, false}) {
+    SCOPED_TRACE(painted ? "painted" : "not painted yet");
+    freeQuizItems(quiz);
+    quiz.kind = QuizKind::Pictures;
+    quiz.questionCount = 1;
+    quiz.revealMode = RevealMode::Picture;
+    addQuestion("Paris");
+    buildBoard(painted);
+    judge(4001, "Paris");
+    EXPECT_EQ(shownPicture(9901) != nullptr, painted);
+    paintControls();
+    EXPECT_EQ(shownColour(9901), RGB(0, 0, 255));
+    destroyBoard();
+  }
+}
 
 TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
   quiz.kind = QuizKind::TextList;

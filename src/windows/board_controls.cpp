@@ -1,0 +1,74 @@
+// One board at a time is recorded: the player has one, and a test's new
+// board starts a new record.
+#include "windows/board_controls.h"
+
+#include "windows/control_ids.h"
+
+namespace {
+
+constexpr int kMaxQuestions = 255;  // one byte of the quiz data
+constexpr int kMaxBoxes = 2 * kMaxQuestions;
+
+struct KeptRange {
+  int base;  // ids base + 1 .. base + count
+  int count;
+};
+constexpr KeptRange kBoxes = {kAnswerBoxBase, kMaxBoxes};
+constexpr KeptRange kVerdicts = {kVerdictLabelBase, kMaxBoxes};
+constexpr KeptRange kExplanations = {kExplanationBase, kMaxQuestions};
+constexpr KeptRange kPictures = {kPictureBase, kMaxQuestions};
+
+HWND recordedBoard = nullptr;      // the board whose controls the arrays hold
+HWND boxes[kMaxBoxes];             // answer box k at k - 1
+HWND verdicts[kMaxBoxes];          // verdict label of box k at k - 1
+HWND explanations[kMaxQuestions];  // explanation label of question i at i - 1
+HWND pictures[kMaxQuestions];      // picture control of question i at i - 1
+
+bool within(const KeptRange& range, int id) { return id > range.base && id <= range.base + range.count; }
+
+// The slot of id in the record, or none for ids outside the kept ranges.
+HWND* slotOf(int id) {
+  if (within(kBoxes, id)) return &boxes[id - kBoxes.base - 1];
+  if (within(kVerdicts, id)) return &verdicts[id - kVerdicts.base - 1];
+  if (within(kExplanations, id)) return &explanations[id - kExplanations.base - 1];
+  if (within(kPictures, id)) return &pictures[id - kPictures.base - 1];
+  return nullptr;
+}
+
+template <int N>
+void clear(HWND (&slots)[N]) {
+  for (HWND& slot : slots) slot = nullptr;
+}
+
+}  // namespace
+
+void startBoardControls(HWND board) {
+  recordedBoard = board;
+  clear(boxes);
+  clear(verdicts);
+  clear(explanations);
+  clear(pictures);
+}
+
+void forgetBoardControls(HWND board) {
+  if (board == recordedBoard) startBoardControls(nullptr);
+}
+
+void keepBoardControl(HWND board, int id, HWND control) {
+  HWND* slot = board == recordedBoard ? slotOf(id) : nullptr;
+  if (slot) *slot = control;
+}
+
+HWND boardControl(HWND board, int id) {
+  HWND* slot = board && board == recordedBoard ? slotOf(id) : nullptr;
+  return slot ? *slot : GetDlgItem(board, id);
+}
+
+void readBoardText(HWND board, int id, char* text, int size) {
+  text[0] = '\0';
+  if (HWND control = boardControl(board, id)) GetWindowTextA(control, text, size);
+}
+
+void setBoardText(HWND board, int id, const char* text) {
+  if (HWND control = boardControl(board, id)) SetWindowTextA(control, text);
+}

@@ -1,0 +1,63 @@
+// The picture controls share the static class's procedure: each waiting one
+// is subclassed until its first paint, then given back that procedure.
+#include "windows/board_pictures.h"
+
+#include "windows/control_ids.h"
+#include "windows/pictures.h"
+
+namespace {
+
+constexpr int kMaxQuestions = 255;
+constexpr int kPictureBox = 260;
+
+struct WaitingPicture {
+  bool revealed;  // the reveal picture first
+  RECT emptyFrame;
+};
+
+WNDPROC staticProc = nullptr;             // the static class's procedure, from the first subclassed control
+WaitingPicture waiting[kMaxQuestions];    // by question, while its control waits for its first paint
+
+int questionOf(HWND control) { return static_cast<int>(GetWindowLongPtrA(control, GWLP_ID)) - kPictureBase; }
+
+HBITMAP loadFitted(int id) { return loadResourcePicture(nullptr, id, "IMG", kPictureBox, kPictureBox); }
+
+void fill(HWND control) {
+  SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc));
+  int question = questionOf(control);
+  if (question < 1 || question > kMaxQuestions) return;
+  const WaitingPicture& picture = waiting[question - 1];
+  HBITMAP bitmap = picture.revealed ? loadFitted(kRevealPictureBase + question - 1) : nullptr;
+  if (!bitmap) bitmap = loadFitted(kQuestionPictureBase + question);
+  if (!bitmap) {
+    const RECT& frame = picture.emptyFrame;
+    MoveWindow(control, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+    return;
+  }
+  SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+}
+
+LRESULT CALLBACK waitingPictureProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) fill(control);
+  return CallWindowProcA(staticProc, control, message, wParam, lParam);
+}
+
+bool isWaiting(HWND control) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(control, GWLP_WNDPROC)) == waitingPictureProc;
+}
+
+}  // namespace
+
+void showPictureWhenPainted(HWND control, int question, const RECT& emptyFrame) {
+  if (!control || question < 1 || question > kMaxQuestions) return;
+  waiting[question - 1] = {false, emptyFrame};
+  auto previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(waitingPictureProc)));
+  if (!staticProc) staticProc = previous;
+}
+
+bool revealPictureWhenPainted(HWND control, int question) {
+  if (!control || question < 1 || question > kMaxQuestions || !isWaiting(control)) return false;
+  waiting[question - 1].revealed = true;
+  return true;
+}

@@ -1,0 +1,122 @@
+"""What the board shows is the same, pixel for pixel, as on the player built
+from an earlier commit (ZEMBO_REFERENCE_PLAYER, the stub that decoded every
+picture while laying the board out): the samples, a quiz of large pictures in
+every format and the 255-picture benchmark quiz, with some questions solved
+at start so that reveal pictures show, at the top of the board, a page and
+three pages down, and at its end. Screenshots of both are kept."""
+import os
+import pathlib
+import subprocess
+import tomllib
+import unittest
+
+import harness
+from fitting_e2e import large_picture_quiz, LARGE_PICTURES, run
+
+WM_VSCROLL = 0x115
+SB_PAGEDOWN = 3
+SB_BOTTOM = 7
+PAINT_WAIT_MS = 60000
+# name, pages down from the previous place (None: to the end)
+PLACES = [("top", 0), ("page-1", 1), ("page-3", 2), ("end", None)]
+
+
+def solving_sheet(answers, every=2):
+    """A sheet line per box: the first answer of every other question."""
+    return b"".join((a if i % every == 0 else "").encode("cp1252") + b"\r\n" for i, a in enumerate(answers))
+
+
+def sample_answers(folder: pathlib.Path):
+    quiz = tomllib.loads((folder / "quiz.toml").read_text())
+    per = int(quiz.get("answers", 1))
+    lines = []
+    for question in quiz.get("question", []):
+        given = question.get("answers", [])
+        lines += [given[j] if j < len(given) else "" for j in range(per)]
+    return lines
+
+
+class BoardPixelsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.Session("board_pixels")
+        cls.session.start()
+        cls.tool = pathlib.Path(cls.session.host_tool)
+        cls.stub = cls.session.exe("zembo-player")
+        cls.reference = pathlib.Path(os.environ["ZEMBO_REFERENCE_PLAYER"])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def built(self, folder, name, stub):
+        exe = self.session.scratch / f"{name}.exe"
+        run(self.tool, "build", folder, "-o", exe, "--player", stub)
+        return exe
+
+    def wait_painted(self):
+        data, status = self.session.probe("tree", "--class", harness.PLAYER_CLASS, "--wait", str(PAINT_WAIT_MS),
+                                          "--min-visible", "1", "--ready-only", "--painted")
+        self.assertEqual(status, 0, "the board's paint did not end")
+
+    def crop(self, shot, rect, masks):
+        """The window's pixels, with the given rectangles (the focused box's
+        caret blinks) blacked out."""
+        left, top, right, bottom = rect
+        draws = []
+        for m in masks:
+            draws += ["-draw", f"rectangle {m[0] - left},{m[1] - top},{m[2] - left - 1},{m[3] - top - 1}"]
+        return subprocess.run(["/usr/bin/convert", str(shot.path), "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                               "+repage", "-fill", "black", *draws, "-depth", "8", "ppm:-"],
+                              check=True, capture_output=True, timeout=60).stdout
+
+    def board_views(self, exe, sheet_lines, label):
+        """The window's pixels at each place of PLACES."""
+        workdir = self.session.workdir(label)
+        (workdir / (exe.stem + ".txt")).write_bytes(solving_sheet(sheet_lines))
+        player = self.session.start_player(exe, workdir)
+        self.addCleanup(player.kill)
+        player.wait_ready(boxes=1)
+        views = []
+        for place, pages in PLACES:
+            board = player.tree().board
+            for _ in range(pages or 0):
+                self.session.probe("post", board.hwnd, hex(WM_VSCROLL), hex(SB_PAGEDOWN), "0")
+            if pages is None:
+                self.session.probe("post", board.hwnd, hex(WM_VSCROLL), hex(SB_BOTTOM), "0")
+            harness.time.sleep(harness.SETTLE)
+            self.wait_painted()
+            tree = player.tree()
+            focus = tree.focus
+            masks = [focus.rect] if focus else []
+            views.append((place, self.crop(player.screenshot(f"{label}-{place}"), tree.top.rect, masks)))
+        player.close()
+        return views
+
+    def assert_same_board(self, folder, name, sheet_lines):
+        now = self.board_views(self.built(folder, name, self.stub), sheet_lines, name)
+        before = self.board_views(self.built(folder, f"{name}-reference", self.reference), sheet_lines,
+                                  f"{name}-reference")
+        for (place, shown), (_, expected) in zip(now, before):
+            with self.subTest(quiz=name, place=place):
+                self.assertTrue(shown == expected, f"{name} at {place}: the board's pixels differ from the reference")
+
+    def test_samples(self):
+        for folder in sorted((self.session.root / "examples").iterdir()):
+            if (folder / "quiz.toml").exists():
+                self.assert_same_board(folder, folder.name, sample_answers(folder))
+
+    def test_large_pictures_in_every_format(self):
+        folder = self.session.scratch / "source-grandes-images"
+        large_picture_quiz(folder)
+        self.assert_same_board(folder, "grandes-images", [f"r{i}" for i in range(1, len(LARGE_PICTURES) + 1)])
+
+    def test_benchmark_picture_quiz(self):
+        folder = self.session.scratch / "bench-pictures255"
+        run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source",
+            self.session.root / "bench" / "quizzes" / "pictures255" / "quiz.toml", folder)
+        self.assert_same_board(folder, "pictures255", [f"image {n}" for n in range(1, 256)])
+
+
+if __name__ == "__main__":
+    unittest.main()
