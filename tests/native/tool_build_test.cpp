@@ -34,9 +34,7 @@ std::map<std::string, PeResource> resourcesOf(const fs::path& exe) {
 class ToolBuild : public ScratchTest {
  protected:
   ToolRun build(const fs::path& dir, const fs::path& out, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runTool(args, scratch);
+    return buildWithTestStub(dir, out, scratch, extra);
   }
   fs::path pictureQuiz() {
     return quiz("drapeaux", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}});

@@ -55,9 +55,7 @@ Size sizeOf(const std::vector<uint8_t>& b) {
 class ToolFitting : public ScratchTest {
  protected:
   ToolRun build(const fs::path& dir, const fs::path& out, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runTool(args, scratch);
+    return buildWithTestStub(dir, out, scratch, extra);
   }
   std::map<std::string, std::vector<uint8_t>> pictures(const fs::path& exe) {
     std::vector<PeResource> resources;

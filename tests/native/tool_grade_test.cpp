@@ -10,8 +10,7 @@ class ToolGrade : public ScratchTest {
  protected:
   fs::path exe(const std::string& name, const std::string& toml, const std::map<std::string, std::string>& files = {}) {
     const fs::path out = scratch / (name + ".exe");
-    const ToolRun run =
-        runTool({"build", quiz(name, toml, files).string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB}, scratch);
+    const ToolRun run = buildWithTestStub(quiz(name, toml, files), out, scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     return out;
   }

@@ -127,6 +127,16 @@ inline ToolRun runTool(const std::vector<std::string>& args, const fs::path& cwd
   return runToolAt(ZEMBO_TOOL, args, cwd, prefix);
 }
 
+#ifdef ZEMBO_TEST_STUB
+// zembo build DIR -o OUT into the tests' stand-in player, run from cwd.
+inline ToolRun buildWithTestStub(const fs::path& dir, const fs::path& out, const fs::path& cwd,
+                                 const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return runTool(args, cwd);
+}
+#endif
+
 // The names in a folder, for "nothing was left behind" checks.
 inline std::vector<std::string> listFolder(const fs::path& dir) {
   std::vector<std::string> names;

@@ -38,15 +38,6 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t offset) {
   return b[offset] | (b[offset + 1] << 8) | (b[offset + 2] << 16) | (static_cast<uint32_t>(b[offset + 3]) << 24);
 }
 
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back(v >> 8);
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
-}
-
 static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide, "stb_image and the header check share one limit");
 
 }  // namespace
@@ -165,52 +156,6 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
 bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
   int channels = 0;
   return b.size() <= 0x7FFFFFFF && stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &width, &height, &channels);
-}
-
-bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
-              std::string& error) {
-  std::string warning;
-  if (!checkPicture(png, MediaType::Png, PictureDepth::Structure, error, warning)) return false;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    error = std::string("a damaged PNG (") + stbi_failure_reason() + ")";
-    return false;
-  }
-  // Rows of 3 bytes per pixel, bottom row first, each padded to 4 bytes.
-  const uint32_t rowSize = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
-  const uint32_t imageSize = rowSize * static_cast<uint32_t>(h);
-  bmp.clear();
-  bmp.reserve(54 + imageSize);
-  bmp.push_back('B');
-  bmp.push_back('M');
-  put32(bmp, 54 + imageSize);
-  put32(bmp, 0);
-  put32(bmp, 54);
-  put32(bmp, 40);
-  put32(bmp, static_cast<uint32_t>(w));
-  put32(bmp, static_cast<uint32_t>(h));
-  put16(bmp, 1);
-  put16(bmp, 24);
-  put32(bmp, 0);  // BI_RGB
-  put32(bmp, imageSize);
-  put32(bmp, 2835);  // 72 dpi
-  put32(bmp, 2835);
-  put32(bmp, 0);
-  put32(bmp, 0);
-  const uint8_t ground[3] = {blue, green, red};
-  for (int y = h - 1; y >= 0; --y) {
-    const stbi_uc* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    for (int x = 0; x < w; ++x) {
-      const stbi_uc* p = row + static_cast<size_t>(x) * 4;
-      const unsigned alpha = p[3];
-      const uint8_t rgb[3] = {p[2], p[1], p[0]};
-      for (int c = 0; c < 3; ++c) bmp.push_back(static_cast<uint8_t>((rgb[c] * alpha + ground[c] * (255 - alpha) + 127) / 255));
-    }
-    for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowSize; ++pad) bmp.push_back(0);
-  }
-  stbi_image_free(pixels);
-  return true;
 }
 
 namespace {

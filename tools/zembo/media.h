@@ -28,9 +28,6 @@ bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, PictureDept
                   std::string& warning);
 // The width and height a picture's header gives; false when it gives none.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
-// A 24-bit BMP of a PNG, transparent parts laid over the given colour.
-bool pngToBmp(const std::vector<uint8_t>& png, uint8_t red, uint8_t green, uint8_t blue, std::vector<uint8_t>& bmp,
-              std::string& error);
 
 // The compression of an AVI's first video stream as four characters
 // ("MJPG", or "RGB" for uncompressed frames); empty when the file holds no

@@ -63,6 +63,19 @@ void bmpHeaders(std::vector<uint8_t>& b, int width, int height, int bits, uint32
   put32(b, 0);
 }
 
+// RGBA pixels as RGB, transparent parts laid over the background, as the
+// player's board shows them.
+std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uint8_t background[3]) {
+  std::vector<uint8_t> rgb(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned alpha = rgba[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) {
+      rgb[i * 3 + c] = static_cast<uint8_t>((rgba[i * 4 + c] * alpha + background[c] * (255 - alpha) + 127) / 255);
+    }
+  }
+  return rgb;
+}
+
 }  // namespace
 
 void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) {
@@ -71,15 +84,15 @@ void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) 
   shownHeight = fit.height;
 }
 
-std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height) {
+std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool allowPalette) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::map<uint32_t, uint8_t> palette;
-  for (size_t i = 0; i < count && palette.size() <= 256; ++i) {
+  for (size_t i = 0; allowPalette && i < count && palette.size() <= 256; ++i) {
     const uint8_t* p = rgb + i * 3;
     palette.emplace(static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2], 0);
   }
   std::vector<uint8_t> b;
-  if (palette.size() <= 256) {
+  if (allowPalette && palette.size() <= 256) {
     uint8_t index = 0;
     for (auto& entry : palette) entry.second = index++;
     const uint32_t rowSize = (static_cast<uint32_t>(width) + 3) & ~3u;
@@ -143,14 +156,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
-  // Transparent parts over the background, as the player's board shows them.
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-    const unsigned alpha = pixels[i * 4 + 3];
-    for (int c = 0; c < 3; ++c) {
-      rgb[i * 3 + c] = static_cast<uint8_t>((pixels[i * 4 + c] * alpha + background[c] * (255 - alpha) + 127) / 255);
-    }
-  }
+  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
   stbi_image_free(pixels);
   if (!larger) {
     out = bmpOfPixels(rgb.data(), w, h);
@@ -179,5 +185,21 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   fit.fitted = true;
   fit.toWidth = shownWidth;
   fit.toHeight = shownHeight;
+  return true;
+}
+
+bool pngToBmp(const std::vector<uint8_t>& png, const uint8_t background[3], std::vector<uint8_t>& bmp,
+              std::string& error) {
+  std::string warning;
+  if (!checkPicture(png, MediaType::Png, PictureDepth::Structure, error, warning)) return false;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    error = std::string("a damaged PNG (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
+  stbi_image_free(pixels);
+  bmp = bmpOfPixels(rgb.data(), w, h, false);
   return true;
 }

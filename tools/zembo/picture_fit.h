@@ -28,5 +28,9 @@ void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight);
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
                 std::vector<uint8_t>& out, PictureFit& fit, std::string& error);
 // A BMP of RGB pixels, top row first: 8-bit with a palette when at most 256
-// colours occur, else 24-bit.
-std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height);
+// colours occur and palette allows it, else 24-bit.
+std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool palette = true);
+// A 24-bit BMP of a PNG as given (for --keep-pictures), transparent parts laid
+// over the given colour.
+bool pngToBmp(const std::vector<uint8_t>& png, const uint8_t background[3], std::vector<uint8_t>& bmp,
+              std::string& error);

@@ -245,7 +245,7 @@ class Compiler {
       return;
     }
     std::vector<uint8_t> bmp;
-    if (!pngToBmp(*bytes, rgb[0], rgb[1], rgb[2], bmp, error)) {
+    if (!pngToBmp(*bytes, rgb, bmp, error)) {
       add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
       return;
     }
