@@ -3,8 +3,8 @@
 // same again once written back as a semicolon table.
 #include <cstdlib>
 
-#include "cp1252.h"
-#include "csv.h"
+#include "text/cp1252.h"
+#include "text/csv.h"
 
 namespace {
 

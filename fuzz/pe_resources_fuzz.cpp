@@ -1,6 +1,6 @@
 // Fuzzes the PE resource reader on arbitrary bytes; whatever it accepts must be
 // rewritable, and the rewritten image must read back to the same resources.
-#include "pe_resources.h"
+#include "build/pe_resources.h"
 
 #include <algorithm>
 #include <cstdlib>

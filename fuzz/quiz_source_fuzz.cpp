@@ -1,8 +1,8 @@
 // Fuzzes the quiz.toml reader and the checker behind it on arbitrary text.
 // Whatever reads without a problem must also survive being written out as
 // quiz.toml (as dump does) and read back to the same texts.
-#include "quiz_compile.h"
-#include "quiz_source.h"
+#include "build/quiz_compile.h"
+#include "build/quiz_source.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-"""The labels the zembo tool measures texts against (tools/zembo/text_fit.cpp)
+"""The labels the zembo tool measures texts against (tools/zembo/build/text_fit.cpp)
 have these sizes in the real player at its default window size; if the
 player's layout moves, the tool's "cut off" warnings must move with it."""
 import unittest

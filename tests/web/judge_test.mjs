@@ -31,7 +31,7 @@ function cString(literals) {
 
 // Every {expected, typed, word} row of the Verdict tests' tables.
 function tableCases() {
-  const source = readFileSync(path.join(root, 'tests/native/verdict_test.cpp'), 'latin1');
+  const source = readFileSync(path.join(root, 'tests/core/verdict_test.cpp'), 'latin1');
   const literal = '"(?:[^"\\\\]|\\\\.)*"(?:\\s*"(?:[^"\\\\]|\\\\.)*")*';
   const row = new RegExp(`\\{(${literal}),\\s*(${literal}),\\s*(${literal}|idea\\(\\))\\}`, 'g');
   const cases = [];

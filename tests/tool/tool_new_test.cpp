@@ -1,0 +1,205 @@
+// zembo new: the templates of each kind, the quiz of a table in each dialect
+// spreadsheets save, and the quiz of a folder of pictures, each built.
+#include "build/quiz_source.h"
+#include "tool_support.h"
+
+namespace {
+
+using namespace fixture;
+
+class ToolNew : public ScratchTest {
+ protected:
+  ToolRun run(const std::vector<std::string>& args) { return runTool(args, scratch); }
+  ToolRun build(const fs::path& dir) {
+    return runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player", ZEMBO_TEST_STUB}, scratch);
+  }
+  QuizSource read(const fs::path& dir) {
+    QuizSource source;
+    std::vector<Problem> problems;
+    EXPECT_TRUE(readQuizSource(dir, source, problems));
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : describeProblem(problems[0]));
+    return source;
+  }
+};
+
+std::vector<std::string> answersOf(const QuizSource& s) {
+  std::vector<std::string> out;
+  for (const SourceQuestion& q : s.questions) {
+    std::string all;
+    for (const SourceText& a : q.answers) all += (all.empty() ? "" : "+") + a.text;
+    out.push_back(all);
+  }
+  return out;
+}
+
+TEST_F(ToolNew, TemplateOfEachKindParsesAndPassesCheckOnceItsMediaIsThere) {
+  const struct {
+    const char* kind;
+    const char* media;
+    const std::string& bytes;
+  } kinds[] = {{"text", nullptr, kGif}, {"pictures", "tour-eiffel.jpg", kGif}, {"audio", "canard.mp3", kMp3},
+               {"video", "canard.avi", kAvi}};
+  for (const auto& k : kinds) {
+    const fs::path dir = scratch / k.kind;
+    const ToolRun made = run({"new", dir.string(), "--kind", k.kind});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const QuizSource source = read(dir);
+    EXPECT_EQ(source.kind.text, k.kind);
+    EXPECT_EQ(source.title.text, k.kind) << "the title is the folder's name";
+    EXPECT_NE(readText(dir / "quiz.toml").find("\n# "), std::string::npos) << "the template is commented";
+    if (k.media) {
+      EXPECT_NE(run({"check", dir.string()}).status, 0) << k.kind << ": its media is still to add";
+      writeBytes(dir / k.media, k.bytes);
+    }
+    const ToolRun checked = run({"check", dir.string()});
+    EXPECT_EQ(checked.status, 0) << k.kind << ": " << checked.err;
+  }
+  const ToolRun unknown = run({"new", (scratch / "x").string(), "--kind", "photos"});
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_NE(unknown.err.find("text, pictures, audio and video"), std::string::npos) << unknown.err;
+  EXPECT_FALSE(fs::exists(scratch / "x"));
+}
+
+TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
+  const struct Case {
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> answers;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"excel-utf8.csv",
+       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce;facile\r\nRome;Italie;\r\n;;\r\n",
+       {"Ath\xC3\xA8nes", "Rome"}, {"Gr\xC3\xA8" "ce", "Italie"}},
+      {"excel-1252.csv", "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8" "ce\r\nl\x92" "Aquila;Italie\r\n",
+       {"Ath\xC3\xA8nes", "l\xE2\x80\x99" "Aquila"}, {"Gr\xC3\xA8" "ce", "Italie"}},
+      {"commas.csv", "text,answer\n\"Pays-Bas, capitale\",Amsterdam\n\"Le \"\"grand\"\" port\",Rotterdam\n",
+       {"Amsterdam", "Rotterdam"}, {"Pays-Bas, capitale", "Le \"grand\" port"}},
+      {"tabs.tsv", "answer\tanswer2\ttext\nTintin\tHerg\xC3\xA9\tLe reporter\nAst\xC3\xA9rix\tGoscinny\tLe Gaulois\n",
+       {"Tintin+Herg\xC3\xA9", "Ast\xC3\xA9rix+Goscinny"}, {"Le reporter", "Le Gaulois"}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(scratch / c.file, c.bytes);
+    const fs::path dir = scratch / (std::string("quiz-") + c.file);
+    const ToolRun made = run({"new", dir.string(), "--from", (scratch / c.file).string()});
+    ASSERT_EQ(made.status, 0) << c.file << ": " << made.err;
+    const QuizSource source = read(dir);
+    EXPECT_EQ(source.kind.text, "text") << c.file;
+    EXPECT_EQ(answersOf(source), c.answers) << c.file;
+    std::vector<std::string> texts;
+    for (const SourceQuestion& q : source.questions) texts.push_back(q.text.text);
+    EXPECT_EQ(texts, c.texts) << c.file;
+    const ToolRun built = build(dir);
+    EXPECT_EQ(built.status, 0) << c.file << ": " << built.err;
+  }
+  EXPECT_NE(runTool({"new", (scratch / "again").string(), "--from", (scratch / "excel-utf8.csv").string()}, scratch)
+                .err.find("column 3 ('Remarque') is left out"),
+            std::string::npos)
+      << "a column of its own is said to be left out";
+}
+
+TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
+  writeBytes(scratch / "table" / "images" / "fr.gif", kGif);
+  writeBytes(scratch / "table" / "paris.png", kPng);
+  writeBytes(scratch / "elsewhere" / "it.gif", kGif);
+  writeBytes(scratch / "table" / "drapeaux.csv",
+             "image;r\xC3\xA9ponse;explication;image_r\xC3\xA9v\xC3\xA9l\xC3\xA9" "e\n"
+             "images\\fr.gif;France;Capitale Paris;paris.png\n"
+             "../elsewhere/it.gif;Italie;Capitale Rome;\n");
+  const fs::path dir = scratch / "drapeaux";
+  const ToolRun made = run({"new", dir.string(), "--from", (scratch / "table" / "drapeaux.csv").string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const QuizSource source = read(dir);
+  EXPECT_EQ(source.kind.text, "pictures");
+  EXPECT_EQ(source.reveal.text, "text+picture");
+  ASSERT_EQ(source.questions.size(), 2u);
+  EXPECT_EQ(source.questions[0].picture.text, "images/fr.gif") << "a name inside the table's folder is kept";
+  EXPECT_EQ(source.questions[0].revealPicture.text, "paris.png");
+  EXPECT_EQ(source.questions[1].picture.text, "it.gif") << "a name leading out is copied by its file name";
+  EXPECT_EQ(source.questions[1].explanation.text, "Capitale Rome");
+  EXPECT_EQ(readText(dir / "images" / "fr.gif"), kGif);
+  const ToolRun built = build(dir);
+  EXPECT_EQ(built.status, 0) << built.err;
+
+  writeBytes(scratch / "sons" / "t.csv", "clip,answer\ncanard.mp3,canard\n");
+  writeBytes(scratch / "sons" / "canard.mp3", kMp3);
+  ASSERT_EQ(run({"new", (scratch / "sons-quiz").string(), "--from", (scratch / "sons" / "t.csv").string()}).status, 0);
+  EXPECT_EQ(read(scratch / "sons-quiz").kind.text, "audio");
+  writeBytes(scratch / "films" / "t.csv", "clip,answer\nchat.avi,chat\n");
+  writeBytes(scratch / "films" / "chat.avi", kAvi);
+  ASSERT_EQ(run({"new", (scratch / "films-quiz").string(), "--from", (scratch / "films" / "t.csv").string()}).status, 0);
+  EXPECT_EQ(read(scratch / "films-quiz").kind.text, "video");
+}
+
+TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
+  const struct Case {
+    std::string table;
+    const char* says;
+  } cases[] = {
+      {"question;mot\nFrance;Paris\n", "line 1: no answer column"},
+      {"answer;picture\nParis;paris.gif\nRome;rome.gif\n", "line 2: the picture 'paris.gif' is not a file"},
+      {"answer;text\nParis;France;en Europe\n", "line 2: a value in column 3"},
+      {"answer;text;explanation\nParis;France;Capitale\n", "column 3 (explanation): a text list shows no explanation"},
+      {"answer;answer\nParis;Rome\n", "the columns 1 and 2 both name"},
+      {"answer\n\"Paris\nRome\n", "line 2: a quoted text is not closed"},
+      {"answer\n", "no row of questions"},
+  };
+  for (const Case& c : cases) {
+    writeBytes(scratch / "t.csv", c.table);
+    const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "t.csv").string()});
+    EXPECT_NE(made.status, 0) << c.says;
+    EXPECT_NE(made.err.find(c.says), std::string::npos) << made.err;
+    EXPECT_FALSE(fs::exists(scratch / "q")) << c.says;
+  }
+  EXPECT_EQ(listFolder(scratch), std::vector<std::string>{"t.csv"}) << "nothing left behind";
+}
+
+TEST_F(ToolNew, ProblemsOfTheWrittenQuizNameTheirLineOfTheTable) {
+  writeBytes(scratch / "t.csv", "answer;text\nParis;France\n\"Rome \";Italie\nBerlin|;Allemagne\n");
+  const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "t.csv").string()});
+  EXPECT_NE(made.status, 0);
+  EXPECT_NE(made.err.find("question 2: "), std::string::npos) << made.err;
+  EXPECT_NE(made.err.find("(t.csv line 3)"), std::string::npos) << made.err;
+  EXPECT_NE(made.err.find("(t.csv line 4)"), std::string::npos) << made.err;
+  EXPECT_NE(made.err.find("written, but 2 problems"), std::string::npos) << made.err;
+  EXPECT_EQ(read(scratch / "q").questions.size(), 3u) << "the quiz is kept for mending";
+}
+
+TEST_F(ToolNew, FolderOfPicturesGivesAQuestionPerPictureInReadingOrder) {
+  const fs::path pictures = scratch / "photos";
+  writeBytes(pictures / "Tour_Eiffel.gif", kGif);
+  writeBytes(pictures / "10 Big Ben.png", kPng);
+  writeBytes(pictures / "2 Colis\xC3\xA9" "e.GIF", kGif);
+  writeBytes(pictures / "notes.txt", "not a picture");
+  const fs::path dir = scratch / "monuments";
+  const ToolRun made = run({"new", dir.string(), "--from-pictures", pictures.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const QuizSource source = read(dir);
+  EXPECT_EQ(source.kind.text, "pictures");
+  EXPECT_EQ(answersOf(source),
+            (std::vector<std::string>{"2 Colis\xC3\xA9" "e", "10 Big Ben", "Tour Eiffel"}));
+  EXPECT_EQ(source.questions[2].picture.text, "Tour_Eiffel.gif");
+  EXPECT_EQ(readText(dir / "Tour_Eiffel.gif"), kGif) << "the pictures are copied";
+  EXPECT_FALSE(fs::exists(dir / "notes.txt"));
+  ToolRun built = build(dir);
+  EXPECT_EQ(built.status, 0) << built.err;
+
+  // In the picture folder itself, only quiz.toml is added.
+  ASSERT_EQ(run({"new", pictures.string(), "--from-pictures", pictures.string()}).status, 0);
+  EXPECT_EQ(listFolder(pictures), (std::vector<std::string>{"10 Big Ben.png", "2 Colis\xC3\xA9" "e.GIF",
+                                                            "Tour_Eiffel.gif", "notes.txt", "quiz.toml"}));
+  built = build(pictures);
+  EXPECT_EQ(built.status, 0) << built.err;
+  const ToolRun again = run({"new", pictures.string(), "--from-pictures", pictures.string()});
+  EXPECT_NE(again.status, 0);
+  EXPECT_NE(again.err.find("already holds a quiz.toml"), std::string::npos) << again.err;
+
+  const ToolRun taken = run({"new", dir.string(), "--kind", "text"});
+  EXPECT_NE(taken.status, 0) << "a folder that is not empty is never written into";
+  EXPECT_NE(taken.err.find("already exists"), std::string::npos) << taken.err;
+  fs::create_directories(scratch / "empty");
+  const ToolRun none = run({"new", (scratch / "q").string(), "--from-pictures", (scratch / "empty").string()});
+  EXPECT_NE(none.status, 0);
+  EXPECT_NE(none.err.find("no picture in it"), std::string::npos) << none.err;
+}
+
+}  // namespace

@@ -1,0 +1,693 @@
+// Reading and replacing the resources of a PE executable, without a linker:
+// the image is parsed with every offset checked, and a new resource section is
+// laid out the way Windows' resource loader expects to search it.
+#include "build/pe_resources.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr uint32_t kResourceDirectoryIndex = 2;
+constexpr uint32_t kCertificateDirectoryIndex = 4;
+constexpr uint32_t kBaseRelocationDirectoryIndex = 5;
+constexpr uint64_t kRelocationPage = 0x1000;  // a block patches one page from its RVA
+constexpr uint32_t kMaxDataDirectories = 16;
+constexpr uint32_t kMaxSections = 96;
+constexpr uint32_t kMaxFileAlignment = 0x10000;  // the Windows loader's own limit
+constexpr size_t kSectionHeaderSize = 40;
+constexpr size_t kCoffHeaderSize = 20;
+constexpr uint32_t kDosHeaderSize = 64;
+constexpr uint16_t kMagicPe32 = 0x10b;
+constexpr uint16_t kMagicPe32Plus = 0x20b;
+constexpr uint32_t kSubdirectoryFlag = 0x80000000u;
+constexpr uint32_t kNameFlag = 0x80000000u;
+constexpr uint32_t kInitializedDataReadable = 0x40000040u;  // CNT_INITIALIZED_DATA | MEM_READ
+constexpr size_t kDirectoryHeaderSize = 16;
+constexpr size_t kDirectoryEntrySize = 8;
+constexpr size_t kDataEntrySize = 16;
+constexpr size_t kDataAlignment = 8;
+constexpr int kResourceLevels = 3;  // type, name, language
+
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+uint64_t alignUp(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
+bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+std::string hex(uint64_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+bool fail(std::string& error, const std::string& what) {
+  error = what;
+  return false;
+}
+
+struct Section {
+  std::string name;
+  uint32_t virtualSize;
+  uint32_t virtualAddress;
+  uint32_t rawSize;
+  uint32_t rawPointer;
+  size_t headerOffset;
+  // The loader maps VirtualSize bytes, or the raw size when a linker left it 0.
+  uint64_t mappedEnd() const { return uint64_t(virtualAddress) + (virtualSize ? virtualSize : rawSize); }
+};
+
+// Where the fields the reader and writer need live in one image.
+struct PeLayout {
+  size_t coffOffset;
+  size_t optionalOffset;
+  uint16_t magic;
+  size_t dataDirectoryOffset;
+  uint32_t dataDirectoryCount;
+  uint32_t sectionAlignment;
+  uint32_t fileAlignment;
+  uint32_t sizeOfHeaders;
+  size_t sectionTableOffset;
+  std::vector<Section> sections;
+  uint64_t rawEnd;  // end of the last section's file data
+  uint32_t resourceRva;
+  uint32_t resourceSize;
+};
+
+size_t checkSumOffset(const PeLayout& pe) { return pe.optionalOffset + 64; }
+size_t sizeOfImageOffset(const PeLayout& pe) { return pe.optionalOffset + 56; }
+size_t sizeOfInitializedDataOffset(const PeLayout& pe) { return pe.optionalOffset + 8; }
+size_t dataDirectoryAt(const PeLayout& pe, uint32_t index) { return pe.dataDirectoryOffset + 8 * size_t(index); }
+
+bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
+  const uint64_t size = image.size();
+  if (size < 64 || image[0] != 'M' || image[1] != 'Z')
+    return fail(error, "not a PE image: no MZ header at the start of the file");
+  const uint32_t peOffset = get32(image, 0x3c);
+  if (peOffset < kDosHeaderSize)
+    return fail(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies inside the MZ header");
+  if (uint64_t(peOffset) + 4 + kCoffHeaderSize > size)
+    return fail(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies past the end of the file");
+  if (image[peOffset] != 'P' || image[peOffset + 1] != 'E' || image[peOffset + 2] || image[peOffset + 3])
+    return fail(error, "not a PE image: no PE signature at offset " + hex(peOffset));
+  pe.coffOffset = peOffset + 4;
+  const uint32_t sectionCount = get16(image, pe.coffOffset + 2);
+  const uint32_t optionalSize = get16(image, pe.coffOffset + 16);
+  pe.optionalOffset = pe.coffOffset + kCoffHeaderSize;
+  if (pe.optionalOffset + 2 > size) return fail(error, "damaged PE image: the optional header is cut off");
+  pe.magic = get16(image, pe.optionalOffset);
+  size_t countOffset;
+  if (pe.magic == kMagicPe32)
+    countOffset = 92;
+  else if (pe.magic == kMagicPe32Plus)
+    countOffset = 108;
+  else
+    return fail(error, "not a PE image: unknown optional header magic " + hex(pe.magic));
+  if (optionalSize < countOffset + 4 || pe.optionalOffset + optionalSize > size)
+    return fail(error, "damaged PE image: the optional header (" + hex(optionalSize) + " bytes) is cut off or too short");
+  pe.sectionAlignment = get32(image, pe.optionalOffset + 32);
+  pe.fileAlignment = get32(image, pe.optionalOffset + 36);
+  pe.sizeOfHeaders = get32(image, pe.optionalOffset + 60);
+  pe.dataDirectoryOffset = pe.optionalOffset + countOffset + 4;
+  // Only the directories that fit the optional header exist, whatever the count says.
+  const uint32_t declared = get32(image, pe.optionalOffset + countOffset);
+  const uint32_t fitting = uint32_t((optionalSize - countOffset - 4) / 8);
+  pe.dataDirectoryCount = std::min({declared, fitting, kMaxDataDirectories});
+
+  if (sectionCount == 0 || sectionCount > kMaxSections)
+    return fail(error, "damaged PE image: " + std::to_string(sectionCount) + " sections (1 to 96 expected)");
+  pe.sectionTableOffset = pe.optionalOffset + optionalSize;
+  if (pe.sectionTableOffset + uint64_t(sectionCount) * kSectionHeaderSize > size)
+    return fail(error, "damaged PE image: the section table is cut off");
+  pe.sections.clear();
+  pe.rawEnd = 0;
+  for (uint32_t i = 0; i < sectionCount; ++i) {
+    const size_t at = pe.sectionTableOffset + i * kSectionHeaderSize;
+    Section s;
+    s.name.assign(reinterpret_cast<const char*>(&image[at]), 8);
+    s.name.resize(s.name.find('\0') == std::string::npos ? 8 : s.name.find('\0'));
+    // Only for messages, which must stay one printable line.
+    for (char& c : s.name)
+      if (c < 0x20 || c > 0x7e) c = '?';
+    s.virtualSize = get32(image, at + 8);
+    s.virtualAddress = get32(image, at + 12);
+    s.rawSize = get32(image, at + 16);
+    s.rawPointer = get32(image, at + 20);
+    s.headerOffset = at;
+    if (s.rawSize && uint64_t(s.rawPointer) + s.rawSize > size)
+      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") lies past the end of the file");
+    if (s.mappedEnd() > 0xffffffffu)
+      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") ends past 4 GB");
+    // The loader wants the sections in ascending address order, none overlapping.
+    if (i > 0 && s.virtualAddress < pe.sections.back().mappedEnd())
+      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name +
+                             ") overlaps or precedes the section before it in memory");
+    if (s.rawSize) pe.rawEnd = std::max(pe.rawEnd, uint64_t(s.rawPointer) + s.rawSize);
+    pe.sections.push_back(s);
+  }
+  pe.resourceRva = 0;
+  pe.resourceSize = 0;
+  if (pe.dataDirectoryCount > kResourceDirectoryIndex) {
+    pe.resourceRva = get32(image, dataDirectoryAt(pe, kResourceDirectoryIndex));
+    pe.resourceSize = get32(image, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4);
+  }
+  return true;
+}
+
+// The section whose mapped range holds rva, or null.
+const Section* sectionAt(const PeLayout& pe, uint64_t rva) {
+  for (const Section& s : pe.sections)
+    if (rva >= s.virtualAddress && rva < s.mappedEnd()) return &s;
+  return nullptr;
+}
+
+// Walks the three-level resource tree inside the bytes [base, base + size) of the image.
+struct TreeReader {
+  const std::vector<uint8_t>& image;
+  const PeLayout& pe;
+  size_t base;  // file offset of the root directory
+  size_t size;  // bytes of file data from base to the end of its section
+  std::set<uint32_t> visited;
+  uint64_t dataBytes = 0;
+  std::vector<PeResource>& out;
+  std::string& error;
+
+  std::string where(uint32_t offset) const { return " at resource offset " + hex(offset); }
+
+  bool claim(uint32_t offset, size_t length, const char* what) {
+    if (uint64_t(offset) + length > size)
+      return fail(error, std::string("damaged resources: ") + what + where(offset) + " lies outside the resource section");
+    // Each table is reached once: a second visit is a loop or a shared subtree.
+    if (!visited.insert(offset).second)
+      return fail(error, std::string("damaged resources: ") + what + where(offset) + " is reached twice (a loop in the directory)");
+    return true;
+  }
+
+  bool readName(uint32_t offset, std::string& name) {
+    if (uint64_t(offset) + 2 > size)
+      return fail(error, "damaged resources: name" + where(offset) + " lies outside the resource section");
+    const size_t length = get16(image, base + offset);
+    if (uint64_t(offset) + 2 + 2 * length > size)
+      return fail(error, "damaged resources: name" + where(offset) + " runs past the resource section");
+    if (length == 0) return fail(error, "damaged resources: empty name" + where(offset));
+    name.clear();
+    for (size_t i = 0; i < length; ++i) {
+      const uint16_t c = get16(image, base + offset + 2 + 2 * i);
+      if (c < 0x20 || c > 0x7e)
+        return fail(error, "unsupported resources: the name" + where(offset) + " holds the character " + hex(c) +
+                               "; only printable ASCII names are supported");
+      name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    if (name[0] == '#')
+      return fail(error, "unsupported resources: the name \"" + name + "\"" + where(offset) +
+                             " starts with '#', which Windows reads as a number");
+    return true;
+  }
+
+  bool readData(uint32_t offset, const std::string& type, const std::string& name, uint16_t language) {
+    if (!claim(offset, kDataEntrySize, "data entry")) return false;
+    const uint32_t rva = get32(image, base + offset);
+    const uint32_t length = get32(image, base + offset + 4);
+    const std::string label = "resource " + type + "/" + name + " language " + std::to_string(language);
+    if (length == 0) {  // nothing to read, wherever it points
+      out.push_back(PeResource{type, name, language, {}});
+      return true;
+    }
+    const Section* s = sectionAt(pe, rva);
+    if (!s || uint64_t(rva) + length > uint64_t(s->virtualAddress) + s->rawSize)
+      return fail(error, "damaged resources: the data of " + label + " (RVA " + hex(rva) + ", " +
+                             std::to_string(length) + " bytes) lies outside the file data of every section");
+    // Real resources never overlap, so their total cannot exceed the file.
+    dataBytes += length;
+    if (dataBytes > image.size())
+      return fail(error, "damaged resources: the data entries add up to more bytes than the file holds");
+    const size_t from = size_t(s->rawPointer) + (rva - s->virtualAddress);
+    out.push_back(PeResource{type, name, language, std::vector<uint8_t>(image.begin() + from, image.begin() + from + length)});
+    return true;
+  }
+
+  // level 0 lists types, 1 names, 2 languages.
+  bool readDirectory(uint32_t offset, int level, const std::string& type, const std::string& name) {
+    if (!claim(offset, kDirectoryHeaderSize, "directory table")) return false;
+    const uint32_t named = get16(image, base + offset + 12);
+    const uint32_t ids = get16(image, base + offset + 14);
+    const uint64_t count = uint64_t(named) + ids;
+    if (offset + kDirectoryHeaderSize + count * kDirectoryEntrySize > size)
+      return fail(error, "damaged resources: the directory table" + where(offset) + " claims " + std::to_string(count) +
+                             " entries, more than the resource section holds");
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t entry = base + offset + kDirectoryHeaderSize + i * kDirectoryEntrySize;
+      const uint32_t key = get32(image, entry);
+      const uint32_t target = get32(image, entry + 4);
+      const bool isNamed = (key & kNameFlag) != 0;
+      if (isNamed != (i < named))
+        return fail(error, "damaged resources: the directory table" + where(offset) +
+                               " mixes named and numbered entries out of their order");
+      std::string label;
+      if (isNamed) {
+        if (level == kResourceLevels - 1)
+          return fail(error, "unsupported resources: a named language" + where(offset));
+        if (!readName(key & ~kNameFlag, label)) return false;
+      } else {
+        if (key > 0xffff)
+          return fail(error, "damaged resources: the id " + hex(key) + where(offset) + " does not fit 16 bits");
+        label = "#" + std::to_string(key);
+      }
+      const bool isDirectory = (target & kSubdirectoryFlag) != 0;
+      if (isDirectory != (level < kResourceLevels - 1))
+        return fail(error, "damaged resources: the directory" + where(offset) + (isDirectory ?
+                               " goes deeper than type, name and language" : " holds data above the language level"));
+      const uint32_t next = target & ~kSubdirectoryFlag;
+      bool ok;
+      if (level == 0)
+        ok = readDirectory(next, 1, label, std::string());
+      else if (level == 1)
+        ok = readDirectory(next, 2, type, label);
+      else
+        ok = readData(next, type, name, uint16_t(key));
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+// True when a data directory other than `except` (or the certificate table, which
+// holds a file offset) points into section s.
+bool referencedByDirectory(const std::vector<uint8_t>& image, const PeLayout& pe, const Section& s, uint32_t except) {
+  for (uint32_t d = 0; d < pe.dataDirectoryCount; ++d) {
+    if (d == except || d == kCertificateDirectoryIndex || !get32(image, dataDirectoryAt(pe, d) + 4)) continue;
+    if (sectionAt(pe, get32(image, dataDirectoryAt(pe, d))) == &s) return true;
+  }
+  return false;
+}
+
+// Base relocations can move to another address: only their directory entry finds
+// them. They must not patch anything at or after `from`, which moves with them.
+bool relocationsMovable(const std::vector<uint8_t>& image, const PeLayout& pe, const Section& s, uint32_t from) {
+  if (pe.dataDirectoryCount <= kBaseRelocationDirectoryIndex) return false;
+  const uint32_t rva = get32(image, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex));
+  const uint32_t size = get32(image, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex) + 4);
+  if (rva != s.virtualAddress || size > s.rawSize || referencedByDirectory(image, pe, s, kBaseRelocationDirectoryIndex))
+    return false;
+  for (uint64_t at = 0; at + 8 <= size;) {
+    const uint32_t page = get32(image, s.rawPointer + at);
+    const uint32_t blockSize = get32(image, s.rawPointer + at + 4);
+    if (page == 0 && blockSize == 0) break;  // padding
+    if (blockSize < 8 || at + blockSize > size || uint64_t(page) + kRelocationPage > from) return false;
+    at += blockSize;
+  }
+  return true;
+}
+
+// A type or name as the directory stores it: a string (upper case) or a 16-bit id.
+struct ResourceKey {
+  bool named;
+  std::string name;
+  uint16_t id;
+  bool operator<(const ResourceKey& o) const {
+    if (named != o.named) return named;  // named entries come first
+    return named ? name < o.name : id < o.id;
+  }
+  bool operator==(const ResourceKey& o) const { return named == o.named && name == o.name && id == o.id; }
+};
+
+bool parseKey(const std::string& text, const char* role, ResourceKey& key, std::string& error) {
+  if (!text.empty() && text[0] == '#') {
+    const std::string digits = text.substr(1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(digits) > 0xffff)
+      return fail(error, std::string("bad resource ") + role + " \"" + text + "\": a number after '#' must be 0 to 65535");
+    key = ResourceKey{false, std::string(), uint16_t(std::stoul(digits))};
+    return true;
+  }
+  if (text.empty() || text.size() > 0xffff) return fail(error, std::string("bad resource ") + role + ": empty name");
+  key = ResourceKey{true, std::string(), 0};
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7e)
+      return fail(error, std::string("bad resource ") + role + " \"" + text + "\": only printable ASCII names are supported");
+    key.name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return true;
+}
+
+std::string keyText(const ResourceKey& key) { return key.named ? key.name : "#" + std::to_string(key.id); }
+
+struct SortedResource {
+  ResourceKey type;
+  ResourceKey name;
+  uint16_t language;
+  const uint8_t* data;
+  size_t size;
+};
+
+// Where everything of a resource section goes, for sorted, duplicate-free
+// resources: the tables, then the strings, the data entries and the data.
+struct SectionPlan {
+  struct NameGroup { size_t first, count; };
+  struct TypeGroup { size_t firstName, nameCount; };
+  std::vector<NameGroup> names;
+  std::vector<TypeGroup> types;
+  std::vector<uint32_t> typeTable, nameTable;
+  std::map<std::string, uint32_t> strings;  // each string once, in sorted order
+  uint64_t dataEntries;
+  std::vector<uint64_t> dataAt;
+  uint64_t size;
+};
+
+size_t tableSize(size_t entries) { return kDirectoryHeaderSize + entries * kDirectoryEntrySize; }
+
+bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, SectionPlan& plan, std::string& error) {
+  // Group into types, and names inside each type, keeping the sorted order.
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool newType = i == 0 || !(all[i].type == all[i - 1].type);
+    if (newType) plan.types.push_back(SectionPlan::TypeGroup{plan.names.size(), 0});
+    if (newType || !(all[i].name == all[i - 1].name)) {
+      plan.names.push_back(SectionPlan::NameGroup{i, 0});
+      ++plan.types.back().nameCount;
+    }
+    ++plan.names.back().count;
+  }
+  uint64_t at = tableSize(plan.types.size());
+  for (const auto& t : plan.types) { plan.typeTable.push_back(uint32_t(at)); at += tableSize(t.nameCount); }
+  for (const auto& n : plan.names) { plan.nameTable.push_back(uint32_t(at)); at += tableSize(n.count); }
+  for (const SortedResource& r : all) {
+    if (r.type.named) plan.strings[r.type.name] = 0;
+    if (r.name.named) plan.strings[r.name.name] = 0;
+  }
+  for (auto& s : plan.strings) { s.second = uint32_t(at); at += 2 + 2 * s.first.size(); }
+  at = alignUp(at, kDataAlignment);
+  plan.dataEntries = at;
+  at += kDataEntrySize * all.size();
+  for (const SortedResource& r : all) {
+    at = alignUp(at, kDataAlignment);
+    plan.dataAt.push_back(at);
+    at += r.size;
+  }
+  if (uint64_t(sectionRva) + at > 0x7fffffffu)
+    return fail(error, "the resources (" + std::to_string(at) + " bytes) are too large for a PE image");
+  plan.size = at;
+  return true;
+}
+
+// Writes the planned section's tables into out at base, where out holds zeros
+// up to the first data (plan.dataAt[0]); the data follows in the order of all.
+void writeSectionTables(const std::vector<SortedResource>& all, const SectionPlan& plan, uint32_t sectionRva,
+                  std::vector<uint8_t>& out, size_t base) {
+  const auto entry = [&](size_t at, const ResourceKey& key, uint32_t target) {
+    put32(out, base + at, key.named ? (plan.strings.at(key.name) | kNameFlag) : key.id);
+    put32(out, base + at + 4, target);
+  };
+  // Characteristics, TimeDateStamp and versions stay 0 so that the output is deterministic.
+  const auto header = [&](size_t at, uint32_t named, uint32_t ids) {
+    put16(out, base + at + 12, named);
+    put16(out, base + at + 14, ids);
+  };
+  const auto& names = plan.names;
+  const auto& types = plan.types;
+  size_t dataIndex = 0;
+  uint32_t namedTypes = 0;
+  for (const auto& t : types) namedTypes += all[names[t.firstName].first].type.named;
+  header(0, namedTypes, uint32_t(types.size()) - namedTypes);
+  for (size_t t = 0; t < types.size(); ++t) {
+    const auto& type = types[t];
+    entry(tableSize(t), all[names[type.firstName].first].type, plan.typeTable[t] | kSubdirectoryFlag);
+    uint32_t namedCount = 0;
+    for (size_t n = 0; n < type.nameCount; ++n) {
+      const auto& name = names[type.firstName + n];
+      const uint32_t table = plan.nameTable[type.firstName + n];
+      namedCount += all[name.first].name.named;
+      entry(plan.typeTable[t] + tableSize(n), all[name.first].name, table | kSubdirectoryFlag);
+      header(table, 0, uint32_t(name.count));
+      for (size_t l = 0; l < name.count; ++l) {
+        const SortedResource& r = all[name.first + l];
+        const size_t dataEntry = size_t(plan.dataEntries) + kDataEntrySize * dataIndex;
+        put32(out, base + table + tableSize(l), r.language);
+        put32(out, base + table + tableSize(l) + 4, uint32_t(dataEntry));
+        put32(out, base + dataEntry, uint32_t(sectionRva + plan.dataAt[dataIndex]));
+        put32(out, base + dataEntry + 4, uint32_t(r.size));
+        ++dataIndex;
+      }
+    }
+    header(plan.typeTable[t], namedCount, uint32_t(type.nameCount) - namedCount);
+  }
+  for (const auto& s : plan.strings) {
+    put16(out, base + s.second, uint32_t(s.first.size()));
+    for (size_t i = 0; i < s.first.size(); ++i) put16(out, base + s.second + 2 + 2 * i, uint8_t(s.first[i]));
+  }
+}
+
+// The standard PE checksum is a 16-bit one's-complement-style sum of the file's words
+// plus the file length, taken with the checksum field itself as zero. It is summed
+// here in parts, each starting at an even offset, an odd last byte being followed by
+// a zero one in the file. A 64-bit total of 32-bit words cannot overflow below 2^32
+// of them, and folding it once agrees with folding after every word (both give the
+// sum modulo 0xffff, 0 only when every word is).
+uint64_t wordSum(const uint8_t* p, size_t size) {
+  // A 32-bit word is its two 16-bit halves modulo 0xffff (65536 is 1 there);
+  // two totals let the additions overlap.
+  const auto word32 = [](const uint8_t* q) {
+    return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+  };
+  uint64_t even = 0, odd = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    even += word32(p + i);
+    odd += word32(p + i + 4);
+  }
+  uint64_t sum = even + odd;
+  for (; i < size; i += 2) sum += p[i] | (i + 1 < size ? p[i + 1] << 8 : 0);
+  return sum;
+}
+
+uint32_t foldCheckSum(uint64_t sum, size_t fileSize) {
+  while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+  return uint32_t(sum + fileSize);
+}
+
+}  // namespace
+
+bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>& resources, std::string& error) {
+  resources.clear();
+  PeLayout pe;
+  if (!parseLayout(image, pe, error)) return false;
+  if (pe.resourceRva == 0 && pe.resourceSize == 0) return true;
+  const Section* s = sectionAt(pe, pe.resourceRva);
+  if (!s || pe.resourceRva - s->virtualAddress >= s->rawSize)
+    return fail(error, "damaged PE image: the resource directory (RVA " + hex(pe.resourceRva) +
+                           ") lies outside the file data of every section");
+  const uint32_t skip = pe.resourceRva - s->virtualAddress;
+  TreeReader tree{image, pe, size_t(s->rawPointer) + skip, size_t(s->rawSize) - skip, {}, 0, resources, error};
+  if (!tree.readDirectory(0, 0, std::string(), std::string())) {
+    resources.clear();
+    return false;
+  }
+  return true;
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResource>& resources,
+                      std::vector<uint8_t>& out, std::string& error) {
+  std::vector<PeResourceData> data;
+  data.reserve(resources.size());
+  for (const PeResource& r : resources) data.push_back(PeResourceData{r.type, r.name, r.language, r.data.data(), r.data.size()});
+  return writePeResources(image, data, out, error);
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  PeImagePieces pieces;
+  if (!writePeResources(image, resources, pieces, error)) return false;
+  out.reserve(size_t(pieces.size));
+  for (const FilePiece& piece : pieces.pieces) {
+    if (piece.data) out.insert(out.end(), piece.data, piece.data + piece.size);
+    else out.resize(out.size() + piece.size, 0);
+  }
+  return true;
+}
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      PeImagePieces& out, std::string& error) {
+  out = PeImagePieces{};
+  PeLayout pe;
+  if (!parseLayout(image, pe, error)) return false;
+  if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
+    return fail(error, "unsupported PE image: its optional header has no resource directory entry");
+  if (!isPowerOfTwo(pe.fileAlignment) || pe.fileAlignment > kMaxFileAlignment || !isPowerOfTwo(pe.sectionAlignment) ||
+      pe.sectionAlignment < pe.fileAlignment)
+    return fail(error, "damaged PE image: file alignment " + hex(pe.fileAlignment) + " and section alignment " +
+                           hex(pe.sectionAlignment) + " are not powers of two with the file's the smaller (at most 64 KB)");
+  if (pe.dataDirectoryCount > kCertificateDirectoryIndex && get32(image, dataDirectoryAt(pe, kCertificateDirectoryIndex) + 4))
+    return fail(error, "unsupported PE image: it is signed, and new resources would break the signature; "
+                       "use an unsigned player");
+  if (get32(image, pe.coffOffset + 8) || get32(image, pe.coffOffset + 12))
+    return fail(error, "unsupported PE image: it carries a COFF symbol table after its sections; "
+                       "strip it first (x86_64-w64-mingw32-strip)");
+  if (pe.sizeOfHeaders > image.size() || pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
+    return fail(error, "damaged PE image: SizeOfHeaders " + hex(pe.sizeOfHeaders) + " does not fit its headers and the file");
+  // The headers are rewritten (and a section laid at its old file offset would cut
+  // them off), so no section's file data may share their bytes.
+  for (size_t i = 0; i < pe.sections.size(); ++i)
+    if (pe.sections[i].rawSize && pe.sections[i].rawPointer < pe.sizeOfHeaders)
+      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + pe.sections[i].name +
+                             ") has its file data at " + hex(pe.sections[i].rawPointer) + ", inside the headers (" +
+                             hex(pe.sizeOfHeaders) + " bytes)");
+  pe.rawEnd = std::max<uint64_t>(pe.rawEnd, pe.sizeOfHeaders);
+  for (size_t i = size_t(std::min<uint64_t>(pe.rawEnd, image.size())); i < image.size(); ++i)
+    if (image[i])
+      return fail(error, "unsupported PE image: " + std::to_string(image.size() - pe.rawEnd) +
+                             " bytes of overlay (signature, debug or appended data) follow its last section at " +
+                             hex(pe.rawEnd) + " and would be lost");
+
+  std::vector<SortedResource> sorted;
+  for (const PeResourceData& r : resources) {
+    SortedResource s{{}, {}, r.language, r.data, r.size};
+    if (!parseKey(r.type, "type", s.type, error) || !parseKey(r.name, "name", s.name, error)) return false;
+    sorted.push_back(s);
+  }
+  const auto before = [](const SortedResource& a, const SortedResource& b) {
+    if (!(a.type == b.type)) return a.type < b.type;
+    if (!(a.name == b.name)) return a.name < b.name;
+    return a.language < b.language;
+  };
+  std::stable_sort(sorted.begin(), sorted.end(), before);
+  for (size_t i = 1; i < sorted.size(); ++i)
+    if (!before(sorted[i - 1], sorted[i]))
+      return fail(error, "duplicate resource: " + keyText(sorted[i].type) + "/" + keyText(sorted[i].name) +
+                             " language " + std::to_string(sorted[i].language) + " is given twice");
+
+  // Rebuild the resource section where it is when only base relocations follow it
+  // (MinGW puts .reloc last), moving them up behind it; otherwise add a section.
+  const Section* current = pe.resourceRva ? sectionAt(pe, pe.resourceRva) : nullptr;
+  bool replace = current && pe.resourceRva == current->virtualAddress &&
+                 !referencedByDirectory(image, pe, *current, kResourceDirectoryIndex);
+  const Section* moved = nullptr;
+  for (const Section& s : pe.sections) {
+    if (!replace || &s == current) continue;
+    const bool after = s.virtualAddress > current->virtualAddress;
+    const bool rawAfter = s.rawSize && uint64_t(s.rawPointer) + s.rawSize > current->rawPointer;
+    if (!after && !rawAfter) continue;
+    if (after && current->rawSize && s.rawSize && s.rawPointer >= uint64_t(current->rawPointer) + current->rawSize &&
+        !moved && relocationsMovable(image, pe, s, current->virtualAddress))
+      moved = &s;
+    else
+      replace = false;
+  }
+  if (!replace) moved = nullptr;
+
+  uint64_t sectionRva, fileOffset;
+  size_t header;
+  uint64_t oldRawSize = 0;
+  if (replace) {
+    sectionRva = current->virtualAddress;
+    fileOffset = current->rawSize ? current->rawPointer : alignUp(pe.rawEnd, pe.fileAlignment);
+    header = current->headerOffset;
+    oldRawSize = current->rawSize;
+  } else {
+    uint64_t end = 0;
+    for (const Section& s : pe.sections) end = std::max(end, s.mappedEnd());
+    sectionRva = alignUp(end, pe.sectionAlignment);
+    fileOffset = alignUp(pe.rawEnd, pe.fileAlignment);
+    header = pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize;
+    uint64_t firstData = pe.sizeOfHeaders;
+    for (const Section& s : pe.sections)
+      if (s.rawSize) firstData = std::min<uint64_t>(firstData, s.rawPointer);
+    if (pe.sections.size() >= kMaxSections || header + kSectionHeaderSize > firstData ||
+        header + kSectionHeaderSize > image.size())
+      return fail(error, "unsupported PE image: its headers have no room for one more section header");
+    for (size_t i = header; i < header + kSectionHeaderSize; ++i)
+      if (image[i])
+        return fail(error, "unsupported PE image: the room after its section table at " + hex(header) + " is in use");
+  }
+
+  SectionPlan plan;
+  if (!planSection(sorted, uint32_t(std::min<uint64_t>(sectionRva, 0xffffffffu)), plan, error)) return false;
+  const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
+  const uint64_t movedRawSize = moved ? alignUp(moved->rawSize, pe.fileAlignment) : 0;
+  if (fileOffset + rawSize + movedRawSize > 0xffffffffu)
+    return fail(error, "the image with its resources would be larger than 4 GB");
+
+  // Each byte placed once: the image up to the section and the section's
+  // tables in head, then every resource's bytes where they are, behind runs
+  // of zeros for the alignment padding.
+  const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
+  const size_t tablesEnd = size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size());
+  const uint64_t total = fileOffset + rawSize + movedRawSize;
+  std::vector<uint8_t>& head = out.head;
+  head.reserve(tablesEnd);
+  head.assign(image.begin(), image.begin() + kept);
+  head.resize(tablesEnd, 0);
+  writeSectionTables(sorted, plan, uint32_t(sectionRva), head, size_t(fileOffset));
+  out.pieces.push_back(FilePiece{head.data(), head.size()});
+  uint64_t at = tablesEnd;
+  const auto zerosUpTo = [&](uint64_t to) {
+    if (to > at) out.pieces.push_back(FilePiece{nullptr, size_t(to - at)});
+    at = std::max(at, to);
+  };
+  const auto bytes = [&](const uint8_t* data, size_t size) {
+    if (size) out.pieces.push_back(FilePiece{data, size});
+    at += size;
+  };
+  // The checksum of each resource is taken while its bytes are in the cache.
+  uint64_t sum = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    zerosUpTo(fileOffset + plan.dataAt[i]);
+    bytes(sorted[i].data, sorted[i].size);
+    sum += wordSum(sorted[i].data, sorted[i].size);
+  }
+  zerosUpTo(fileOffset + rawSize);
+  uint64_t imageEnd = sectionRva + plan.size;
+  if (moved) {
+    const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
+    const uint64_t movedAt = at;
+    bytes(image.data() + moved->rawPointer, moved->rawSize);
+    sum += wordSum(image.data() + moved->rawPointer, moved->rawSize);
+    zerosUpTo(total);
+    put32(head, moved->headerOffset + 12, uint32_t(movedRva));
+    put32(head, moved->headerOffset + 20, uint32_t(movedAt));
+    put32(head, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
+    imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
+  }
+  out.size = total;
+
+  if (!replace) {
+    static const char kName[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
+    // Tools that look the resources up by section name must find the new ones.
+    static const char kOldName[8] = {'.', 'o', 'l', 'd', 'r', 's', 'r', 'c'};
+    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, head.begin() + current->headerOffset);
+    std::copy(kName, kName + 8, head.begin() + header);
+    put32(head, header + 36, kInitializedDataReadable);
+    put16(head, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
+  }
+  put32(head, header + 8, uint32_t(plan.size));
+  put32(head, header + 12, uint32_t(sectionRva));
+  put32(head, header + 16, uint32_t(rawSize));
+  put32(head, header + 20, uint32_t(fileOffset));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(plan.size));
+
+  for (const Section& s : pe.sections)
+    if (!(replace && &s == current) && &s != moved) imageEnd = std::max(imageEnd, s.mappedEnd());
+  if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
+    out = PeImagePieces{};
+    return fail(error, "the image with its resources would span more than 4 GB of memory");
+  }
+  put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
+  const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
+  put32(head, sizeOfInitializedDataOffset(pe),
+        uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > oldRawSize ? initialized - oldRawSize : 0) + rawSize)));
+  // Last, the part the headers are in.
+  put32(head, checkSumOffset(pe), 0);
+  sum += wordSum(head.data(), head.size());
+  put32(head, checkSumOffset(pe), foldCheckSum(sum, size_t(total)));
+  return true;
+}

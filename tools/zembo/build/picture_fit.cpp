@@ -1,0 +1,205 @@
+// Fitting pictures at build time: stb_image decodes, stb_image_resize scales,
+// stb_image_write writes JPEG; the BMP is written here.
+#include "build/picture_fit.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/fit_size.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wtype-limits"
+#endif
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STBIR_DEFAULT_FILTER_DOWNSAMPLE STBIR_FILTER_MITCHELL
+#include <stb/stb_image_resize.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+void put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+void bmpHeaders(std::vector<uint8_t>& b, int width, int height, int bits, uint32_t paletteSize, uint32_t imageSize) {
+  const uint32_t offset = 54 + paletteSize * 4;
+  b.push_back('B');
+  b.push_back('M');
+  put32(b, offset + imageSize);
+  put32(b, 0);
+  put32(b, offset);
+  put32(b, 40);
+  put32(b, static_cast<uint32_t>(width));
+  put32(b, static_cast<uint32_t>(height));  // bottom row first
+  put16(b, 1);
+  put16(b, static_cast<uint32_t>(bits));
+  put32(b, 0);  // BI_RGB
+  put32(b, imageSize);
+  put32(b, 2835);  // 72 dpi
+  put32(b, 2835);
+  put32(b, paletteSize);
+  put32(b, 0);
+}
+
+// RGBA pixels as RGB, transparent parts laid over the background, as the
+// player's board shows them.
+std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uint8_t background[3]) {
+  std::vector<uint8_t> rgb(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned alpha = rgba[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) {
+      rgb[i * 3 + c] = static_cast<uint8_t>((rgba[i * 4 + c] * alpha + background[c] * (255 - alpha) + 127) / 255);
+    }
+  }
+  return rgb;
+}
+
+}  // namespace
+
+void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) {
+  const FitSize fit = fitSize(width, height, kShownPictureBox, kShownPictureBox);
+  shownWidth = fit.width;
+  shownHeight = fit.height;
+}
+
+std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool allowPalette) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::map<uint32_t, uint8_t> palette;
+  for (size_t i = 0; allowPalette && i < count && palette.size() <= 256; ++i) {
+    const uint8_t* p = rgb + i * 3;
+    palette.emplace(static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2], 0);
+  }
+  std::vector<uint8_t> b;
+  if (allowPalette && palette.size() <= 256) {
+    uint8_t index = 0;
+    for (auto& entry : palette) entry.second = index++;
+    const uint32_t rowSize = (static_cast<uint32_t>(width) + 3) & ~3u;
+    bmpHeaders(b, width, height, 8, static_cast<uint32_t>(palette.size()), rowSize * static_cast<uint32_t>(height));
+    for (const auto& entry : palette) {
+      b.push_back(static_cast<uint8_t>(entry.first));        // blue
+      b.push_back(static_cast<uint8_t>(entry.first >> 8));   // green
+      b.push_back(static_cast<uint8_t>(entry.first >> 16));  // red
+      b.push_back(0);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+      const uint8_t* row = rgb + static_cast<size_t>(y) * width * 3;
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = row + x * 3;
+        b.push_back(palette[static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]]);
+      }
+      for (uint32_t pad = static_cast<uint32_t>(width); pad < rowSize; ++pad) b.push_back(0);
+    }
+    return b;
+  }
+  const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  bmpHeaders(b, width, height, 24, 0, rowSize * static_cast<uint32_t>(height));
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* row = rgb + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = row + x * 3;
+      b.push_back(p[2]);
+      b.push_back(p[1]);
+      b.push_back(p[0]);
+    }
+    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowSize; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
+                std::vector<uint8_t>& out, PictureFit& fit, std::string& error) {
+  fit = PictureFit{};
+  int w = 0, h = 0, channels = 0;
+  const int length = static_cast<int>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+    // What stb_image cannot read, Windows' own decoder may still show: kept
+    // as it is (check says whether it decodes); a PNG has to be converted.
+    if (type != MediaType::Png) return true;
+    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  fit.fromWidth = fit.toWidth = w;
+  fit.fromHeight = fit.toHeight = h;
+  int shownWidth = 0, shownHeight = 0;
+  shownPictureSize(w, h, shownWidth, shownHeight);
+  // Smaller pictures are scaled up by the player; a strip that fits to
+  // nothing shows nothing either way.
+  const bool larger = (w > kShownPictureBox || h > kShownPictureBox) && shownWidth > 0 && shownHeight > 0;
+  // A PNG is always turned into a BMP, since the player reads no PNG.
+  if (!larger && type != MediaType::Png) return true;
+
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  if (!pixels && type != MediaType::Png) return true;
+  if (!pixels) {
+    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
+  stbi_image_free(pixels);
+  if (!larger) {
+    out = bmpOfPixels(rgb.data(), w, h);
+    return true;
+  }
+  std::vector<uint8_t> scaled(static_cast<size_t>(shownWidth) * shownHeight * 3);
+  if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
+                               STBIR_ALPHA_CHANNEL_NONE, 0)) {
+    error = "a picture that cannot be scaled";
+    return false;
+  }
+  out.clear();
+  if (type == MediaType::Jpeg) {
+    const auto append = [](void* context, void* data, int size) {
+      auto* target = static_cast<std::vector<uint8_t>*>(context);
+      const auto* from = static_cast<const uint8_t*>(data);
+      target->insert(target->end(), from, from + size);
+    };
+    if (!stbi_write_jpg_to_func(append, &out, shownWidth, shownHeight, 3, scaled.data(), kJpegQuality)) {
+      error = "a picture whose fitted JPEG cannot be written";
+      return false;
+    }
+  } else {
+    out = bmpOfPixels(scaled.data(), shownWidth, shownHeight);
+  }
+  fit.fitted = true;
+  fit.toWidth = shownWidth;
+  fit.toHeight = shownHeight;
+  return true;
+}
+
+bool pngToBmp(const std::vector<uint8_t>& png, const uint8_t background[3], std::vector<uint8_t>& bmp,
+              std::string& error) {
+  std::string warning;
+  if (!checkPicture(png, MediaType::Png, PictureDepth::Structure, error, warning)) return false;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    error = std::string("a damaged PNG (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
+  stbi_image_free(pixels);
+  bmp = bmpOfPixels(rgb.data(), w, h, false);
+  return true;
+}

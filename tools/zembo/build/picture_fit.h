@@ -1,0 +1,36 @@
+// Pictures larger than the player's 260 x 260 box, fitted at build into the
+// exact size the player would show them at, so that the exe carries no
+// pixels nobody sees and the board's layout does not move.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "build/media.h"
+
+constexpr int kShownPictureBox = 260;
+
+struct PictureFit {
+  bool fitted = false;
+  int fromWidth = 0, fromHeight = 0;
+  int toWidth = 0, toHeight = 0;
+};
+
+// The size the player shows a picture of this size at.
+void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight);
+// Fits bytes (JPEG, GIF, BMP or PNG) when they are larger than the box: a
+// JPEG stays a JPEG (quality 90), the others become a BMP (8-bit when 256
+// colours suffice, else 24-bit), transparent parts laid over the quiz's
+// background. Pictures that fit already are left alone (fit.fitted false),
+// so fitting a fitted picture changes nothing. False with a reason when the
+// picture cannot be decoded.
+bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
+                std::vector<uint8_t>& out, PictureFit& fit, std::string& error);
+// A BMP of RGB pixels, top row first: 8-bit with a palette when at most 256
+// colours occur and palette allows it, else 24-bit.
+std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool palette = true);
+// A 24-bit BMP of a PNG as given (for --keep-pictures), transparent parts laid
+// over the given colour.
+bool pngToBmp(const std::vector<uint8_t>& png, const uint8_t background[3], std::vector<uint8_t>& bmp,
+              std::string& error);

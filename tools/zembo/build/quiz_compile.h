@@ -1,0 +1,69 @@
+// From a quiz source to the resources the player reads: every text checked
+// and converted to Windows-1252, the media files checked (PNG turned into
+// BMP), and the two PATCH blocks encoded. A source that compiles without a
+// problem loads in the player without any message.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build/media.h"
+#include "text/problems.h"
+#include "build/quiz_source.h"
+
+constexpr int kQuestionPictureBase = 400;   // question i's picture or clip: 400 + i
+constexpr int kRevealPictureBase = 10401;   // question i's reveal picture: 10401 + (i - 1)
+constexpr int kMaxQuestions = 255;          // one byte in the definition
+constexpr int kMaxClipQuestions = 96;       // the player's play buttons stop at 96
+constexpr int kMaxRewardCodes = 100;
+
+// What fitting the pictures did, for the build's report.
+struct FittingReport {
+  size_t pictures = 0;
+  uint64_t bytesBefore = 0, bytesAfter = 0;
+};
+
+struct QuizImage {
+  int id;
+  // Shared by every image of one media file, which is read once and written
+  // from here into the exe file.
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+
+struct CompiledQuiz {
+  std::string definition;   // decoded PATCH 104
+  std::string rewardCodes;  // decoded PATCH 105
+  std::string extensions;   // decoded PATCH 106; empty: the quiz has no extension and no PATCH 106
+  std::vector<uint8_t> definitionBlock;  // stored PATCH 104
+  std::vector<uint8_t> codesBlock;       // stored PATCH 105
+  std::vector<uint8_t> extensionsBlock;  // stored PATCH 106, empty when there is none
+  std::vector<QuizImage> images;         // IMG resources, ascending id
+  std::vector<QuizImage> webClips;       // a video quiz's MP4 or WebM clips for the web page, by clip id
+  // quiz.toml and every media file read, so that build can refuse to write
+  // over one of them (a symlink in the folder may lead out of it).
+  std::vector<std::filesystem::path> inputs;
+  // What the player would show badly or pupils would hardly type; a build goes on.
+  std::vector<Problem> warnings;
+  FittingReport fitting;
+};
+
+struct CompileOptions {
+  bool keepPictures = false;  // store pictures as given (PNG still becomes BMP)
+  PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
+};
+
+// Called after each media file with (done, total).
+using MediaProgress = std::function<void(size_t, size_t)>;
+
+// Every fault goes to problems; compiled is complete only when none was found.
+// Pictures are checked as deep as depth says.
+void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+                 const MediaProgress& progress = {}, const CompileOptions& options = {});
+
+// The names of kinds and reveal modes in quiz.toml, by value.
+const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range
+const char* revealModeName(int mode);    // "none", "picture", "text", "text+picture"; null when out of range

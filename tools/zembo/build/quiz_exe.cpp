@@ -1,0 +1,274 @@
+// Quiz resources in and out of a player exe.
+#include "build/quiz_exe.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "text/cp1252.h"
+#include "build/media.h"
+#include "build/pe_resources.h"
+#include "core/lzw.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions_write.h"
+#include "core/quiz_record.h"
+
+namespace {
+
+const char* kPatchType = "PATCH";
+const char* kImageType = "IMG";
+constexpr int kDefinitionId = 104;
+constexpr int kCodesId = 105;
+
+std::string resourceName(int id) { return "#" + std::to_string(id); }
+
+// The number of a "#n" name, or -1.
+int resourceNumber(const std::string& name) {
+  if (name.size() < 2 || name.size() > 6 || name[0] != '#') return -1;
+  int n = 0;
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std::string& error) {
+  if (r.data.empty()) {
+    error = std::string(what) + " (PATCH " + r.name.substr(1) + ") is empty";
+    return false;
+  }
+  uint8_t* output = nullptr;
+  int32_t reported = 0;
+  const LzwResult result = lzwDecode(r.data.data(), static_cast<int32_t>(r.data.size()), &output, &reported);
+  if (result == LzwResult::Ok && output && reported >= 2) plain.assign(reinterpret_cast<char*>(output), reported - 2);
+  lzwFree(output);
+  if (result != LzwResult::Ok) {
+    error = std::string(what) + " (PATCH " + r.name.substr(1) + ") does not decode: " + lzwResultName(result);
+    return false;
+  }
+  return true;
+}
+
+struct QuizDeleter {
+  void operator()(Quiz* quiz) const {
+    freeQuizItems(*quiz);
+    delete quiz;
+  }
+};
+
+SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(bytes1252), 1}; }
+
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+const char* kStubMend = "; give the player of the Windows build (build/windows/bin/zembo-player.exe) with --player, or "
+                        "leave --player out";
+
+// Whether stub can be the player: a 64-bit Windows GUI program holding the
+// dialog templates the player opens. readPeResources has already checked
+// that its headers lie inside the file.
+bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResource>& resources, std::string& error) {
+  constexpr uint16_t kMachineAmd64 = 0x8664, kMagicPe32Plus = 0x20b, kSubsystemGui = 2, kSubsystemConsole = 3;
+  constexpr uint16_t kExecutableImage = 0x0002, kDll = 0x2000;
+  const size_t coff = size_t(le16(stub, 0x3c)) + (size_t(le16(stub, 0x3e)) << 16) + 4;
+  const size_t optional = coff + 20;
+  const uint16_t machine = le16(stub, coff), characteristics = le16(stub, coff + 18);
+  const uint16_t magic = le16(stub, optional), subsystem = le16(stub, optional + 68);
+  std::string what;
+  if (magic != kMagicPe32Plus) {
+    what = "a 32-bit program; the player is a 64-bit one";
+  } else if (machine != kMachineAmd64) {
+    what = "a program for another processor than x86-64";
+  } else if (characteristics & kDll) {
+    what = "a DLL, not a program";
+  } else if (!(characteristics & kExecutableImage)) {
+    what = "not a runnable image (its linker marked it unfinished)";
+  } else if (subsystem != kSubsystemGui) {
+    what = subsystem == kSubsystemConsole ? "a console program, not a Windows GUI program"
+                                          : "not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")";
+  } else {
+    for (const char* dialog : {"#1001", "#1002"}) {
+      bool found = false;
+      for (const PeResource& r : resources) found = found || (r.type == "#5" && r.name == dialog);
+      if (!found) {
+        what = std::string("not the Zembo player: it holds no dialog template ") + (dialog + 1) +
+               " (another program, or a player stripped of its resources)";
+        break;
+      }
+    }
+  }
+  if (what.empty()) return true;
+  error = "the player stub is " + what + kStubMend;
+  return false;
+}
+
+}  // namespace
+
+bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
+  std::vector<PeResource>& resources = exe.stubResources;
+  if (!readPeResources(stub, resources, error)) {
+    error = "the player stub is not a usable exe: " + error;
+    return false;
+  }
+  if (!checkPlayerStub(stub, resources, error)) return false;
+  const uint16_t language = resources.empty() ? 0 : resources.front().language;
+  // Views of the bytes: no picture is copied, the exe file is written from them.
+  std::vector<PeResourceData> out;
+  const auto add = [&](const std::string& type, const std::string& name, uint16_t lang, const std::vector<uint8_t>& b) {
+    out.push_back(PeResourceData{type, name, lang, b.data(), b.size()});
+  };
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType && r.type != kImageType) add(r.type, r.name, r.language, r.data);
+  }
+  add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
+  add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
+  if (!quiz.extensionsBlock.empty()) add(kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock);
+  for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
+  if (!writePeResources(stub, out, exe.file, error)) {
+    error = "cannot write the quiz's resources into the player: " + error;
+    return false;
+  }
+  return true;
+}
+
+bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std::vector<MediaOut>& media,
+                        std::vector<std::string>& notes, std::string& error) {
+  std::vector<PeResource> resources;
+  if (!readPeResources(exe, resources, error)) {
+    error = "not a quiz exe: " + error;
+    return false;
+  }
+  const PeResource* definition = nullptr;
+  const PeResource* codes = nullptr;
+  const PeResource* extensionBlock = nullptr;
+  std::map<int, const PeResource*> images;
+  for (const PeResource& r : resources) {
+    const int id = resourceNumber(r.name);
+    if (r.type == kPatchType && id == kDefinitionId && !definition) definition = &r;
+    else if (r.type == kPatchType && id == kCodesId && !codes) codes = &r;
+    else if (r.type == kPatchType && id == kExtensionsResource && !extensionBlock) extensionBlock = &r;
+    else if (r.type == kImageType && id >= 0 && !images.count(id)) images[id] = &r;
+    else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
+  }
+  if (!definition) {
+    error = "carries no quiz (no PATCH 104): a bare player, or not a quiz exe";
+    return false;
+  }
+  std::string plain;
+  if (!decodeBlock(*definition, "the quiz definition", plain, error)) return false;
+  std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz{});
+  setQuizDefaults(*quiz);
+  if (!parseQuizDefinition(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), *quiz)) {
+    error = "the quiz definition (PATCH 104) is damaged: it ends before all its texts";
+    return false;
+  }
+  const int kind = static_cast<int>(quiz->kind);
+  const int reveal = static_cast<int>(quiz->revealMode);
+  if (!kindName(kind)) {
+    error = "the quiz definition (PATCH 104) has an unknown kind " + std::to_string(kind + 1);
+    return false;
+  }
+  if (!revealModeName(reveal)) {
+    error = "the quiz definition (PATCH 104) has an unknown reveal mode " + std::to_string(reveal);
+    return false;
+  }
+  if (quiz->answersPerQuestion != 1 && quiz->answersPerQuestion != 2) {
+    error = "the quiz definition (PATCH 104) has " + std::to_string(quiz->answersPerQuestion) +
+            " answers per question; a quiz has 1 or 2";
+    return false;
+  }
+  if (!codes) {
+    error = "the reward-code table (PATCH 105) is missing";
+    return false;
+  }
+  std::string codeText;
+  if (!decodeBlock(*codes, "the reward-code table", codeText, error)) return false;
+  parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *quiz);
+  // Like the player: a damaged extension block is left out, the quiz stays.
+  QuizExtensions extensions;
+  if (extensionBlock) {
+    std::string plainExtensions, why;
+    if (!decodeBlock(*extensionBlock, "the extension block", plainExtensions, why)) {
+      notes.push_back("left out " + why);
+    } else if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plainExtensions.data()), plainExtensions.size(),
+                                    extensions)) {
+      notes.push_back("left out the extension block (PATCH 106): its framing is damaged");
+    }
+  }
+
+  source = QuizSource{};
+  source.title = given(quiz->title);
+  source.author = given(quiz->author);
+  source.explanation = given(quiz->explanation);
+  source.column1 = given(quiz->columnLabel1);
+  source.column2 = given(quiz->columnLabel2);
+  source.kind = SourceText{kindName(kind), 1};
+  source.reveal = SourceText{revealModeName(reveal), 1};
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", quiz->backgroundRed, quiz->backgroundGreen,
+                quiz->backgroundBlue);
+  source.background = SourceText{colour, 1};
+  if (extensions.ignoreAccents) source.accents = SourceText{"ignore", 1};
+  if (!extensions.link.empty()) source.link = given(extensions.link);
+  if (!extensions.linkText.empty()) source.linkText = given(extensions.linkText);
+
+  const bool revealText = reveal == 2 || reveal == 3;
+  const bool revealPicture = reveal == 1 || reveal == 3;
+  const QuizKind quizKind = quiz->kind;
+  const auto takeImage = [&](int id, const std::string& stem, SourceText& field) {
+    auto found = images.find(id);
+    if (found == images.end()) return;
+    const MediaFacts facts = identifyMedia(found->second->data);
+    media.push_back(MediaOut{stem + "." + facts.extension, found->second->data});
+    field = SourceText{media.back().name, 1};
+    images.erase(found);
+  };
+  for (int i = 0; i < quiz->questionCount; ++i) {
+    const QuizItem* item = quizItemAt(*quiz, i);
+    if (!item) break;
+    SourceQuestion q;
+    q.line = 1;
+    q.answers.push_back(given(item->answer1));
+    if (quiz->answersPerQuestion == 2) q.answers.push_back(given(item->answer2));
+    q.answersLine = 1;
+    const int perQuestion = quiz->answersPerQuestion;
+    bool anyVariant = false;
+    for (int a = 0; a < perQuestion; ++a) {
+      q.accept.emplace_back();
+      if (const auto* forms = boxVariants(&extensions, int64_t{i} * perQuestion + a)) {
+        for (const std::string& form : *forms) q.accept.back().push_back(given(form));
+        anyVariant = true;
+      }
+    }
+    if (!anyVariant) q.accept.clear();
+    q.acceptNested = perQuestion == 2;
+    if (item->questionText[0]) q.text = given(item->questionText);
+    if (revealText && item->explanation[0]) q.explanation = given(item->explanation);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", i + 1);
+    if (quizKind == QuizKind::Pictures) takeImage(kQuestionPictureBase + i + 1, std::string("question-") + number, q.picture);
+    if (quizKind == QuizKind::Audio || quizKind == QuizKind::Video)
+      takeImage(kQuestionPictureBase + i + 1, std::string("clip-") + number, q.clip);
+    if (revealPicture) takeImage(kRevealPictureBase + i, std::string("reveal-") + number, q.revealPicture);
+    source.questions.push_back(std::move(q));
+  }
+  for (const auto& [id, r] : images) notes.push_back("left out IMG " + std::to_string(id) + ", which the quiz never shows");
+
+  int last = std::min(quiz->questionCount, kRewardCodeSlots);
+  while (last > 0 && quiz->rewardCodes[last - 1][0] == '\0') --last;
+  for (int c = 0; c < last; ++c) source.codes.push_back(given(quiz->rewardCodes[c]));
+  source.codesLine = 1;
+  return true;
+}
+
+std::string quizExeExtensions(const std::vector<uint8_t>& exe) {
+  std::vector<PeResource> resources;
+  std::string error, plain;
+  if (!readPeResources(exe, resources, error)) return plain;
+  for (const PeResource& r : resources) {
+    if (r.type != kPatchType || resourceNumber(r.name) != kExtensionsResource) continue;
+    if (!decodeBlock(r, "the extension block", plain, error)) plain.clear();
+    break;
+  }
+  return plain;
+}

@@ -1,0 +1,51 @@
+// A quiz source as a maker writes it: a folder holding quiz.toml beside the
+// media files. Texts here are still UTF-8 and unchecked; quiz_compile checks them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/problems.h"
+
+constexpr const char* kQuizFileName = "quiz.toml";
+
+struct SourceText {
+  std::string text;  // UTF-8
+  int line = 0;      // 0: not given in the file
+};
+
+struct SourceQuestion {
+  int line = 0;  // the [[question]] header
+  std::vector<SourceText> answers;
+  int answersLine = 0;
+  SourceText text;
+  SourceText explanation;
+  SourceText picture;        // file name of the question's picture (pictures kind)
+  SourceText clip;           // file name of the question's clip (audio and video kinds)
+  SourceText webClip;        // the same clip as MP4 or WebM, for the web page (video kind)
+  SourceText revealPicture;  // file name of the picture shown once solved
+  // Accepted variants, one list per answer (accept = [...] or [[...], [...]]).
+  std::vector<std::vector<SourceText>> accept;
+  int acceptLine = 0;
+  bool acceptNested = false;  // written as a list of lists
+};
+
+struct QuizSource {
+  std::filesystem::path dir;
+  SourceText title, author, explanation, column1, column2;
+  SourceText kind, reveal, background;
+  SourceText accents, link, linkText;
+  std::vector<SourceQuestion> questions;
+  std::vector<SourceText> codes;
+  int codesLine = 0;
+};
+
+// Reads dir/quiz.toml. Problems of syntax, unknown keys and wrong types go to
+// problems; false when the file could not be read or parsed at all.
+bool readQuizSource(const std::filesystem::path& dir, QuizSource& source, std::vector<Problem>& problems);
+// A TOML basic string: quotes, backslashes and control characters escaped,
+// everything else as its UTF-8.
+std::string tomlString(const std::string& utf8);
+// quiz.toml text for a source (as dump writes it); deterministic.
+std::string writeQuizToml(const QuizSource& source);

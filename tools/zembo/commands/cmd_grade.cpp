@@ -1,0 +1,276 @@
+// zembo grade: the pupils' answer sheets of a quiz exe judged as the player
+// judges them at its start: the same line reader, judge, score and reward code.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "commands/commands.h"
+#include "text/cp1252.h"
+#include "text/files.h"
+#include "core/box_rules.h"
+#include "core/score_rules.h"
+#include "core/verdict.h"
+#include "core/quiz_extensions.h"
+#include "core/quiz_record.h"
+#include "build/quiz_exe.h"
+#include "text/text_table.h"
+#include "core/sheet_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(const std::string& line) {
+  std::fprintf(stderr, "zembo: %s\n", line.c_str());
+  return kExitFailure;
+}
+
+constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
+// A sheet holds at most 255 x 2 lines of 259 bytes; anything far larger is not one.
+constexpr uintmax_t kSheetLimit = 16u << 20;
+
+struct QuizDeleter {
+  void operator()(Quiz* quiz) const {
+    freeQuizItems(*quiz);
+    freeQuizExtensions(*quiz);
+    delete quiz;
+  }
+};
+using QuizPointer = std::unique_ptr<Quiz, QuizDeleter>;
+
+bool toQuizText(const SourceText& text, char (&out)[kTextSize], std::string& error) {
+  std::string bytes;
+  size_t bad = 0;
+  if (!utf8ToCp1252(text.text, bytes, bad)) {
+    error = "a text of the quiz holds " + describeCharacterAt(text.text, bad);
+    return false;
+  }
+  copyText(out, bytes.c_str());
+  return true;
+}
+
+// The quiz record the player would load from the exe: answers and codes.
+QuizPointer loadQuiz(const std::string& exePath, std::string& error) {
+  std::vector<uint8_t> exe;
+  if (!readFile(pathFromUtf8(exePath), exe, error, kExeLimit)) return nullptr;
+  QuizSource source;
+  std::vector<MediaOut> media;
+  std::vector<std::string> notes;
+  if (!disassembleQuizExe(exe, source, media, notes, error)) {
+    error = exePath + ": " + error;
+    return nullptr;
+  }
+  QuizPointer quiz(new Quiz{});
+  setQuizDefaults(*quiz);
+  quiz->questionCount = static_cast<int32_t>(source.questions.size());
+  quiz->answersPerQuestion = source.questions.empty() ? 1 : static_cast<int32_t>(source.questions[0].answers.size());
+  for (const SourceQuestion& q : source.questions) {
+    char first[kTextSize] = "", second[kTextSize] = "";
+    if (!q.answers.empty() && !toQuizText(q.answers[0], first, error)) return nullptr;
+    if (q.answers.size() > 1 && !toQuizText(q.answers[1], second, error)) return nullptr;
+    if (!addQuizItem(*quiz, first, second, "")) {
+      error = "out of memory";
+      return nullptr;
+    }
+  }
+  for (size_t c = 0; c < source.codes.size() && c < static_cast<size_t>(kRewardCodeSlots); ++c)
+    if (!toQuizText(source.codes[c], quiz->rewardCodes[c], error)) return nullptr;
+  // The variants and accents, read by the player's own parser.
+  const std::string block = quizExeExtensions(exe);
+  quiz->extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+  if (quiz->extensions && quiz->extensions->empty()) freeQuizExtensions(*quiz);
+  return quiz;
+}
+
+// A sheet's lines in the answer boxes, as the player's board holds them at its start.
+class SheetBoard final : public BoardView {
+ public:
+  explicit SheetBoard(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool boxText(int boxId, char (&text)[kTextSize]) const override {
+    const int64_t k = int64_t{boxId} - kFirstBoxId;
+    text[0] = '\0';
+    if (k < 0 || k >= static_cast<int64_t>(lines_.size())) return false;
+    copyText(text, lines_[static_cast<size_t>(k)].c_str());
+    return true;
+  }
+  bool verdictIsBravo(int) const override { return false; }  // judging a box never asks
+
+ private:
+  const std::vector<std::string>& lines_;
+};
+
+struct GradedSheet {
+  std::string name;
+  std::vector<const char*> verdicts;  // one per answer box, Windows-1252 verdict words
+  std::vector<bool> solved;           // one per question
+  int score = 0;
+};
+
+// Judges one sheet's lines; says on stderr when its line count does not fit the quiz.
+bool gradeSheet(const Quiz& quiz, const std::string& path, GradedSheet& sheet) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!readFile(pathFromUtf8(path), bytes, error, kSheetLimit)) return fail(error), false;
+  const int perQuestion = boxesPerQuestion(quiz);
+  const int64_t boxes = answerBoxCount(quiz);
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  uint32_t position = 0;
+  int64_t lines = 0;
+  std::vector<std::string> boxTexts;
+  for (int64_t k = 0; k < boxes || position < size; ++k) {
+    if (position < size) ++lines;
+    char line[kTextSize];
+    readSheetLine(bytes.data(), size, &position, line);
+    if (k < boxes) boxTexts.push_back(line);
+  }
+  // Each box judged by the player's rules: its answer, its variants, the quiz's accents.
+  const SheetBoard board(boxTexts);
+  for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
+  if (lines != boxes) {
+    std::fprintf(stderr, "zembo: %s: %lld line%s for the quiz's %lld answer box%s; graded on %s\n", path.c_str(),
+                 static_cast<long long>(lines), lines == 1 ? "" : "s", static_cast<long long>(boxes),
+                 boxes == 1 ? "" : "es",
+                 lines < boxes ? "the lines it has, the missing answers as empty" : "its first lines, the rest left out");
+  }
+  for (int q = 1; q <= quiz.questionCount; ++q) {
+    const bool solved = questionSolved(quiz, q, [&](int question, int answer) {
+      return std::string(sheet.verdicts[(question - 1) * perQuestion + (answer - 1)]) == verdict::kBravo;
+    });
+    sheet.solved.push_back(solved);
+    sheet.score += solved;
+  }
+  return true;
+}
+
+std::string percent(int part, int whole, const char* sign) {
+  if (whole == 0) return "";
+  return std::to_string((200 * part + whole) / (2 * whole)) + sign;
+}
+
+// The header, a row per sheet, and the share of sheets that solved each question.
+std::vector<TextRow> gradeTable(const Quiz& quiz, const std::vector<GradedSheet>& sheets, const char* percentSign) {
+  const int perQuestion = boxesPerQuestion(quiz);
+  std::vector<TextRow> rows;
+  TextRow header{"sheet", "score", "code"};
+  for (int q = 1; q <= quiz.questionCount; ++q) {
+    for (int j = 1; j <= perQuestion; ++j)
+      header.push_back("Q" + std::to_string(q) + (perQuestion == 2 ? "." + std::to_string(j) : std::string()));
+  }
+  rows.push_back(header);
+  std::vector<int> solvedBy(static_cast<size_t>(quiz.questionCount), 0);
+  for (const GradedSheet& sheet : sheets) {
+    char score[32];
+    formatScoreText(quiz, sheet.score, score);
+    // The player's six blanks of "no code" are an empty cell here.
+    std::string code = cp1252ToUtf8(rewardCodeFor(quiz, sheet.score));
+    if (code.find_first_not_of(' ') == std::string::npos) code.clear();
+    TextRow row{sheet.name, score, code};
+    for (const char* word : sheet.verdicts) row.push_back(cp1252ToUtf8(word));
+    for (size_t q = 0; q < sheet.solved.size(); ++q) solvedBy[q] += sheet.solved[q];
+    rows.push_back(row);
+  }
+  TextRow shares{"solved by", "", ""};
+  for (int q = 0; q < quiz.questionCount; ++q) {
+    shares.push_back(percent(solvedBy[q], static_cast<int>(sheets.size()), percentSign));
+    if (perQuestion == 2) shares.push_back("");
+  }
+  rows.push_back(shares);
+  return rows;
+}
+
+// Each sheet by its file name; by the path it was given when two share a name.
+void nameSheets(std::vector<GradedSheet>& sheets, const std::vector<std::string>& paths) {
+  std::map<std::string, int> uses;
+  for (const GradedSheet& sheet : sheets) ++uses[sheet.name];
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (uses[sheets[i].name] > 1) sheets[i].name = paths[i];
+}
+
+// Whether name matches a pattern of * and ?, letters compared without case
+// (Windows' file names are, and a teacher types "*.TXT" as well as "*.txt").
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Windows' shells hand a program "eleves\*.txt" as it is: a sheet argument
+// that names no file and holds * or ? in its last part stands for the files
+// of that folder it matches, in name order.
+std::vector<std::string> expandSheetArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> out;
+  for (const std::string& argument : arguments) {
+    const fs::path path = pathFromUtf8(argument);
+    const std::string pattern = pathToUtf8(path.filename());
+    std::error_code ec;
+    if (fs::exists(path, ec) || pattern.find_first_of("*?") == std::string::npos) {
+      out.push_back(argument);
+      continue;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_regular_file(ec) && wildcardMatch(pattern, pathToUtf8(it->path().filename())))
+        matches.push_back(pathToUtf8(path.has_parent_path() ? folder / it->path().filename() : it->path().filename()));
+    }
+    std::sort(matches.begin(), matches.end());
+    if (matches.empty()) matches.push_back(argument);  // reported as no such file
+    out.insert(out.end(), matches.begin(), matches.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+int runGrade(const std::string& exePath, const std::vector<std::string>& sheetArguments, const std::string& csv) {
+  const std::vector<std::string> sheetPaths = expandSheetArguments(sheetArguments);
+  std::string error;
+  const QuizPointer quiz = loadQuiz(exePath, error);
+  if (!quiz) return fail(error);
+  std::error_code ec;
+  if (!csv.empty()) {
+    for (const std::string& input : sheetPaths) {
+      if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(input), ec))
+        return fail(csv + ": that is a sheet to grade; write the table elsewhere");
+    }
+    if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(exePath), ec)) return fail(csv + ": that is the quiz exe");
+  }
+  int status = 0;
+  std::vector<GradedSheet> sheets;
+  std::vector<std::string> graded;
+  for (const std::string& path : sheetPaths) {
+    GradedSheet sheet;
+    sheet.name = pathToUtf8(pathFromUtf8(path).filename());
+    if (!gradeSheet(*quiz, path, sheet)) {
+      status = kExitFailure;
+      continue;
+    }
+    sheets.push_back(std::move(sheet));
+    graded.push_back(path);
+  }
+  nameSheets(sheets, graded);
+  if (csv.empty()) {
+    std::fputs(alignedTable(gradeTable(*quiz, sheets, " %")).c_str(), stdout);
+    return status;
+  }
+  const std::string table = spreadsheetCsv(gradeTable(*quiz, sheets, "%"));
+  if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error)) return fail(error);
+  std::printf("%s: %zu sheet%s graded\n", csv.c_str(), sheets.size(), sheets.size() == 1 ? "" : "s");
+  return status;
+}

@@ -1,0 +1,166 @@
+// Whole-file reads and all-or-nothing writes through a temporary and a rename.
+#include "text/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "text/tool_platform.h"
+
+namespace fs = std::filesystem;
+
+fs::path pathFromUtf8(const std::string& utf8) { return fs::u8path(utf8); }
+
+std::string pathToUtf8(const fs::path& path) { return path.u8string(); }
+
+bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error, uintmax_t maxBytes) {
+  // One stat for the kind of file; the size comes from the open file.
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    error = pathToUtf8(path) + ": no such file";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = pathToUtf8(path) + ": not a regular file";
+    return false;
+  }
+  const auto unreadable = [&] { return pathToUtf8(path) + ": cannot be read (or changed while being read)"; };
+  // Unbuffered: the bytes go straight into `bytes`, and no buffer is made per file.
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = unreadable();
+    return false;
+  }
+  const std::streamoff end = in.tellg();
+  if (end < 0) {
+    error = pathToUtf8(path) + ": cannot read its size";
+    return false;
+  }
+  const uintmax_t size = static_cast<uintmax_t>(end);
+  if (size > maxBytes) {
+    error = pathToUtf8(path) + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+            " a quiz can carry";
+    return false;
+  }
+  bytes.assign(static_cast<size_t>(size), 0);
+  if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
+      in.peek() != std::char_traits<char>::eof()) {
+    error = unreadable();
+    return false;
+  }
+  return true;
+}
+
+fs::path temporarySibling(const fs::path& path) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string name = "." + path.filename().string() + ".tmp" + std::to_string(stamp % 1000000007) + "-" +
+                           std::to_string(counter++);
+  return path.parent_path() / name;
+}
+
+bool isWindowsDeviceName(const std::string& path) {
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::string start = lower(path.substr(0, 4));
+  for (char& c : start) c = c == '/' ? '\\' : c;
+  if (start == "\\\\.\\") return true;
+  if (start == "\\\\?\\" && !(path.size() > 5 && std::isalpha(static_cast<unsigned char>(path[4])) && path[5] == ':'))
+    return true;
+  // The last component, up to its first dot or colon and without trailing
+  // blanks: "nul", "NUL.txt", "con:" and "aux " are all devices.
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = lower(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') name.erase(0, 2);
+  name = name.substr(0, name.find_first_of(".:"));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+    if (name == device) return true;
+  }
+  return name.size() == 4 && (name.compare(0, 3, "com") == 0 || name.compare(0, 3, "lpt") == 0) && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
+std::string outputPathProblem(const fs::path& path) {
+  const std::string shown = pathToUtf8(path);
+#ifdef _WIN32
+  if (isWindowsDeviceName(shown)) return shown + ": names a Windows device, not a file; give a file name";
+#endif
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return std::string();
+  const char* what = fs::is_symlink(status)     ? "a symbolic link"
+                     : fs::is_directory(status) ? "a folder"
+                     : fs::is_fifo(status)      ? "a FIFO (named pipe)"
+                     : fs::is_block_file(status) || fs::is_character_file(status) ? "a device"
+                     : fs::is_socket(status)    ? "a socket"
+                     : fs::is_regular_file(status) ? nullptr
+                                                 : "not a regular file";
+  if (what) {
+    return shown + ": is " + what + "; the tool replaces only regular files: give the path of a file, or remove it first";
+  }
+  const fs::path self = ownExecutablePath();
+  if (!self.empty() && fs::equivalent(path, self, ec)) {
+    return shown + ": that is the zembo tool itself; write elsewhere";
+  }
+  return std::string();
+}
+
+bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error) {
+  setStandardOutputBinary();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    error = "cannot write to standard output";
+    return false;
+  }
+  return true;
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  return writeFileAtomically(path, std::vector<FilePiece>{FilePiece{bytes.data(), bytes.size()}}, error);
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pieces, std::string& error) {
+  static const char kZeros[4096] = {};
+  error = outputPathProblem(path);
+  if (!error.empty()) return false;
+  const fs::path temporary = temporarySibling(path);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = pathToUtf8(path) + ": cannot create a file in its folder";
+      return false;
+    }
+    for (const FilePiece& piece : pieces) {
+      if (piece.data) {
+        out.write(reinterpret_cast<const char*>(piece.data), static_cast<std::streamsize>(piece.size));
+        continue;
+      }
+      for (size_t left = piece.size; left > 0;) {
+        const size_t n = std::min(left, sizeof kZeros);
+        out.write(kZeros, static_cast<std::streamsize>(n));
+        left -= n;
+      }
+    }
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      error = pathToUtf8(path) + ": writing failed (disk full?)";
+      return false;
+    }
+  }
+  if (!replaceFile(temporary, path, error)) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}

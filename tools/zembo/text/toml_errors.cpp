@@ -1,0 +1,178 @@
+// Common TOML mistakes recognised from the line the parser stopped at. The
+// parser's own words are kept only for the rare mistakes.
+#include "text/toml_errors.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string_view> splitLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start <= content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == content.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool isBareKeyChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// What of a line lies outside texts: the count of double quotes that open or
+// close a text, whether a "=" stands outside them, and where a comment starts.
+struct LineShape {
+  int quotes = 0;
+  size_t equals = std::string_view::npos;
+  bool literalOpen = false;  // a ' text left open
+};
+
+LineShape shapeOf(std::string_view line) {
+  LineShape shape;
+  bool inBasic = false, inLiteral = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inBasic) {
+      if (c == '\\') ++i;
+      else if (c == '"') inBasic = false, ++shape.quotes;
+    } else if (inLiteral) {
+      if (c == '\'') inLiteral = false;
+    } else if (c == '"') {
+      inBasic = true, ++shape.quotes;
+    } else if (c == '\'') {
+      inLiteral = true;
+    } else if (c == '#') {
+      break;
+    } else if (c == '=' && shape.equals == std::string_view::npos) {
+      shape.equals = i;
+    }
+  }
+  shape.literalOpen = inLiteral;
+  return shape;
+}
+
+std::string leadingKey(std::string_view line) {
+  size_t n = 0;
+  while (n < line.size() && isBareKeyChar(line[n])) ++n;
+  return std::string(line.substr(0, n));
+}
+
+// The line of an earlier "key =" in the same table, or 0.
+int earlierDefinition(const std::vector<std::string_view>& lines, int line, const std::string& key) {
+  for (int i = line - 2; i >= 0; --i) {
+    const std::string_view t = trim(lines[i]);
+    if (!t.empty() && t.front() == '[') return 0;
+    const LineShape shape = shapeOf(t);
+    if (shape.equals != std::string_view::npos && std::string(trim(t.substr(0, shape.equals))) == key) return i + 1;
+  }
+  return 0;
+}
+
+bool isValueStart(std::string_view v) {
+  if (v.empty()) return false;
+  const char c = v.front();
+  if (c == '"' || c == '\'' || c == '[' || c == '{' || c == '+' || c == '-' || (c >= '0' && c <= '9')) return true;
+  for (std::string_view word : {"true", "false", "inf", "nan"}) {
+    if (v.substr(0, word.size()) == word && (v.size() == word.size() || !isBareKeyChar(v[word.size()]))) return true;
+  }
+  return false;
+}
+
+TomlErrorText openList(int line, const std::string& name) {
+  return TomlErrorText{line, "a list is not closed: a \"]\" is missing on line " + std::to_string(line),
+                       "end the list with ] on the same line: " + name + " = [\"...\"]"};
+}
+
+}  // namespace
+
+TomlErrorText explainTomlError(std::string_view content, int line, std::string_view description) {
+  const std::vector<std::string_view> lines = splitLines(content);
+  TomlErrorText out;
+  out.line = line;
+  const std::string where = " on line " + std::to_string(line);
+  const std::string parser(description);
+  const std::string_view text = line >= 1 && line <= static_cast<int>(lines.size()) ? trim(lines[line - 1]) : "";
+  const LineShape shape = shapeOf(text);
+
+  if (!text.empty() && text.front() == '[' && text.substr(0, 2) != "[[" && text.find(']') == std::string_view::npos) {
+    out.what = "a table header is not closed: a \"]\" is missing" + where;
+    out.mend = "write the header as [name]";
+    return out;
+  }
+  if (text.substr(0, 2) == "[[" && text.find("]]") == std::string_view::npos) {
+    out.what = "a question header is not closed: \"]]\" is missing" + where;
+    out.mend = "write each question's header as [[question]]";
+    return out;
+  }
+  if (shape.quotes % 2 == 1 && text.find("\"\"\"") == std::string_view::npos) {
+    out.what = "a text is not closed: a `\"` is missing" + where;
+    out.mend = "end the text with a double quote on the same line (write \\\" for a quote inside a text)";
+    return out;
+  }
+  if (shape.literalOpen) {
+    out.what = "a text is not closed: a `'` is missing" + where;
+    out.mend = "end the text with the same quote it starts with, on the same line";
+    return out;
+  }
+  const bool isHeader = !text.empty() && text.front() == '[';
+  if (!text.empty() && !isHeader && text.front() != '#') {
+    const std::string key = leadingKey(text);
+    if (shape.equals == std::string_view::npos && !key.empty()) {
+      out.what = "a \"=\" is missing after '" + key + "'" + where;
+      out.mend = "write it as " + key + " = \"...\"";
+      return out;
+    }
+    if (shape.equals != std::string_view::npos) {
+      const std::string name(trim(text.substr(0, shape.equals)));
+      const int first = earlierDefinition(lines, line, name);
+      if (first > 0) {
+        out.what = "'" + name + "' is written twice" + where + " (first on line " + std::to_string(first) + ")";
+        out.mend = name == "answers" || name == "text" || name == "picture"
+                       ? "keep one; a new question starts with its own [[question]] line"
+                       : "keep one of them";
+        return out;
+      }
+      const std::string_view value = trim(text.substr(shape.equals + 1));
+      if (!value.empty() && !isValueStart(value)) {
+        out.what = "the value of '" + name + "' is not a text" + where + ": a text is written in double quotes";
+        out.mend = "write it as " + name + " = \"" + std::string(value) + "\"";
+        return out;
+      }
+      if (!value.empty() && value.front() == '[') {
+        const std::string_view first = trim(value.substr(1));
+        if (!first.empty() && first.front() != ']' && !isValueStart(first)) {
+          out.what = "the list '" + name + "' holds a word that is not in double quotes" + where;
+          out.mend = "write each text of the list in double quotes: " + name + " = [\"...\"]";
+          return out;
+        }
+        if (value.find(']') == std::string_view::npos && line > 0) return openList(line, name);
+      }
+    }
+  }
+  // A list left open is seen only on the line after it.
+  for (int i = line - 1; i >= 1; --i) {
+    const std::string_view before = trim(lines[i - 1]);
+    if (before.empty() || before.front() == '#') continue;
+    const LineShape previous = shapeOf(before);
+    if (previous.equals == std::string_view::npos) break;
+    const std::string_view value = trim(before.substr(previous.equals + 1));
+    if (!value.empty() && value.front() == '[' && value.find(']') == std::string_view::npos)
+      return openList(i, std::string(trim(before.substr(0, previous.equals))));
+    break;
+  }
+  out.what = "the TOML syntax is wrong" + where + " (" + parser + ")";
+  out.mend = "mend the TOML syntax there (docs/quiz-format.md has an example of each kind)";
+  return out;
+}
