@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(kLzwMaxInput)) return 0;
   int32_t count = static_cast<int32_t>(size);
   uint8_t* decoded = nullptr;
-  int32_t decodedLength = 0;
-  LzwResult result = lzwDecode(data, count, &decoded, &decodedLength);
-  if (decoded && (decodedLength < 2 || decodedLength - 2 > kLzwDecodeCapacity)) std::abort();
+  int32_t reported = 0;
+  LzwResult result = lzwDecode(data, count, &decoded, &reported);
+  if (decoded && decodedLength(reported) < 0) std::abort();
   if (result == LzwResult::Ok && !decoded) std::abort();
   lzwFree(decoded);
 

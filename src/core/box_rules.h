@@ -5,9 +5,6 @@
 
 #include "core/quiz_record.h"
 
-// Answer box k (from 1) has id 4000 + k, its question's boxes side by side.
-constexpr int kFirstBoxId = 4001;
-
 // What the rules read of a board, by answer box id (4001 up). A box that
 // does not exist reads false.
 class BoardView {

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 
+#include "core/quiz_contract.h"
+
 constexpr int kAudioMedia = 1;   // media type of an audio quiz's clips
 constexpr int kVideoMedia = 2;   // media type of a video quiz's clips
 constexpr int kFirstClip = 1;
-constexpr int kLastClip = 96;    // play buttons above this do nothing
+constexpr int kLastClip = kMaxClipQuestions;  // play buttons above this do nothing
 
 // Held open without sharing for as long as a run uses its folder.
 constexpr char kRunLockName[] = "run.lock";

@@ -143,6 +143,11 @@ using namespace lzw;
 
 void lzwSetAllocator(LzwAllocator allocate) { lzw::allocator = allocate; }
 
+int32_t decodedLength(int32_t reportedLength) {
+  const int32_t length = reportedLength - 2;
+  return length < 0 || length > kLzwDecodeCapacity ? -1 : length;
+}
+
 LzwResult lzwDecode(const uint8_t* input, int32_t count, uint8_t** output, int32_t* reportedLength) {
   if (!startRun(count, output, reportedLength)) return LzwResult::TooLarge;
   LzwCodec c;

@@ -33,6 +33,10 @@ LzwResult lzwDecode(const uint8_t* input, int32_t count, uint8_t** output, int32
 // partial stream is handed back the same way.
 LzwResult lzwEncode(const uint8_t* input, int32_t count, uint8_t** output, int32_t* reportedLength);
 void lzwFree(uint8_t* buffer);
+// How many decoded bytes a decoder's reportedLength stands for (it counts two
+// more than it hands back): -1 when it cannot be a decode's length, below
+// the two or past kLzwDecodeCapacity.
+int32_t decodedLength(int32_t reportedLength);
 
 // Test seam: the allocator of every codec buffer (malloc-compatible, released
 // with free); nullptr restores malloc.

@@ -10,7 +10,6 @@
 
 #include "core/quiz_record.h"
 
-constexpr int kExtensionsResource = 106;
 // 255 questions of two answers: the highest answer box an accept entry names.
 constexpr int kMaxExtensionBox = 510;
 // The separator of an answer's variants in one list ("21|vingt et un"); a

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kTextSize = 260;          // every text: at most 259 bytes + zero
+#include "core/quiz_contract.h"
+
 constexpr int kMediaFolderSize = 512;
 constexpr int kRewardCodeSlots = 100;
 

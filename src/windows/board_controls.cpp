@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kMaxQuestions = 255;  // one byte of the quiz data
 constexpr int kMaxBoxes = 2 * kMaxQuestions;
 
 struct KeptRange {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kMaxQuestions = 255;
-constexpr int kPictureBox = 260;
 
 struct WaitingPicture {
   bool revealed;  // the reveal picture first
@@ -20,7 +18,7 @@ WaitingPicture waiting[kMaxQuestions];    // by question, while its control wait
 
 int questionOf(HWND control) { return static_cast<int>(GetWindowLongPtrA(control, GWLP_ID)) - kPictureBase; }
 
-HBITMAP loadFitted(int id) { return loadResourcePicture(nullptr, id, "IMG", kPictureBox, kPictureBox); }
+HBITMAP loadFitted(int id) { return loadResourcePicture(nullptr, id, kImageType, kPictureBox, kPictureBox); }
 
 void fill(HWND control) {
   SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc));

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kRevealBox = 260;  // reveal pictures fit 260 x 260, like the question's
 
 // The stored answer replaces what was typed; the caret goes after it, so
 // that typing on adds to the answer instead of going in front of it.
@@ -32,7 +31,7 @@ void revealPicture(HWND board, int question) {
   HWND control = boardControl(board, kPictureBase + 1 + question);
   // A control not painted yet shows the reveal at its first paint.
   if (!control || revealPictureWhenPainted(control, question + 1)) return;
-  HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, "IMG", kRevealBox, kRevealBox);
+  HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, kImageType, kPictureBox, kPictureBox);
   if (!picture) return;
   // The control owns what it shows: the bitmap it gives back is ours to delete.
   HGDIOBJ old = reinterpret_cast<HGDIOBJ>(

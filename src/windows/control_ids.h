@@ -3,19 +3,16 @@
 // sheet and the media player all find controls by these numbers.
 #pragma once
 
+#include "core/quiz_contract.h"
+
 // Board (question i from 1, answer box k from 1 to N*M).
 constexpr int kNumberLabelId = 153;
 constexpr int kColumnLabelId = 156;
 constexpr int kQuestionTextId = 3000;
-constexpr int kAnswerBoxBase = 4000;        // + k
-constexpr int kVerdictLabelBase = 5000;     // + k
-constexpr int kVerdictLabelOffset = 1000;   // verdict label = box + 1000
 constexpr int kPlayButtonBase = 6000;       // + i
 constexpr int kStopButtonBase = 7000;       // + i
-constexpr int kExplanationBase = 8000;      // + i
 constexpr int kPictureBase = 9900;          // + i
 constexpr int kMediaHostId = 9900;
-constexpr int kMaxClipNumber = 96;
 
 // Header bar.
 constexpr int kLinkLabelId = 24;
@@ -34,13 +31,3 @@ constexpr int kRuleRightId = 122;
 // Main window.
 constexpr int kVersionLabelId = 8000;
 
-// Resources.
-constexpr int kBoardTemplate = 1001;
-constexpr int kHeaderTemplate = 1002;
-constexpr int kLinkCursor = 1003;
-constexpr int kPlayIcon = 1004;
-constexpr int kStopIcon = 1005;
-constexpr int kDefinitionResource = 104;
-constexpr int kRewardCodesResource = 105;
-constexpr int kQuestionPictureBase = 400;   // + i
-constexpr int kRevealPictureBase = 10401;   // + (i - 1)

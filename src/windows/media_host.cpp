@@ -177,7 +177,7 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
   extractedClip[0] = L'\0';
   if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
-  const ResourceBytes clipBytes = findResourceBytes(nullptr, "img", resourceNumber);
+  const ResourceBytes clipBytes = findResourceBytes(nullptr, kImageType, resourceNumber);
   if (!clipBytes.found) return 0;
   if (clipBytes.size != 0 && clipBytes.bytes == nullptr) {
     showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kPictureBox = 260;  // both callers fit pictures into 260 x 260
 
 // COM for the span of one decoding; balanced only when it was initialised,
 // so a thread already in another apartment mode is left as it was.
@@ -152,7 +151,7 @@ HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight) {
 }
 
 PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, int& height) {
-  const ResourceBytes resource = findResourceBytes(nullptr, "IMG", id);
+  const ResourceBytes resource = findResourceBytes(nullptr, kImageType, id);
   if (!resource.bytes) return PictureFit::Missing;
   const auto* bytes = static_cast<const uint8_t*>(resource.bytes);
   // The header refuses what the decoder never sees: no picture, as it decodes.
@@ -176,7 +175,7 @@ PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, in
 }
 
 int scaledPictureHeight(int question) {
-  HBITMAP picture = loadResourcePicture(nullptr, kQuestionPictureBase + question, "IMG", kPictureBox, kPictureBox);
+  HBITMAP picture = loadResourcePicture(nullptr, kQuestionPictureBase + question, kImageType, kPictureBox, kPictureBox);
   int w = 0, h = 0;
   bool known = bitmapSize(picture, w, h);
   if (picture) DeleteObject(picture);

@@ -34,7 +34,6 @@ constexpr DWORD kColumnLabelStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kExplanationStyle = WS_CHILD | WS_VISIBLE | SS_CENTER;
 
 constexpr int kFirstRowTop = 5;
-constexpr int kPictureBox = 260;  // pictures fit 260 x 260
 constexpr int kGridColumns = 3;
 
 // Text list: one row per question, x and size absolute, y from the row top.
@@ -175,7 +174,7 @@ RowPicture rowPicture(int question) {
   int id = kQuestionPictureBase + question;
   PictureFit fit = fittedPictureSize(id, kPictureBox, kPictureBox, picture.width, picture.height);
   if (fit == PictureFit::Unsure) {
-    picture.decoded = loadResourcePicture(nullptr, id, "IMG", kPictureBox, kPictureBox);
+    picture.decoded = loadResourcePicture(nullptr, id, kImageType, kPictureBox, kPictureBox);
     BITMAP size{};
     if (picture.decoded && GetObjectA(picture.decoded, sizeof size, &size) == sizeof size) {
       picture.width = size.bmWidth;
@@ -342,9 +341,9 @@ BOOL onInitDialog(HWND board) {
 
 INT_PTR onCommand(WPARAM wParam) {
   if (!theQuiz || !isMediaKind(theQuiz->kind)) return 0;
-  if (wParam > kPlayButtonBase && wParam <= kPlayButtonBase + kMaxClipNumber)
+  if (wParam > kPlayButtonBase && wParam <= kPlayButtonBase + kMaxClipQuestions)
     playClip(static_cast<int>(wParam - kPlayButtonBase));
-  else if (wParam > kStopButtonBase && wParam <= kStopButtonBase + kMaxClipNumber)
+  else if (wParam > kStopButtonBase && wParam <= kStopButtonBase + kMaxClipQuestions)
     stopClip();
   return 0;
 }

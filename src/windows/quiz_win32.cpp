@@ -18,7 +18,6 @@ constexpr char kDefinitionDamaged[] = "Erreur dans le d\xE9" "cryptage des repon
 constexpr char kCodesAbsent[] = "Codes non trouv\xE9s.";
 constexpr char kCodesEmpty[] = "Codes non renseign\xE9s.";
 constexpr char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
-constexpr char kPatchType[] = "PATCH";
 
 constexpr LONG kScoreFontHeight = 25;
 constexpr COLORREF kWrongColour = RGB(255, 0, 0);
@@ -26,9 +25,6 @@ constexpr COLORREF kRightColour = RGB(0, 255, 0);
 constexpr COLORREF kAnagramColour = RGB(255, 100, 0);
 constexpr COLORREF kHintColour = RGB(255, 203, 38);
 constexpr COLORREF kQuestionColour = RGB(255, 255, 192);
-
-// lzwDecode reports the decoded length plus 2.
-constexpr int32_t kDecodedLengthBias = 2;
 
 HBRUSH brushOf(PlatformHandle h) { return static_cast<HBRUSH>(h); }
 
@@ -64,8 +60,8 @@ bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
   LzwResult result =
       lzwDecode(resource.bytes, static_cast<int32_t>(resource.size), &block.bytes, &reported);
   if (result != LzwResult::Ok || !block.bytes) return false;
-  int32_t length = reported - kDecodedLengthBias;
-  if (length < 0 || length > kLzwDecodeCapacity) return false;
+  const int32_t length = decodedLength(reported);
+  if (length < 0) return false;
   block.size = static_cast<size_t>(length);
   return true;
 }

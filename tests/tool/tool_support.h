@@ -21,7 +21,7 @@ inline std::string decode(const std::vector<uint8_t>& block) {
   uint8_t* out = nullptr;
   int32_t reported = 0;
   EXPECT_EQ(lzwDecode(block.data(), static_cast<int32_t>(block.size()), &out, &reported), LzwResult::Ok);
-  std::string plain = out && reported >= 2 ? std::string(reinterpret_cast<char*>(out), reported - 2) : "";
+  std::string plain = out && decodedLength(reported) >= 0 ? std::string(reinterpret_cast<char*>(out), decodedLength(reported)) : "";
   lzwFree(out);
   return plain;
 }

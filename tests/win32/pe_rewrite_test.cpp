@@ -1,6 +1,6 @@
 // Quiz resources written into a real MinGW exe by the portable resource writer:
 // Windows' loader must start the result and FindResourceA must find them.
-#include "pe_resources.h"
+#include "build/pe_resources.h"
 
 #include <windows.h>
 #include <imagehlp.h>

@@ -351,7 +351,7 @@ class Compiler {
     // The player only decodes, so make sure that decoding gives the block back.
     output = nullptr;
     const LzwResult back = lzwDecode(block.data(), static_cast<int32_t>(block.size()), &output, &reported);
-    const bool same = back == LzwResult::Ok && output && reported - 2 == static_cast<int32_t>(plain.size()) &&
+    const bool same = back == LzwResult::Ok && output && decodedLength(reported) == static_cast<int32_t>(plain.size()) &&
                       std::equal(input, input + plain.size(), output);
     lzwFree(output);
     if (!same) {

@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/quiz_contract.h"
 #include "build/media.h"
 #include "text/problems.h"
 #include "build/quiz_source.h"
 
-constexpr int kQuestionPictureBase = 400;   // question i's picture or clip: 400 + i
-constexpr int kRevealPictureBase = 10401;   // question i's reveal picture: 10401 + (i - 1)
-constexpr int kMaxQuestions = 255;          // one byte in the definition
-constexpr int kMaxClipQuestions = 96;       // the player's play buttons stop at 96
-constexpr int kMaxRewardCodes = 100;
 
 // What fitting the pictures did, for the build's report.
 struct FittingReport {

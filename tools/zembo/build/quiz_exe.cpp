@@ -11,14 +11,11 @@
 #include "core/lzw.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions_write.h"
+#include "core/quiz_contract.h"
 #include "core/quiz_record.h"
 
 namespace {
 
-const char* kPatchType = "PATCH";
-const char* kImageType = "IMG";
-constexpr int kDefinitionId = 104;
-constexpr int kCodesId = 105;
 
 std::string resourceName(int id) { return "#" + std::to_string(id); }
 
@@ -41,7 +38,8 @@ bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std:
   uint8_t* output = nullptr;
   int32_t reported = 0;
   const LzwResult result = lzwDecode(r.data.data(), static_cast<int32_t>(r.data.size()), &output, &reported);
-  if (result == LzwResult::Ok && output && reported >= 2) plain.assign(reinterpret_cast<char*>(output), reported - 2);
+  if (result == LzwResult::Ok && output && decodedLength(reported) >= 0)
+    plain.assign(reinterpret_cast<char*>(output), decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
     error = std::string(what) + " (PATCH " + r.name.substr(1) + ") does not decode: " + lzwResultName(result);
@@ -120,8 +118,8 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   for (const PeResource& r : resources) {
     if (r.type != kPatchType && r.type != kImageType) add(r.type, r.name, r.language, r.data);
   }
-  add(kPatchType, resourceName(kDefinitionId), language, quiz.definitionBlock);
-  add(kPatchType, resourceName(kCodesId), language, quiz.codesBlock);
+  add(kPatchType, resourceName(kDefinitionResource), language, quiz.definitionBlock);
+  add(kPatchType, resourceName(kRewardCodesResource), language, quiz.codesBlock);
   if (!quiz.extensionsBlock.empty()) add(kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock);
   for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
   if (!writePeResources(stub, out, exe.file, error)) {
@@ -144,8 +142,8 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
   std::map<int, const PeResource*> images;
   for (const PeResource& r : resources) {
     const int id = resourceNumber(r.name);
-    if (r.type == kPatchType && id == kDefinitionId && !definition) definition = &r;
-    else if (r.type == kPatchType && id == kCodesId && !codes) codes = &r;
+    if (r.type == kPatchType && id == kDefinitionResource && !definition) definition = &r;
+    else if (r.type == kPatchType && id == kRewardCodesResource && !codes) codes = &r;
     else if (r.type == kPatchType && id == kExtensionsResource && !extensionBlock) extensionBlock = &r;
     else if (r.type == kImageType && id >= 0 && !images.count(id)) images[id] = &r;
     else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);

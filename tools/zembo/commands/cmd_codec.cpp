@@ -87,7 +87,8 @@ int runLzwDecode(const std::string& in, const std::string& out) {
   int32_t reported = 0;
   const LzwResult result = lzwDecode(input.data(), static_cast<int32_t>(input.size()), &output, &reported);
   std::vector<uint8_t> decoded;
-  if (result == LzwResult::Ok && output && reported >= 2) decoded.assign(output, output + (reported - 2));
+  if (result == LzwResult::Ok && output && decodedLength(reported) >= 0)
+    decoded.assign(output, output + decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
     const char* why = result == LzwResult::NoInput  ? " (empty, or shorter than one code)"
