@@ -1,6 +1,6 @@
 // The one quiz record of the process and its question list. Portable: the
 // GDI and window handles it holds are opaque here; only the Win32 side
-// (quiz_win32.cpp) creates and deletes them.
+// (quiz_loader.cpp) creates and deletes them.
 #pragma once
 
 #include <cstddef>

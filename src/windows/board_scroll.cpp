@@ -1,6 +1,6 @@
-// Board scrolling and colours: the scroll bars follow the content extent, every
-// request moves all controls together with ScrollWindow, and the statics are
-// coloured from the quiz's brushes and the verdict word they show.
+// Board scrolling: the scroll bars follow the content extent, and every
+// request moves all controls together with ScrollWindow. The colours of the
+// board's statics are board_colors.cpp's.
 #include "windows/board_scroll.h"
 
 #include <algorithm>
@@ -21,9 +21,6 @@ constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
 // A sideways notch moves as far as a vertical one: a horizontal line is a
 // single pixel, far too little for a wheel.
 constexpr int kSidewaysNotch = kVerticalLine;
-constexpr COLORREF kDarkText = RGB(0, 0, 0);
-constexpr COLORREF kLightText = RGB(255, 255, 255);
-constexpr int kDarkestLight = 59;           // a component above this counts as light
 
 // A content extent and a visible size give the bar's maximum and page. The
 // page is the visible size less one, so the largest position is extent - visible.
@@ -113,18 +110,6 @@ RECT rectInBoard(HWND board, HWND control) {
   return r;
 }
 
-bool isWord(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
-
-HBRUSH verdictBrush(const Quiz& quiz, HWND label) {
-  char text[kTextSize] = "";
-  GetWindowTextA(label, text, kTextSize);
-  if (isWord(text, verdict::kAnagram)) return asBrush(quiz.anagramBrush);
-  if (isWord(text, verdict::kBravo)) return asBrush(quiz.rightBrush);
-  if (isWord(text, verdict::kWrong)) return asBrush(quiz.wrongBrush);
-  if (isWord(text, verdict::kEmpty)) return nullptr;
-  return asBrush(quiz.hintBrush);
-}
-
 }  // namespace
 
 void updateScrollRanges(HWND board) {
@@ -202,32 +187,3 @@ void onBoardVScroll(HWND board, WPARAM wParam) {
 void onBoardHScroll(HWND board, WPARAM wParam) {
   ScrollWindow(board, moveBar(board, SB_HORZ, horizontalTarget, wParam), 0, nullptr, nullptr);
 }
-
-HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
-  if (!theQuiz) return nullptr;
-  const Quiz& quiz = *theQuiz;
-  int id = static_cast<int>(GetWindowLongPtrA(control, GWLP_ID));
-  int64_t boxCount = answerBoxCount(quiz);
-  auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
-
-  if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {
-    // Red and green decide; blue is never consulted.
-    bool light = quiz.backgroundRed > kDarkestLight || quiz.backgroundGreen > kDarkestLight;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, light ? kDarkText : kLightText);
-    return asBrush(quiz.backgroundBrush);
-  }
-  // The coloured labels draw their characters straight on the brush's colour.
-  if (inBoxRange(id, kVerdictLabelBase)) {
-    HBRUSH brush = verdictBrush(quiz, control);
-    if (brush) SetBkMode(dc, TRANSPARENT);
-    return brush;
-  }
-  if (id == kQuestionTextId) {
-    SetBkMode(dc, TRANSPARENT);
-    return asBrush(quiz.questionBrush);
-  }
-  return nullptr;
-}
-
-HBRUSH onBoardCtlColorDlg() { return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr; }

@@ -1,4 +1,4 @@
-// The board's scrolling and colours.
+// The board's scrolling.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,3 @@ void scrollFocusIntoView(HWND board);
 void onBoardSize(HWND board);
 void onBoardVScroll(HWND board, WPARAM wParam);
 void onBoardHScroll(HWND board, WPARAM wParam);
-// The brush for a static control of the board, or nullptr for the defaults.
-HBRUSH onBoardCtlColorStatic(HWND board, HDC dc, HWND control);
-HBRUSH onBoardCtlColorDlg();

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "windows/media_host.h"
-#include "windows/quiz_win32.h"
+#include "windows/quiz_loader.h"
 #include "windows/answer_sheet.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"

@@ -11,7 +11,8 @@
 #include "windows/clip_folder.h"
 #include "core/format_text.h"
 #include "core/message_seam.h"
-#include "windows/quiz_win32.h"
+#include "windows/module_resources.h"
+#include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 

@@ -11,7 +11,8 @@
 #include <cstring>
 
 #include "core/picture_header.h"
-#include "windows/quiz_win32.h"
+#include "windows/module_resources.h"
+#include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "core/fit_size.h"
 

@@ -13,6 +13,7 @@
 #include "windows/answer_sheet.h"
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
+#include "windows/board_colors.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/pictures.h"

@@ -13,7 +13,7 @@
 
 #include "message_recorder.h"
 #include "core/quiz_extensions_write.h"
-#include "windows/quiz_win32.h"
+#include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 #include "windows/quiz_board.h"

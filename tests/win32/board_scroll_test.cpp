@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "windows/board_colors.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/quiz_extensions.h"
-#include "windows/quiz_win32.h"
+#include "windows/quiz_loader.h"
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
 #include "windows/header_bar.h"

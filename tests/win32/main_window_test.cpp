@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "message_recorder.h"
-#include "windows/quiz_win32.h"
+#include "windows/quiz_loader.h"
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
 #include "windows/main_window.h"

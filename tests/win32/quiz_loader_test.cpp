@@ -14,7 +14,7 @@
 
 #include "message_recorder.h"
 #include "core/quiz_extensions.h"
-#include "windows/quiz_win32.h"
+#include "windows/quiz_loader.h"
 #include "win32_test_support.h"
 
 namespace {

@@ -1,17 +1,10 @@
-// The quiz record's Win32 side: its brushes and fonts, loading it from the
-// program's own PATCH resources, and the one way resource bytes are read.
+// The program's own resources, read so that a damaged directory entry never
+// leads outside the module's loaded image.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-
-#include "core/quiz_record.h"
-
-void initQuiz(Quiz& quiz);
-void setBuiltInQuiz(Quiz& quiz);
-void freeQuiz(Quiz& quiz);
-void loadQuizResources(Quiz& quiz);
 
 // A resource's bytes. A damaged directory entry can give any size and data
 // address, so bytes is none unless the whole range lies inside the module's

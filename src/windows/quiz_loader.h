@@ -1,0 +1,15 @@
+// The quiz record's Win32 side: its brushes and fonts, loading it from the
+// program's own PATCH resources. Resource bytes are read through
+// module_resources.h.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/quiz_record.h"
+
+void initQuiz(Quiz& quiz);
+void setBuiltInQuiz(Quiz& quiz);
+void freeQuiz(Quiz& quiz);
+void loadQuizResources(Quiz& quiz);
