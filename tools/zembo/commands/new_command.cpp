@@ -3,9 +3,11 @@
 // what it writes is checked at once, each problem with its row of the table.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <map>
 #include <system_error>
 
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "text/csv.h"
 #include "text/files.h"
@@ -15,11 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
-}
 
 // A spreadsheet of a few thousand rows is well under a megabyte.
 constexpr uintmax_t kTableFileLimit = 16u << 20;
@@ -426,8 +423,6 @@ std::string tomlOfNewQuiz(const NewQuiz& made, const std::string& from) {
 
 bool isKind(const std::string& kind) { return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds); }
 
-}  // namespace
-
 int runNew(const std::string& dir, const std::string& kind, const std::string& csv, const std::string& pictures) {
   std::error_code ec;
   const fs::path target = pathFromUtf8(dir);
@@ -477,4 +472,29 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
                                : writeQuizFolder(target, toml, made.copies, error);
   if (!written) return fail(error);
   return checkNewQuiz(dir, made, from);
+}
+
+}  // namespace
+
+void addNewCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string dir, kind, table, pictures;
+  };
+  auto options = std::make_shared<Options>();
+  auto* make = app.add_subcommand("new", "Start a quiz folder: a commented quiz.toml, or the quiz of a table or of pictures");
+  make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
+               "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
+               "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"
+               "                                     r\u00e9ponse2, question, image, clip, explication, image_r\u00e9v\u00e9l\u00e9e)\n"
+               "  zembo new DIR --from-pictures FOLDER   (one question per picture, answered by its file name)\n"
+               "DIR must be new or empty; the media files named are copied into it.");
+  make->add_option("DIR", options->dir, "New quiz folder to write")->required();
+  auto* kindOption = make->add_option("--kind", options->kind, "Kind of quiz: text, pictures, audio or video");
+  auto* fromOption = make->add_option("--from", options->table, "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252)");
+  auto* picturesOption = make->add_option("--from-pictures", options->pictures, "Folder of pictures (JPEG, GIF, BMP, PNG)");
+  fromOption->excludes(picturesOption);
+  kindOption->excludes(picturesOption);
+  make->callback([options, &status] {
+    status = runNew(options->dir, options->kind, options->table, options->pictures);
+  });
 }

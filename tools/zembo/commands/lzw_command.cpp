@@ -1,22 +1,15 @@
-// zembo lzw encode/decode and zembo judge: the codec and the verdicts on their own.
+// zembo lzw encode and decode: the quiz codec on a file.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "commands/command_support.h"
 #include "commands/commands.h"
-#include "text/cp1252.h"
 #include "text/files.h"
-#include "core/answer_forms.h"
-#include "core/quiz_extensions_write.h"
 #include "core/lzw.h"
-#include "core/quiz_record.h"
 
 namespace {
-
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
-}
 
 // A stored block is at most 80000 bytes and a plain one at most 65535, so
 // anything far larger is not meant for the codec.
@@ -30,28 +23,6 @@ bool readCodecInput(const std::string& in, std::vector<uint8_t>& bytes, std::str
 bool writeOutput(const std::string& out, const std::vector<uint8_t>& bytes, std::string& error) {
   return out == "-" ? writeStandardOutput(bytes, error) : writeFileAtomically(pathFromUtf8(out), bytes, error);
 }
-
-// A text of the quiz from an argument: Windows-1252, at most 259 bytes.
-bool argumentText(const char* what, const std::string& utf8, std::string& text, std::string& error) {
-  size_t bad = 0;
-  if (!utf8ToCp1252(utf8, text, bad)) {
-    error = std::string("the ") + what + " holds " + describeCharacterAt(utf8, bad) +
-            ", which Windows-1252 cannot hold; the player's texts can only use Windows-1252 characters";
-    return false;
-  }
-  if (text.size() >= static_cast<size_t>(kTextSize)) {
-    error = std::string("the ") + what + " is " + std::to_string(text.size()) +
-            " bytes in Windows-1252; the player holds at most 259";
-    return false;
-  }
-  if (text.find('\0') != std::string::npos) {
-    error = std::string("the ") + what + " holds a zero character";
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 int runLzwEncode(const std::string& in, const std::string& out) {
   std::vector<uint8_t> input;
@@ -102,19 +73,22 @@ int runLzwDecode(const std::string& in, const std::string& out) {
   return 0;
 }
 
-int runJudge(const std::string& expected, const std::string& typed, const std::vector<std::string>& variants,
-             bool ignoreAccents) {
-  std::string expected1252, typed1252, error;
-  if (!argumentText("expected answer", expected, expected1252, error)) return fail(error);
-  if (!argumentText("typed text", typed, typed1252, error)) return fail(error);
-  std::vector<std::string> variants1252(variants.size());
-  for (size_t i = 0; i < variants.size(); ++i) {
-    if (!argumentText("accepted variant", variants[i], variants1252[i], error)) return fail(error);
-    if (variants1252[i].find(kFormSeparator) != std::string::npos)
-      return fail("the accepted variant \"" + variants[i] + "\" holds a \"|\", which no variant holds; zembo check says more");
-  }
-  const FormsVerdict judged = judgeAnswerForms(expected1252.c_str(), joinForms(variants1252).c_str(), typed1252.c_str(),
-                                               ignoreAccents ? Accents::Ignore : Accents::Count);
-  std::printf("%s\n", cp1252ToUtf8(judged.word).c_str());
-  return 0;
+
+}  // namespace
+
+void addLzwCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string in, out;
+  };
+  auto options = std::make_shared<Options>();
+  auto* lzw = app.add_subcommand("lzw", "Run the quiz codec on a file");
+  lzw->require_subcommand(1);
+  auto* encode = lzw->add_subcommand("encode", "Compress IN into a stored block OUT (with its final zero byte)");
+  encode->add_option("IN", options->in, "Plain file, at most 65535 bytes")->required();
+  encode->add_option("OUT", options->out, "Stored block to write (- for standard output)")->required();
+  encode->callback([options, &status] { status = runLzwEncode(options->in, options->out); });
+  auto* decode = lzw->add_subcommand("decode", "Expand a stored block IN into OUT");
+  decode->add_option("IN", options->in, "Stored block, as encode writes it")->required();
+  decode->add_option("OUT", options->out, "Plain file to write (- for standard output)")->required();
+  decode->callback([options, &status] { status = runLzwDecode(options->in, options->out); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "text/cp1252.h"
 #include "text/files.h"
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
-}
-
-constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 // A sheet holds at most 255 x 2 lines of 259 bytes; anything far larger is not one.
 constexpr uintmax_t kSheetLimit = 16u << 20;
 
@@ -236,8 +231,6 @@ std::vector<std::string> expandSheetArguments(const std::vector<std::string>& ar
   return out;
 }
 
-}  // namespace
-
 int runGrade(const std::string& exePath, const std::vector<std::string>& sheetArguments, const std::string& csv) {
   const std::vector<std::string> sheetPaths = expandSheetArguments(sheetArguments);
   std::string error;
@@ -273,4 +266,21 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error)) return fail(error);
   std::printf("%s: %zu sheet%s graded\n", csv.c_str(), sheets.size(), sheets.size() == 1 ? "" : "s");
   return status;
+}
+
+}  // namespace
+
+void addGradeCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string exe, csv;
+    std::vector<std::string> sheets;
+  };
+  auto options = std::make_shared<Options>();
+  auto* grade = app.add_subcommand("grade", "Grade the pupils' answer sheets of a quiz exe as the player would");
+  grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
+                "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
+  grade->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
+  grade->add_option("SHEETS", options->sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
+  grade->add_option("--csv", options->csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
+  grade->callback([options, &status] { status = runGrade(options->exe, options->sheets, options->csv); });
 }
