@@ -3,6 +3,7 @@
 // quiz's Windows-1252 bytes.
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -30,7 +31,8 @@ class ToolCheck : public ScratchTest {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(dir, source, problems)) compileQuiz(source, compiled, problems);
+    QuizFolder folder(dir);
+    if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
     return problems;
   }
   // Each source gives exactly its one problem, with a way to mend it.
@@ -342,8 +344,9 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
       QuizSource source;
       std::vector<Problem> problems;
       CompiledQuiz compiled;
-      ASSERT_TRUE(readQuizSource(dir, source, problems));
-      compileQuiz(source, compiled, problems, {}, CompileOptions{false, depth});
+      QuizFolder folder(dir);
+      ASSERT_TRUE(readQuizSource(folder, source, problems));
+      compileQuiz(source, folder, compiled, problems, {}, CompileOptions{false, depth});
       const bool warning = !expected.empty() && expected[0] == '~';
       const std::vector<Problem>& found = warning ? compiled.warnings : problems;
       const std::vector<Problem>& none = warning ? problems : compiled.warnings;
@@ -358,6 +361,34 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
       EXPECT_NE(line.find("\"p.img\""), std::string::npos) << "the file is named: " << line;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The build takes its files from memory as well as from a folder: the same
+// source and bytes give the same quiz, and a name it lacks the same problem.
+TEST(ToolSourceFiles, FilesHeldInMemoryCompileAsAFolderDoes) {
+  const std::string toml = "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"a.gif\"\n"
+                           "[[question]]\nanswers = [\"b\"]\npicture = \"b.gif\"\n";
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource(toml, source, problems));
+  MemoryFiles files;
+  files.files["a.gif"] = std::vector<uint8_t>(fixture::kGif.begin(), fixture::kGif.end());
+  CompiledQuiz compiled;
+  compileQuiz(source, files, compiled, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(describeProblem(problems[0]),
+            "quiz.toml:8: question 2: picture \"b.gif\" is missing; put the file in the quiz folder or mend its name");
+
+  files.files["b.gif"] = files.files["a.gif"];
+  problems.clear();
+  compileQuiz(source, files, compiled, problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(compiled.images.size(), 2u);
+  EXPECT_EQ(*compiled.images[0].bytes, files.files["a.gif"]);
 }
 
 }  // namespace

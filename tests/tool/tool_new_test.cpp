@@ -1,6 +1,7 @@
 // zembo new: the templates of each kind, the quiz of a table in each dialect
 // spreadsheets save, and the quiz of a folder of pictures, each built.
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -16,7 +17,8 @@ class ToolNew : public ScratchTest {
   QuizSource read(const fs::path& dir) {
     QuizSource source;
     std::vector<Problem> problems;
-    EXPECT_TRUE(readQuizSource(dir, source, problems));
+    QuizFolder folder(dir);
+    EXPECT_TRUE(readQuizSource(folder, source, problems));
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : describeProblem(problems[0]));
     return source;
   }

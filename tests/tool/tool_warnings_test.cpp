@@ -2,6 +2,7 @@
 // would hardly type. They never stop a build unless --strict.
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -22,7 +23,8 @@ class ToolWarnings : public ScratchTest {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(quiz(name, toml, files), source, problems)) compileQuiz(source, compiled, problems);
+    QuizFolder folder(quiz(name, toml, files));
+    if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
     EXPECT_TRUE(problems.empty()) << name << ": " << describeProblem(problems[0]);
     return compiled.warnings;
   }

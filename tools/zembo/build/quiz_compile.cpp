@@ -73,8 +73,8 @@ struct QuizDeleter {
 
 class Compiler {
  public:
-  Compiler(const QuizSource& source, std::vector<Problem>& problems, const CompileOptions& options)
-      : source_(source), problems_(problems), options_(options) {}
+  Compiler(const QuizSource& source, SourceFiles& files, std::vector<Problem>& problems, const CompileOptions& options)
+      : source_(source), files_(files), problems_(problems), options_(options) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
@@ -176,16 +176,11 @@ class Compiler {
     auto cached = media_.find(t.text);
     if (cached != media_.end()) return cached->second;
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
-      std::error_code ec;  // a name too long for the file system throws otherwise
-      const bool missing = !fs::exists(source_.dir / relative, ec);
-      add(t.line, question,
-          what + " \"" + t.text + "\" " + (missing ? "is missing" : error.substr(error.rfind(": ") + 2)),
-          missing ? "put the file in the quiz folder or mend its name" : "give a readable file");
+    FileFault fault;
+    if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
+      add(t.line, question, what + " \"" + t.text + "\" " + fault.what, fault.mend);
       return nullptr;
     }
-    inputs_.push_back(source_.dir / relative);
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     media_.emplace(t.text, shared);
     return shared;
@@ -367,6 +362,7 @@ class Compiler {
 
  private:
   const QuizSource& source_;
+  SourceFiles& files_;
   Accents accents_ = Accents::Count;
   std::vector<Problem>& problems_;
   const CompileOptions& options_;
@@ -379,7 +375,6 @@ class Compiler {
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
-  std::vector<fs::path> inputs_;
 };
 
 // Characters a pupil's keyboard does not give, and what a pupil types instead.
@@ -788,16 +783,14 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
   out.images = std::move(images);
   out.webClips = std::move(webClips);
-  out.inputs = {s.dir / kQuizFileName};
-  out.inputs.insert(out.inputs.end(), inputs_.begin(), inputs_.end());
 }
 
 }  // namespace
 
-void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& compiled, std::vector<Problem>& problems,
                  const MediaProgress& progress, const CompileOptions& options) {
   compiled = CompiledQuiz{};
-  Compiler compiler(source, problems, options);
+  Compiler compiler(source, files, problems, options);
   compiler.run(compiled, progress);
   compiled.warnings = compiler.takeWarnings();
   compiled.fitting = compiler.fitting();

@@ -75,10 +75,11 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   // The quiz's own problems first: they are what its maker can mend.
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, options)) return kExitFailure;
+  std::vector<fs::path> inputs;
+  if (!compileSource(dir, source, compiled, options, &inputs)) return kExitFailure;
   const bool video = source.kind.text == "video";
   if (video && !webClipsComplete(dir, source)) return kExitFailure;
-  for (const fs::path& input : compiled.inputs) {
+  for (const fs::path& input : inputs) {
     if (fs::equivalent(target, input, ec))
       return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write the page elsewhere with -o");
   }

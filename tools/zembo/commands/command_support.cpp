@@ -8,6 +8,7 @@
 
 #include "build/picture_fit.h"
 #include "build/quiz_exe.h"
+#include "commands/quiz_folder.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
 
@@ -31,11 +32,13 @@ std::string counted(size_t n, const char* what) { return std::to_string(n) + " "
 
 // Reads and compiles a source; reports every problem and warning, and gives
 // false when there was a problem (or, with strict, a warning).
-bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options) {
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options,
+                   std::vector<fs::path>* inputs) {
   std::vector<Problem> problems;
-  if (readQuizSource(pathFromUtf8(dir), source, problems)) {
+  QuizFolder folder(pathFromUtf8(dir));
+  if (readQuizSource(folder, source, problems)) {
     const bool showProgress = stderrIsTerminal();
-    compileQuiz(source, compiled, problems, [&](size_t done, size_t total) {
+    compileQuiz(source, folder, compiled, problems, [&](size_t done, size_t total) {
       if (showProgress && total >= kProgressThreshold) {
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
@@ -56,6 +59,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
     return false;
   }
   if (warnings > 0) std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(), counted(warnings, "warning").c_str());
+  if (inputs) *inputs = folder.inputs();
   return true;
 }
 
@@ -137,12 +141,13 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   }
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, options)) return false;
+  std::vector<fs::path> inputs;
+  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
   // An exe that does not exist yet is none of the inputs: one stat of it, and
   // none more of each input, on a build into a fresh folder.
   std::error_code outEc;
   const bool outExists = fs::exists(out, outEc);
-  for (const fs::path& input : compiled.inputs) {
+  for (const fs::path& input : inputs) {
     std::error_code ec;
     if (outExists && fs::equivalent(out, input, ec)) {
       return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
@@ -192,7 +197,8 @@ std::string quizName(const fs::path& dir) {
 
 bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) {
   std::vector<Problem> problems;
-  if (!readQuizSource(pathFromUtf8(dir), source, problems)) {
+  QuizFolder folder(pathFromUtf8(dir));
+  if (!readQuizSource(folder, source, problems)) {
     reportProblems(problems);
     return false;
   }

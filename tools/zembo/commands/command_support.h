@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "build/media.h"
 #include "build/quiz_compile.h"
@@ -29,8 +30,10 @@ struct BuildOptions {
 };
 
 // Reads and compiles a source; reports every problem and warning, and gives
-// false when there was a problem (or, with strict, a warning).
-bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options);
+// false when there was a problem (or, with strict, a warning). inputs, when
+// given, receives every file read (quiz.toml first).
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options,
+                   std::vector<std::filesystem::path>* inputs = nullptr);
 // Reads DIR's quiz.toml for a command on its questions: false after reporting
 // its problems, or that it has no question number question (0: any).
 bool readQuizQuestion(const std::string& dir, int question, QuizSource& source);

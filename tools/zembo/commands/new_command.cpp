@@ -13,6 +13,7 @@
 #include "text/files.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -397,7 +398,8 @@ int checkNewQuiz(const std::string& dir, const NewQuiz& made, const std::string&
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<Problem> problems;
-  if (readQuizSource(pathFromUtf8(dir), source, problems)) compileQuiz(source, compiled, problems);
+  QuizFolder folder(pathFromUtf8(dir));
+  if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
   for (const Problem& p : problems) {
     std::string line = describeProblem(p);
     if (p.question >= 1 && p.question <= static_cast<int>(made.questionLines.size()))
