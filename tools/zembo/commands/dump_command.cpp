@@ -18,11 +18,12 @@ int runDump(const std::string& exePath, const std::string& dir) {
   std::string error;
   const fs::path exeFile = pathFromUtf8(exePath);
   if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
+  StoredQuiz stored;
+  if (!readQuizExe(exe, stored, error)) return fail(exePath + ": " + error);
   QuizSource source;
   std::vector<MediaOut> media;
-  std::vector<std::string> notes;
-  if (!disassembleQuizExe(exe, source, media, notes, error)) return fail(exePath + ": " + error);
-  for (const std::string& note : notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
+  sourceOfStoredQuiz(stored, source, media);
+  for (const std::string& note : stored.notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
 
   const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
   if (fs::is_symlink(fs::symlink_status(target, ec))) {

@@ -26,57 +26,16 @@ namespace {
 // A sheet holds at most 255 x 2 lines of 259 bytes; anything far larger is not one.
 constexpr uintmax_t kSheetLimit = 16u << 20;
 
-struct QuizDeleter {
-  void operator()(Quiz* quiz) const {
-    freeQuizItems(*quiz);
-    freeQuizExtensions(*quiz);
-    delete quiz;
-  }
-};
-using QuizPointer = std::unique_ptr<Quiz, QuizDeleter>;
-
-bool toQuizText(const SourceText& text, char (&out)[kTextSize], std::string& error) {
-  std::string bytes;
-  size_t bad = 0;
-  if (!utf8ToCp1252(text.text, bytes, bad)) {
-    error = "a text of the quiz holds " + describeCharacterAt(text.text, bad);
-    return false;
-  }
-  copyText(out, bytes.c_str());
-  return true;
-}
-
-// The quiz record the player would load from the exe: answers and codes.
+// The quiz record the player would load from the exe: answers, codes, variants and accents.
 QuizPointer loadQuiz(const std::string& exePath, std::string& error) {
   std::vector<uint8_t> exe;
   if (!readFile(pathFromUtf8(exePath), exe, error, kExeLimit)) return nullptr;
-  QuizSource source;
-  std::vector<MediaOut> media;
-  std::vector<std::string> notes;
-  if (!disassembleQuizExe(exe, source, media, notes, error)) {
+  StoredQuiz stored;
+  if (!readQuizExe(exe, stored, error)) {
     error = exePath + ": " + error;
     return nullptr;
   }
-  QuizPointer quiz(new Quiz{});
-  setQuizDefaults(*quiz);
-  quiz->questionCount = static_cast<int32_t>(source.questions.size());
-  quiz->answersPerQuestion = source.questions.empty() ? 1 : static_cast<int32_t>(source.questions[0].answers.size());
-  for (const SourceQuestion& q : source.questions) {
-    char first[kTextSize] = "", second[kTextSize] = "";
-    if (!q.answers.empty() && !toQuizText(q.answers[0], first, error)) return nullptr;
-    if (q.answers.size() > 1 && !toQuizText(q.answers[1], second, error)) return nullptr;
-    if (!addQuizItem(*quiz, first, second, "")) {
-      error = "out of memory";
-      return nullptr;
-    }
-  }
-  for (size_t c = 0; c < source.codes.size() && c < static_cast<size_t>(kRewardCodeSlots); ++c)
-    if (!toQuizText(source.codes[c], quiz->rewardCodes[c], error)) return nullptr;
-  // The variants and accents, read by the player's own parser.
-  const std::string block = quizExeExtensions(exe);
-  quiz->extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size());
-  if (quiz->extensions && quiz->extensions->empty()) freeQuizExtensions(*quiz);
-  return quiz;
+  return std::move(stored.quiz);
 }
 
 // A sheet's lines in the answer boxes, as the player's board holds them at its start.
