@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/picture_header.h"
+#include "core/quiz_contract.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -69,7 +70,7 @@ const char* kMissingEnd = "a JPEG without its end marker (FF D9): Windows shows 
 
 std::string tooLarge(int64_t w, int64_t h) {
   return "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
-         " pixels, far more than a 260 x 260 box needs";
+         " pixels, far more than a " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " box needs";
 }
 
 // Whether stb_image decodes every pixel of b.

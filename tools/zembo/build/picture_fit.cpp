@@ -79,7 +79,7 @@ std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uin
 }  // namespace
 
 void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) {
-  const FitSize fit = fitSize(width, height, kShownPictureBox, kShownPictureBox);
+  const FitSize fit = fitSize(width, height, kPictureBox, kPictureBox);
   shownWidth = fit.width;
   shownHeight = fit.height;
 }
@@ -146,7 +146,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   shownPictureSize(w, h, shownWidth, shownHeight);
   // Smaller pictures are scaled up by the player; a strip that fits to
   // nothing shows nothing either way.
-  const bool larger = (w > kShownPictureBox || h > kShownPictureBox) && shownWidth > 0 && shownHeight > 0;
+  const bool larger = (w > kPictureBox || h > kPictureBox) && shownWidth > 0 && shownHeight > 0;
   // A PNG is always turned into a BMP, since the player reads no PNG.
   if (!larger && type != MediaType::Png) return true;
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "build/media.h"
-
-constexpr int kShownPictureBox = 260;
+#include "core/quiz_contract.h"
 
 struct PictureFit {
   bool fitted = false;

@@ -113,7 +113,8 @@ class Compiler {
     }
     if (out.size() >= static_cast<size_t>(kTextSize)) {
       add(t.line, question, what + " is " + std::to_string(out.size()) + " bytes in Windows-1252",
-          "shorten it to at most 259 characters (the player keeps 260-byte texts)");
+          "shorten it to at most " + std::to_string(kMaxTextLength) + " characters (the player keeps " +
+              std::to_string(kTextSize) + "-byte texts)");
     }
     if (out.find('\0') != std::string::npos) {
       add(t.line, question, what + " holds a zero character (\\u0000)", "remove it");
@@ -316,8 +317,10 @@ class Compiler {
     if (plain.size() > static_cast<size_t>(kLzwMaxInput)) {
       add(0, 0,
           std::string(what) + " comes to " + std::to_string(plain.size()) +
-              " bytes before compression, more than the 65535 the player's codec takes" +
-              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity) ? " (and the 120000 it can decode)" : ""),
+              " bytes before compression, more than the " + std::to_string(kLzwMaxInput) + " the player's codec takes" +
+              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity)
+                   ? " (and the " + std::to_string(kLzwDecodeCapacity) + " it can decode)"
+                   : ""),
           "shorten the texts or split the quiz in two");
       return;
     }
@@ -329,7 +332,8 @@ class Compiler {
     lzwFree(output);
     if (result != LzwResult::Ok) {
       if (result == LzwResult::TooLarge) {
-        add(0, 0, std::string(what) + " compresses to more than the 65535 bytes the player's codec reads",
+        add(0, 0, std::string(what) + " compresses to more than the " + std::to_string(kLzwMaxInput) +
+                      " bytes the player's codec reads",
             "shorten the texts (texts of varied characters compress least)");
       } else {
         add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),

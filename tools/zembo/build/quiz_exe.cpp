@@ -61,6 +61,7 @@ const char* kStubMend = "; give the player of the Windows build (build/windows/b
 bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResource>& resources, std::string& error) {
   constexpr uint16_t kMachineAmd64 = 0x8664, kMagicPe32Plus = 0x20b, kSubsystemGui = 2, kSubsystemConsole = 3;
   constexpr uint16_t kExecutableImage = 0x0002, kDll = 0x2000;
+  const std::string kDialogType = "#5";  // RT_DIALOG
   const size_t coff = size_t(le16(stub, 0x3c)) + (size_t(le16(stub, 0x3e)) << 16) + 4;
   const size_t optional = coff + 20;
   const uint16_t machine = le16(stub, coff), characteristics = le16(stub, coff + 18);
@@ -78,11 +79,11 @@ bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResou
     what = subsystem == kSubsystemConsole ? "a console program, not a Windows GUI program"
                                           : "not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")";
   } else {
-    for (const char* dialog : {"#1001", "#1002"}) {
+    for (const int dialog : {kBoardTemplate, kHeaderTemplate}) {
       bool found = false;
-      for (const PeResource& r : resources) found = found || (r.type == "#5" && r.name == dialog);
+      for (const PeResource& r : resources) found = found || (r.type == kDialogType && r.name == resourceName(dialog));
       if (!found) {
-        what = std::string("not the Zembo player: it holds no dialog template ") + (dialog + 1) +
+        what = std::string("not the Zembo player: it holds no dialog template ") + std::to_string(dialog) +
                " (another program, or a player stripped of its resources)";
         break;
       }

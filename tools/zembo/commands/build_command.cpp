@@ -7,6 +7,7 @@
 
 #include "commands/command_support.h"
 #include "commands/commands.h"
+#include "core/quiz_contract.h"
 #include "build/web_page.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
@@ -118,7 +119,8 @@ void addBuildCommand(CLI::App& app, int& status) {
                     "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
   build->add_flag("--strict", options->build.strict, "Count warnings as problems: no exe is written while there is one");
   build->add_flag("--keep-pictures", options->build.keepPictures,
-                  "Store pictures as given instead of fitting larger ones into the 260 x 260 the player shows");
+                  "Store pictures as given instead of fitting larger ones into the " + std::to_string(kPictureBox) +
+                      " x " + std::to_string(kPictureBox) + " the player shows");
   build->add_flag("--web", options->web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
       ->excludes(playerOption);
   build->callback([options, &status] {

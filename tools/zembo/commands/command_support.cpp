@@ -165,8 +165,8 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {
     std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",
-                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kShownPictureBox,
-                kShownPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
+                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kPictureBox,
+                kPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
                 static_cast<unsigned long long>(fitted.bytesBefore),
                 static_cast<unsigned long long>(fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter)));
   }

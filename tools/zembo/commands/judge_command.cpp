@@ -6,6 +6,7 @@
 #include "commands/command_support.h"
 #include "commands/commands.h"
 #include "core/answer_forms.h"
+#include "core/quiz_contract.h"
 #include "core/quiz_extensions_write.h"
 #include "core/quiz_record.h"
 #include "text/cp1252.h"
@@ -22,7 +23,7 @@ bool argumentText(const char* what, const std::string& utf8, std::string& text, 
   }
   if (text.size() >= static_cast<size_t>(kTextSize)) {
     error = std::string("the ") + what + " is " + std::to_string(text.size()) +
-            " bytes in Windows-1252; the player holds at most 259";
+            " bytes in Windows-1252; the player holds at most " + std::to_string(kMaxTextLength);
     return false;
   }
   if (text.find('\0') != std::string::npos) {

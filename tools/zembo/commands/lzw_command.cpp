@@ -30,7 +30,7 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   if (!readCodecInput(in, input, error)) return fail(error);
   if (input.size() > static_cast<size_t>(kLzwMaxInput)) {
     return fail(in + ": " + std::to_string(input.size()) +
-                " bytes; the codec takes at most 65535 (its lengths are 16-bit)");
+                " bytes; the codec takes at most " + std::to_string(kLzwMaxInput) + " (its lengths are 16-bit)");
   }
   uint8_t* output = nullptr;
   int32_t reported = 0;
@@ -39,10 +39,11 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   if (result == LzwResult::Ok && output && reported > 0) block.assign(output, output + reported);
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    const char* why = result == LzwResult::NoInput    ? " (the file is empty)"
-                      : result == LzwResult::TooLarge ? " (its stored block would pass the 65535 bytes the player "
-                                                        "reads; give a shorter or more repetitive file)"
-                                                      : "";
+    const std::string why = result == LzwResult::NoInput ? " (the file is empty)"
+                            : result == LzwResult::TooLarge
+                                ? " (its stored block would pass the " + std::to_string(kLzwMaxInput) +
+                                      " bytes the player reads; give a shorter or more repetitive file)"
+                                : "";
     return fail(in + ": encoding failed with " + std::string(lzwResultName(result)) + why);
   }
   if (!writeOutput(out, block, error)) return fail(error);
@@ -62,11 +63,12 @@ int runLzwDecode(const std::string& in, const std::string& out) {
     decoded.assign(output, output + decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    const char* why = result == LzwResult::NoInput  ? " (empty, or shorter than one code)"
-                      : result == LzwResult::BadCode ? " (a damaged stream, or one cut before its end code)"
-                      : result == LzwResult::TooLarge
-                          ? " (a stored block is at most 65535 bytes and decodes to at most 120000)"
-                          : "";
+    const std::string why = result == LzwResult::NoInput   ? " (empty, or shorter than one code)"
+                            : result == LzwResult::BadCode ? " (a damaged stream, or one cut before its end code)"
+                            : result == LzwResult::TooLarge
+                                ? " (a stored block is at most " + std::to_string(kLzwMaxInput) +
+                                      " bytes and decodes to at most " + std::to_string(kLzwDecodeCapacity) + ")"
+                                : "";
     return fail(in + ": decoding failed with " + std::string(lzwResultName(result)) + why);
   }
   if (!writeOutput(out, decoded, error)) return fail(error);
@@ -84,7 +86,7 @@ void addLzwCommand(CLI::App& app, int& status) {
   auto* lzw = app.add_subcommand("lzw", "Run the quiz codec on a file");
   lzw->require_subcommand(1);
   auto* encode = lzw->add_subcommand("encode", "Compress IN into a stored block OUT (with its final zero byte)");
-  encode->add_option("IN", options->in, "Plain file, at most 65535 bytes")->required();
+  encode->add_option("IN", options->in, "Plain file, at most " + std::to_string(kLzwMaxInput) + " bytes")->required();
   encode->add_option("OUT", options->out, "Stored block to write (- for standard output)")->required();
   encode->callback([options, &status] { status = runLzwEncode(options->in, options->out); });
   auto* decode = lzw->add_subcommand("decode", "Expand a stored block IN into OUT");

@@ -9,6 +9,7 @@
 
 #include "commands/command_support.h"
 #include "commands/commands.h"
+#include "core/quiz_contract.h"
 #include "text/csv.h"
 #include "text/files.h"
 #include "build/quiz_compile.h"
@@ -50,8 +51,9 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "# \"text\" (its explanation) or \"text+picture\".\n"
          "reveal = \"none\"\n";
   } else {
-    t += kind == "audio" ? "# A grid of sound clips (MP3), each with its play and stop buttons; at most 96.\n"
-                         : "# A grid of video clips (AVI, Motion JPEG: docs/media-formats.md); at most 96.\n";
+    t += kind == "audio" ? "# A grid of sound clips (MP3), each with its play and stop buttons; at most "
+                         : "# A grid of video clips (AVI, Motion JPEG: docs/media-formats.md); at most ";
+    t += std::to_string(kMaxClipQuestions) + ".\n";
     t += "kind = \"" + kind + "\"\n"
          "# What a solved question reveals: \"none\" or \"text\" (its explanation).\n"
          "reveal = \"none\"\n";
@@ -74,7 +76,7 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "[[question]]\ntext = \"Italie\"\nanswers = [\"Rome\"]\n";
   } else if (kind == "pictures") {
     t += "# Its picture: a JPEG, GIF, BMP or PNG file of this folder, shown fitted into\n"
-         "# 260 x 260 pixels.\n"
+         "# " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " pixels.\n"
          "[[question]]\nanswers = [\"Tour Eiffel\"]\npicture = \"tour-eiffel.jpg\"\n"
          "# reveal_picture = \"paris.jpg\"       (with reveal = \"picture\" or \"text+picture\")\n"
          "# explanation = \"Elle a 330 m.\"      (with reveal = \"text\" or \"text+picture\")\n";
