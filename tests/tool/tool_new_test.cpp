@@ -102,11 +102,11 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
 TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   writeBytes(scratch / "table" / "images" / "fr.gif", kGif);
   writeBytes(scratch / "table" / "paris.png", kPng);
-  writeBytes(scratch / "elsewhere" / "it.gif", kGif);
+  writeBytes(scratch / "table" / "it.gif", kGif);
   writeBytes(scratch / "table" / "drapeaux.csv",
              "image;r\xC3\xA9ponse;explication;image_r\xC3\xA9v\xC3\xA9l\xC3\xA9" "e\n"
              "images\\fr.gif;France;Capitale Paris;paris.png\n"
-             "../elsewhere/it.gif;Italie;Capitale Rome;\n");
+             "images/../it.gif;Italie;Capitale Rome;\n");
   const fs::path dir = scratch / "drapeaux";
   const ToolRun made = run({"new", dir.string(), "--from", (scratch / "table" / "drapeaux.csv").string()});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -116,7 +116,7 @@ TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   ASSERT_EQ(source.questions.size(), 2u);
   EXPECT_EQ(source.questions[0].picture.text, "images/fr.gif") << "a name inside the table's folder is kept";
   EXPECT_EQ(source.questions[0].revealPicture.text, "paris.png");
-  EXPECT_EQ(source.questions[1].picture.text, "it.gif") << "a name leading out is copied by its file name";
+  EXPECT_EQ(source.questions[1].picture.text, "it.gif") << "a name that stays inside is kept in its plain form";
   EXPECT_EQ(source.questions[1].explanation.text, "Capitale Rome");
   EXPECT_EQ(readText(dir / "images" / "fr.gif"), kGif);
   const ToolRun built = build(dir);
@@ -153,6 +153,45 @@ TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(scratch / "q")) << c.says;
   }
   EXPECT_EQ(listFolder(scratch), std::vector<std::string>{"t.csv"}) << "nothing left behind";
+}
+
+// A table may come from anybody: it copies nothing from outside its own
+// folder, by an absolute path, a path leading up, or a link; every row is
+// checked before anything is copied.
+TEST_F(ToolNew, TableNamingAFileOutsideItsFolderIsRefusedAndCopiesNothing) {
+  writeBytes(scratch / "secret" / "s.gif", kGif);
+  writeBytes(scratch / "table" / "ok.gif", kGif);
+  fs::create_symlink(scratch / "secret" / "s.gif", scratch / "table" / "link.gif");
+  fs::create_directories(scratch / "table" / "sub");
+  fs::create_directory_symlink(scratch / "secret", scratch / "table" / "sub" / "far");
+  const std::string absolute = (scratch / "secret" / "s.gif").string();
+  const struct Case {
+    std::string row;
+    std::string says;
+  } cases[] = {
+      {absolute, "line 3: the picture '" + absolute + "' lies outside the table's folder"},
+      {"../secret/s.gif", "line 3: the picture '../secret/s.gif' lies outside the table's folder"},
+      {"link.gif", "line 3: the picture 'link.gif' leads out of the table's folder through a symbolic link"},
+      {"sub/far/s.gif", "line 3: the picture 'sub/far/s.gif' leads out of the table's folder through a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    writeBytes(scratch / "table" / "t.csv", "picture;answer\nok.gif;a\n" + c.row + ";b\n");
+    const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "table" / "t.csv").string()});
+    EXPECT_NE(made.status, 0);
+    EXPECT_NE(made.err.find(c.says), std::string::npos) << made.err;
+    EXPECT_FALSE(fs::exists(scratch / "q")) << "not even the row inside is copied";
+  }
+  EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"secret", "table"})) << "nothing left behind";
+
+  // A folder of pictures holding a link out of it is refused in the same way.
+  fs::create_directories(scratch / "photos");
+  writeBytes(scratch / "photos" / "a.gif", kGif);
+  fs::create_symlink(scratch / "secret" / "s.gif", scratch / "photos" / "b.gif");
+  const ToolRun pictures = run({"new", (scratch / "q").string(), "--from-pictures", (scratch / "photos").string()});
+  EXPECT_NE(pictures.status, 0);
+  EXPECT_NE(pictures.err.find("b.gif: a symbolic link out of the folder"), std::string::npos) << pictures.err;
+  EXPECT_FALSE(fs::exists(scratch / "q"));
 }
 
 TEST_F(ToolNew, ProblemsOfTheWrittenQuizNameTheirLineOfTheTable) {

@@ -148,8 +148,8 @@ struct NewQuiz {
 };
 
 // The media files the table names, found beside it and copied under the
-// same relative name, or under their file name alone when the table names
-// them by a path that leads out of its folder.
+// same relative name. Only files inside the table's folder are taken: a table
+// may come from anybody, and must not copy what else lies on the disk.
 struct MediaCollector {
   fs::path tableFolder;
   std::vector<MediaCopy>& copies;
@@ -162,24 +162,27 @@ struct MediaCollector {
     const fs::path relative = pathFromUtf8(name).lexically_normal();
     const bool inside = !relative.empty() && relative.is_relative() && !relative.has_root_name() &&
                         *relative.begin() != "..";
-    const fs::path given = pathFromUtf8(name);
-    const fs::path from = inside ? tableFolder / relative : given.is_absolute() ? given : tableFolder / given;
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) {
-      errors.push_back("line " + std::to_string(line) + ": the " + what + " '" + givenName + "' is not a file (looked for " +
-                       pathToUtf8(from.lexically_normal()) + "); put it beside the table or mend the name");
+    const std::string where = "line " + std::to_string(line) + ": the " + what + " '" + givenName + "'";
+    if (!inside) {
+      errors.push_back(where + " lies outside the table's folder; put the file beside the table (or in a folder "
+                       "beside it) and name it relative to the table");
       return givenName;
     }
-    const fs::path base = pathFromUtf8(inside ? relative.generic_u8string() : pathToUtf8(relative.filename()));
-    std::string target = base.generic_u8string();
-    for (int n = 2; byName.count(target) && !fs::equivalent(byName[target], from, ec); ++n) {
-      const std::string numbered = pathToUtf8(base.stem()) + "-" + std::to_string(n) + pathToUtf8(base.extension());
-      target = (base.parent_path() / pathFromUtf8(numbered)).generic_u8string();
+    const fs::path from = tableFolder / relative;
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) {
+      errors.push_back(where + " is not a file (looked for " + pathToUtf8(from.lexically_normal()) +
+                       "); put it beside the table or mend the name");
+      return givenName;
     }
-    if (!byName.count(target)) {
-      byName[target] = from;
-      copies.push_back(MediaCopy{from, target});
+    if (!resolvesInside(from, tableFolder)) {
+      errors.push_back(where + " leads out of the table's folder through a symbolic link; put the file itself "
+                       "beside the table");
+      return givenName;
     }
+    // One name, one file: a file named twice is copied once.
+    const std::string target = relative.generic_u8string();
+    if (byName.emplace(target, from).second) copies.push_back(MediaCopy{from, target});
     return target;
   }
 };
@@ -352,6 +355,13 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     return false;
   }
   std::sort(names.begin(), names.end(), readingOrder);
+  for (const std::string& name : names) {
+    if (!resolvesInside(folder / pathFromUtf8(name), folder)) {
+      error = pathToUtf8(folder / pathFromUtf8(name)) +
+              ": a symbolic link out of the folder; put the picture itself in it, or leave the link out";
+      return false;
+    }
+  }
   for (const std::string& name : names) {
     SourceQuestion q;
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});

@@ -10,6 +10,13 @@ namespace fs = std::filesystem;
 bool QuizFolder::read(const std::string& name, uintmax_t maxBytes, std::vector<uint8_t>& bytes, FileFault& fault) {
   const fs::path path = dir_ / pathFromUtf8(name);
   std::string error;
+  // A link may lead anywhere; only what lies in the folder is the quiz's.
+  std::error_code exists;
+  if (fs::exists(path, exists) && !resolvesInside(path, dir_)) {
+    fault = {"leads out of the quiz folder through a symbolic link",
+             "put the file itself in the quiz folder, not a link to it"};
+    return false;
+  }
   if (!readFile(path, bytes, error, maxBytes)) {
     std::error_code ec;  // a name too long for the file system throws otherwise
     if (!fs::exists(path, ec)) fault = missingFile();
