@@ -1,6 +1,7 @@
 // zembo check: one small faulty source per check, each fault reported with
 // its place; every fault of a source at once; the limits counted in the
 // quiz's Windows-1252 bytes.
+#include "build/picture_fit.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "commands/quiz_folder.h"
@@ -389,6 +390,58 @@ TEST(ToolSourceFiles, FilesHeldInMemoryCompileAsAFolderDoes) {
   EXPECT_TRUE(problems.empty());
   ASSERT_EQ(compiled.images.size(), 2u);
   EXPECT_EQ(*compiled.images[0].bytes, files.files["a.gif"]);
+}
+
+}  // namespace
+
+namespace {
+
+// What the format cannot hold is refused before the checks whose cost grows
+// with it: 82,676 questions in a 4 MB quiz.toml, once compared pairwise.
+TEST_F(ToolCheck, QuestionsPastTheFormatAreRefusedBeforeTheyAreChecked) {
+  const int count = 82676;
+  std::string toml = kText;
+  for (int i = 0; i < count; ++i) toml += "[[question]]\nanswers = [\"" + std::to_string(i) + "\"]\ntext = \"Quelle?\"\n";
+  ASSERT_GT(toml.size(), 4000000u) << "the fixture is as large as the quiz.toml the tool reads";
+  ASSERT_LE(toml.size(), static_cast<size_t>(kQuizFileLimit));
+  const ToolRun run = runTool({"check", quiz("many", toml).string()}, scratch);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("quiz.toml:768: question 256: the quiz has 82676 questions, more than the 255 it can hold"),
+            std::string::npos)
+      << run.err.substr(0, 2000);
+  EXPECT_NE(run.err.find(": 1 problem\n"), std::string::npos) << "nothing but the count: " << run.err.substr(0, 2000);
+}
+
+// A PNG is decoded whole to become a BMP: one whose header declares more
+// pixels than a picture may cost is refused from its header, as the same
+// small file holding a 2 x 1 picture's data shows (decoding it would say it is damaged).
+TEST(ToolPictureBudget, APictureDeclaringAVastSizeIsRefusedBeforeDecoding) {
+  std::vector<uint8_t> png(fixture::kPng.begin(), fixture::kPng.end());
+  const uint8_t side[4] = {0x00, 0x00, 0x1F, 0x40};  // 8000, under the player's own header limit
+  std::copy(side, side + 4, png.begin() + 16);
+  std::copy(side, side + 4, png.begin() + 20);
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource("title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n",
+                              source, problems));
+  MemoryFiles files;
+  files.files["p.png"] = png;
+  for (const PictureDepth depth : {PictureDepth::Structure, PictureDepth::Decode}) {
+    CompiledQuiz compiled;
+    problems.clear();
+    compileQuiz(source, files, compiled, problems, {}, CompileOptions{false, depth});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(describeProblem(problems[0]),
+              "quiz.toml:5: question 1: picture \"p.png\" is a picture of 8000 x 8000 pixels, far more than a "
+              "260 x 260 box needs (zembo decodes at most 50 megapixels of a picture); make it smaller: the player "
+              "shows it at most 260 x 260 pixels");
+  }
+  std::vector<uint8_t> fitted;
+  PictureFit fit;
+  std::string error;
+  const uint8_t background[3] = {0, 0, 0};
+  EXPECT_FALSE(fitPicture(png, MediaType::Png, background, fitted, fit, error));
+  EXPECT_NE(error.find("megapixels"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -56,6 +56,22 @@ TEST_F(ToolWarnings, AnswersPupilsWouldTypeOtherwiseSayWhatTheyWouldBeTold) {
   }
 }
 
+TEST_F(ToolWarnings, EveryCopyOfAnAnswerNamesTheFirstQuestionThatHasIt) {
+  const std::vector<Problem> found =
+      warnings("copies", kText + "[[question]]\nanswers = [\"Paris\"]\n[[question]]\nanswers = [\"Rome\"]\n"
+                                 "[[question]]\nanswers = [\"paris\"]\n[[question]]\nanswers = [\"PARIS\"]\n"
+                                 "[[question]]\nanswers = [\"rome\"]\n");
+  std::vector<std::string> said;
+  for (const Problem& p : found) said.push_back(describeProblem(p));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "quiz.toml:8: warning: question 3: its answer is the same as question 1's; make the answers "
+                      "differ, or remove the question if it was copied twice",
+                      "quiz.toml:10: warning: question 4: its answer is the same as question 1's; make the answers "
+                      "differ, or remove the question if it was copied twice",
+                      "quiz.toml:12: warning: question 5: its answer is the same as question 2's; make the answers "
+                      "differ, or remove the question if it was copied twice"}));
+}
+
 TEST_F(ToolWarnings, OrdinaryAnswersGiveNoWarning) {
   EXPECT_TRUE(warnings("plain", kText + "[[question]]\nanswers = [\"l'\xC3\xA9t\xC3\xA9\", \"Saint-\xC3\x89tienne\"]\n"
                                         "[[question]]\nanswers = [\"Paris\", \"Lyon\"]\n"

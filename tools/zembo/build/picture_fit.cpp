@@ -140,6 +140,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
+  if (!pictureWithinBudget(bytes, error)) return false;
   fit.fromWidth = fit.toWidth = w;
   fit.fromHeight = fit.toHeight = h;
   int shownWidth = 0, shownHeight = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "text/cp1252.h"
 #include "text/files.h"
@@ -193,6 +194,13 @@ class Compiler {
     if (!known) {
       add(t.line, question, what + " \"" + t.text + "\" is " + withArticle(facts.name) + ", not a picture the player reads",
           "convert it to JPEG, GIF, BMP or PNG");
+      return;
+    }
+    // Its header first: a vast picture is refused before anything decodes it.
+    if (!pictureWithinBudget(*bytes, error)) {
+      add(t.line, question, what + " \"" + t.text + "\" is " + error,
+          "make it smaller: the player shows it at most " + std::to_string(kPictureBox) + " x " +
+              std::to_string(kPictureBox) + " pixels");
       return;
     }
     std::string warning;
@@ -466,6 +474,7 @@ std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int
   std::vector<std::string> out;
   if (a >= static_cast<int>(q.accept.size())) return out;
   const std::vector<SourceText>& list = q.accept[a];
+  std::unordered_map<std::string, size_t> firstWith;  // judged form -> its first variant
   for (size_t v = 0; v < list.size(); ++v) {
     const SourceText& t = list[v];
     const std::string what = "variant " + std::to_string(v + 1) + " of " +
@@ -485,16 +494,18 @@ std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int
       add(t.line, number, what + " holds a line break, a tab or another control character, which cannot be typed",
           "write it on one line, with blanks for tabs");
     }
+    char form[kJudgedTextSize];
+    judgedForm(form, text.c_str(), accents_);
+    // The first earlier variant of the same judged form, found once.
+    const auto earlier = form[0] ? firstWith.emplace(form, out.size()) : std::make_pair(firstWith.end(), true);
     if (answerMatches(answer.c_str(), text.c_str(), accents_)) {
       add(t.line, number, what + " (\"" + utf8 + "\") is the same as the answer once judged",
           "remove it: the answer accepts it already");
-    } else {
-      for (size_t w = 0; w < out.size(); ++w) {
-        if (!answerMatches(out[w].c_str(), text.c_str(), accents_)) continue;
-        add(t.line, number, what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(w + 1) + " once judged",
-            "remove one of the two");
-        break;
-      }
+    } else if (!earlier.second) {
+      add(t.line, number,
+          what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(earlier.first->second + 1) +
+              " once judged",
+          "remove one of the two");
     }
     out.push_back(text);
   }
@@ -543,24 +554,29 @@ void Compiler::link(QuizExtensions& ext) {
 // Two questions whose answers the judge takes for the same: a pupil cannot
 // tell which box wants it, or the question was copied twice.
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
-  // The judge's own comparison, accents as the quiz takes them; it computes
-  // no distance, so every pair can be asked.
-  const auto same = [&](size_t i, size_t j, int a) {
-    return !answers[i][a].empty() && !answers[j][a].empty() &&
-           answerMatches(answers[j][a].c_str(), answers[i][a].c_str(), accents_);
-  };
-  for (size_t i = 1; i < answers.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      bool all = perQuestion >= 1;
-      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(i, j, a);
-      if (!all) continue;
-      const SourceQuestion& q = source_.questions[i];
-      warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
-           std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
-               std::to_string(j + 1) + "'s",
-           "make the answers differ, or remove the question if it was copied twice");
-      break;
+  // The judge's own comparison, accents as the quiz takes them: two answers
+  // are the same when their judged forms are. Each question's forms are
+  // looked up among those before it, once.
+  std::unordered_map<std::string, size_t> firstWith;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    std::string key;
+    bool all = perQuestion >= 1;
+    for (int a = 0; all && a < perQuestion && a < 2; ++a) {
+      char form[kJudgedTextSize];
+      judgedForm(form, answers[i][a].c_str(), accents_);
+      all = !answers[i][a].empty() && form[0] != '\0';
+      key += form;
+      key += '\0';  // a judged form never holds one
     }
+    if (!all) continue;
+    const auto found = firstWith.emplace(key, i);
+    if (found.second) continue;
+    const size_t j = found.first->second;
+    const SourceQuestion& q = source_.questions[i];
+    warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
+         std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
+             std::to_string(j + 1) + "'s",
+         "make the answers differ, or remove the question if it was copied twice");
   }
 }
 
@@ -568,6 +584,9 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   QuizPointer quiz(new Quiz{});
   setQuizDefaults(*quiz);
   header(*quiz);
+  // Past what the format holds, checking each question would only take time
+  // (a hostile source can hold tens of thousands): the count alone is said.
+  if (settings_.count > kMaxQuestions) return;
   if (!questions(*quiz, progress)) return;
   reportShared();
   sameAnswers(answers_, settings_.perQuestion);
