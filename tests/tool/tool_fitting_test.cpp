@@ -1,9 +1,13 @@
 // zembo build fits pictures larger than the player's 260 x 260 box into the
 // exact size the player shows them at, once: a fitted picture is not fitted
-// again, and --keep-pictures stores them as given.
+// again, and --keep-pictures stores them as given. A photo's EXIF orientation
+// is applied, since neither player reads it.
+#include <array>
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "build/exif_orientation.h"
 #include "build/pe_resources.h"
 #include "build/picture_fit.h"
 #include "tool_support.h"
@@ -121,6 +125,161 @@ TEST_F(ToolFitting, FittingIsDoneOnceAndKeepPicturesStoresThemAsGiven) {
   EXPECT_NE(kept.err.find("warning: question 2: picture \"photo.png\" is 900 x 300 pixels and the player shows it at "
                           "260 x 86"), std::string::npos) << kept.err;
   EXPECT_EQ(kept.err.find("small.jpg"), std::string::npos) << "a picture within the box is no warning: " << kept.err;
+}
+
+// A picture of blocks of kBlock x kBlock pixels, one letter per block, a row
+// of letters per line: "ABC|DEF" is three blocks wide and two high.
+constexpr int kBlock = 16;
+const std::map<char, std::array<uint8_t, 3>> kBlockColours = {
+    {'A', {220, 30, 30}}, {'B', {30, 200, 30}},  {'C', {30, 30, 220}},
+    {'D', {230, 230, 40}}, {'E', {220, 40, 220}}, {'F', {40, 220, 220}}};
+
+std::vector<std::string> blockRows(const std::string& layout) {
+  std::vector<std::string> rows(1);
+  for (char c : layout) {
+    if (c == '|') {
+      rows.emplace_back();
+    } else {
+      rows.back().push_back(c);
+    }
+  }
+  return rows;
+}
+
+std::string blockJpeg(const std::string& layout) {
+  const std::vector<std::string> rows = blockRows(layout);
+  const int w = static_cast<int>(rows[0].size()) * kBlock, h = static_cast<int>(rows.size()) * kBlock;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto& colour = kBlockColours.at(rows[y / kBlock][x / kBlock]);
+      std::copy(colour.begin(), colour.end(), &rgb[(static_cast<size_t>(y) * w + x) * 3]);
+    }
+  }
+  std::string out;
+  stbi_write_jpg_to_func(append, &out, w, h, 3, rgb.data(), 95);
+  return out;
+}
+
+std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
+
+// An APP1 Exif segment whose IFD0 holds one SHORT orientation entry; tiff
+// replaces the TIFF block where a test damages it.
+std::string exifSegment(int orientation, bool bigEndian = false, std::string tiff = "") {
+  const auto u16 = [&](unsigned v) { return bigEndian ? be16(v) : std::string{char(v & 0xFF), char(v >> 8)}; };
+  const auto u32 = [&](uint32_t v) { return bigEndian ? be16(v >> 16) + be16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
+  if (tiff.empty()) {
+    tiff = (bigEndian ? "MM" : "II") + u16(42) + u32(8) + u16(1) + u16(0x0112) + u16(3) + u32(1) + u16(orientation) +
+           u16(0) + u32(0);
+  }
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  return "\xFF\xE1" + be16(static_cast<unsigned>(body.size() + 2)) + body;
+}
+
+// The JPEG with a segment put right after its start marker.
+std::string withSegment(const std::string& jpeg, const std::string& segment) {
+  return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresADamagedBlock) {
+  const std::string jpeg = blockJpeg("AB");
+  const auto orientation = [](const std::string& b) {
+    return jpegOrientation(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+  };
+  const std::string header = exifSegment(6).substr(10, 8);  // "II", 42, IFD0 at 8
+  const std::string entry = exifSegment(6).substr(20, 12);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int expected;
+  } cases[] = {
+      {"little-endian", withSegment(jpeg, exifSegment(6)), 6},
+      {"big-endian", withSegment(jpeg, exifSegment(8, true)), 8},
+      {"no EXIF block", jpeg, 1},
+      {"a value past 8", withSegment(jpeg, exifSegment(9)), 1},
+      {"an unknown byte order", withSegment(jpeg, exifSegment(0, false, "XX" + header.substr(2) + "\x01\x00" + entry)), 1},
+      {"a TIFF magic other than 42", withSegment(jpeg, exifSegment(0, false, "II\x2B\x00" + header.substr(4) + "\x01\x00" + entry)), 1},
+      {"IFD0 past the segment", withSegment(jpeg, exifSegment(0, false, header.substr(0, 4) + std::string("\xF0\x00\x00\x00", 4) + "\x01\x00" + entry)), 1},
+      {"more entries than the segment holds", withSegment(jpeg, exifSegment(0, false, header + "\xFF\xFF" + entry)), 1},
+      {"the entry cut short", withSegment(jpeg, exifSegment(0, false, header + "\x01\x00" + entry.substr(0, 9))), 1},
+      {"the tag as a LONG", withSegment(jpeg, exifSegment(0, false, header + "\x01\x00" + entry.substr(0, 2) + "\x04" + entry.substr(3))), 1},
+      {"a segment longer than the file", jpeg.substr(0, 2) + exifSegment(6).substr(0, 20), 1},
+      {"a segment length below 2", withSegment(jpeg, std::string("\xFF\xE1\x00\x01", 4) + exifSegment(6)), 1},
+      {"the block after the scan", jpeg.substr(0, jpeg.size() - 2) + exifSegment(6) + "\xFF\xD9", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(orientation(c.bytes), c.expected);
+  }
+}
+
+// The upright picture and, for each orientation, how a camera stores it.
+constexpr char kUpright[] = "ABC|DEF";
+const struct {
+  int orientation;
+  const char* stored;
+} kStoredForms[] = {
+    {1, "ABC|DEF"}, {2, "CBA|FED"},     {3, "FED|CBA"},     {4, "DEF|ABC"},
+    {5, "AD|BE|CF"}, {6, "CF|BE|AD"}, {7, "FC|EB|DA"}, {8, "DA|EB|FC"},
+};
+
+TEST_F(ToolFitting, EachExifOrientationIsStoredUpright) {
+  std::string toml = "title = \"T\"\nkind = \"pictures\"\n";
+  std::map<std::string, std::string> files;
+  for (const auto& form : kStoredForms) {
+    const std::string name = "o" + std::to_string(form.orientation) + ".jpg";
+    toml += "[[question]]\nanswers = [\"" + name + "\"]\npicture = \"" + name + "\"\n";
+    files[name] = withSegment(blockJpeg(form.stored), exifSegment(form.orientation, form.orientation == 6));
+  }
+  toml += "[[question]]\nanswers = [\"big\"]\npicture = \"big.jpg\"\n";
+  files["big.jpg"] = withSegment(jpeg(600, 400), exifSegment(6));
+  const fs::path dir = quiz("turned", toml, files);
+  const ToolRun built = build(dir, scratch / "q.exe");
+  ASSERT_EQ(built.status, 0) << built.err;
+  auto images = pictures(scratch / "q.exe");
+  const std::vector<std::string> rows = blockRows(kUpright);
+  for (const auto& form : kStoredForms) {
+    SCOPED_TRACE("orientation " + std::to_string(form.orientation));
+    const std::vector<uint8_t>& stored = images[std::to_string(400 + form.orientation)];
+    int w = 0, h = 0, n = 0;
+    stbi_uc* rgb = stbi_load_from_memory(stored.data(), static_cast<int>(stored.size()), &w, &h, &n, 3);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ((Size{w, h}), (Size{3 * kBlock, 2 * kBlock}));
+    for (int by = 0; by < 2 && w == 3 * kBlock && h == 2 * kBlock; ++by) {
+      for (int bx = 0; bx < 3; ++bx) {
+        const uint8_t* p = rgb + ((by * kBlock + kBlock / 2) * w + bx * kBlock + kBlock / 2) * 3;
+        const auto& want = kBlockColours.at(rows[by][bx]);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], want[c], 24) << "block " << rows[by][bx];
+      }
+    }
+    stbi_image_free(rgb);
+  }
+  // Upright already, the photo keeps its bytes; a large one is fitted upright.
+  EXPECT_EQ(images["401"], readBytes(dir / "o1.jpg"));
+  EXPECT_EQ(sizeOf(images["409"]), (Size{173, 260}));
+}
+
+TEST_F(ToolFitting, KeptOrDamagedExifPhotosKeepTheirBytes) {
+  const std::string turned = withSegment(blockJpeg("AD|BE|CF"), exifSegment(6));
+  const std::string damaged = withSegment(blockJpeg("ABC|DEF"), exifSegment(0, false, "II\x2A\x00\xF0\x00\x00\x00"));
+  const fs::path dir = quiz("kept",
+                            "title = \"T\"\nkind = \"pictures\"\n"
+                            "[[question]]\nanswers = [\"a\"]\npicture = \"turned.jpg\"\n"
+                            "[[question]]\nanswers = [\"b\"]\npicture = \"damaged.jpg\"\n",
+                            {{"turned.jpg", turned}, {"damaged.jpg", damaged}});
+  const ToolRun built = build(dir, scratch / "q.exe");
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(pictures(scratch / "q.exe")["402"], readBytes(dir / "damaged.jpg"));
+  EXPECT_EQ(built.err.find("EXIF"), std::string::npos) << built.err;
+
+  const ToolRun kept = build(dir, scratch / "kept.exe", {"--keep-pictures"});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(pictures(scratch / "kept.exe")["401"], readBytes(dir / "turned.jpg"));
+  const std::string warning = "warning: question 1: picture \"turned.jpg\" is stored sideways with an EXIF orientation (6)";
+  EXPECT_NE(kept.err.find(warning), std::string::npos) << kept.err;
+  EXPECT_EQ(kept.err.find("damaged.jpg"), std::string::npos) << kept.err;
+  const ToolRun checked = runTool({"check", dir.string(), "--keep-pictures"});
+  EXPECT_NE(checked.err.find(warning), std::string::npos) << checked.err;
 }
 
 }  // namespace

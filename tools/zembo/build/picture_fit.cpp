@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/fit_size.h"
+#include "build/exif_orientation.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -76,6 +77,19 @@ std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uin
   return rgb;
 }
 
+// A baseline JPEG of RGB pixels at the fitting's quality.
+bool jpegOfPixels(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+  const auto append = [](void* context, void* data, int size) {
+    auto* target = static_cast<std::vector<uint8_t>*>(context);
+    const auto* from = static_cast<const uint8_t*>(data);
+    target->insert(target->end(), from, from + size);
+  };
+  out.clear();
+  if (stbi_write_jpg_to_func(append, &out, width, height, 3, rgb, kJpegQuality)) return true;
+  error = "a picture whose fitted JPEG cannot be written";
+  return false;
+}
+
 }  // namespace
 
 void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) {
@@ -140,6 +154,10 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
+  // A phone's portrait photo is stored sideways with an EXIF orientation
+  // that neither player reads: its pixels are turned here.
+  const int orientation = type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : kUprightOrientation;
+  if (orientationSwapsSides(orientation)) std::swap(w, h);
   fit.fromWidth = fit.toWidth = w;
   fit.fromHeight = fit.toHeight = h;
   int shownWidth = 0, shownHeight = 0;
@@ -148,17 +166,21 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   // nothing shows nothing either way.
   const bool larger = (w > kShownPictureBox || h > kShownPictureBox) && shownWidth > 0 && shownHeight > 0;
   // A PNG is always turned into a BMP, since the player reads no PNG.
-  if (!larger && type != MediaType::Png) return true;
+  if (!larger && type != MediaType::Png && orientation == kUprightOrientation) return true;
 
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  int storedWidth = 0, storedHeight = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
-  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
+  std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(storedWidth) * storedHeight, background);
   stbi_image_free(pixels);
+  if (orientation != kUprightOrientation) rgb = orientPixels(rgb.data(), storedWidth, storedHeight, 3, orientation, w, h);
+  fit.turned = orientation != kUprightOrientation;
   if (!larger) {
+    if (type == MediaType::Jpeg) return jpegOfPixels(rgb.data(), w, h, out, error);
     out = bmpOfPixels(rgb.data(), w, h);
     return true;
   }
@@ -170,15 +192,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   }
   out.clear();
   if (type == MediaType::Jpeg) {
-    const auto append = [](void* context, void* data, int size) {
-      auto* target = static_cast<std::vector<uint8_t>*>(context);
-      const auto* from = static_cast<const uint8_t*>(data);
-      target->insert(target->end(), from, from + size);
-    };
-    if (!stbi_write_jpg_to_func(append, &out, shownWidth, shownHeight, 3, scaled.data(), kJpegQuality)) {
-      error = "a picture whose fitted JPEG cannot be written";
-      return false;
-    }
+    if (!jpegOfPixels(scaled.data(), shownWidth, shownHeight, out, error)) return false;
   } else {
     out = bmpOfPixels(scaled.data(), shownWidth, shownHeight);
   }
