@@ -2,7 +2,9 @@
 // exact size the player shows them at, once: a fitted picture is not fitted
 // again, and --keep-pictures stores them as given. A photo's EXIF orientation
 // is applied, since neither player reads it.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -91,11 +93,11 @@ TEST_F(ToolFitting, LargePicturesGetTheSizeThePlayerShowsThemAt) {
   // A JPEG stays a JPEG; the player's own fitting of 600 x 400 gives 260 x 173.
   EXPECT_EQ(images["401"][0], 0xFF);
   EXPECT_EQ(sizeOf(images["401"]), (Size{260, 173}));
-  // Two colours: an 8-bit BMP; many: a 24-bit one.
+  // Two colours: an 8-bit BMP; many: a JPEG.
   EXPECT_EQ(images["10401"][0], 'B');
   EXPECT_EQ(images["10401"][28], 8);
   EXPECT_EQ(sizeOf(images["10401"]), (Size{78, 260}));
-  EXPECT_EQ(images["402"][28], 24);
+  EXPECT_EQ(images["402"][0], 0xFF);
   EXPECT_EQ(sizeOf(images["402"]), (Size{260, 86}));
   // A picture within the box is stored as given.
   EXPECT_EQ(images["403"], readBytes(scratch / "large" / "small.jpg"));
@@ -280,6 +282,136 @@ TEST_F(ToolFitting, KeptOrDamagedExifPhotosKeepTheirBytes) {
   EXPECT_EQ(kept.err.find("damaged.jpg"), std::string::npos) << kept.err;
   const ToolRun checked = runTool({"check", dir.string(), "--keep-pictures"});
   EXPECT_NE(checked.err.find(warning), std::string::npos) << checked.err;
+}
+
+// A smooth photograph-like picture: more than 256 colours, no sharp edge.
+std::vector<uint8_t> gradient(int w, int h) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      p[0] = static_cast<uint8_t>(x * 255 / w);
+      p[1] = static_cast<uint8_t>(y * 255 / h);
+      p[2] = static_cast<uint8_t>((x + y) * 255 / (w + h));
+    }
+  }
+  return rgb;
+}
+
+// A GIF of palette indices, its LZW data written as plain codes of 9 bits
+// with a clear code often enough that the code size never grows.
+std::string gif(int w, int h, const std::vector<std::array<uint8_t, 3>>& palette, const std::vector<uint8_t>& indices) {
+  std::string out = "GIF89a" + std::string{char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8)} +
+                    std::string("\xF7\x00\x00", 3);
+  for (const auto& c : palette) out.append(reinterpret_cast<const char*>(c.data()), 3);
+  out.append(256 * 3 - palette.size() * 3, '\0');
+  out += ",";
+  out += std::string("\x00\x00\x00\x00", 4) + std::string{char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8)};
+  out += std::string("\x00\x08", 2);
+  std::string data;
+  uint32_t bits = 0;
+  int count = 0;
+  const auto code = [&](uint32_t c) {
+    bits |= c << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+  };
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i % 250 == 0) code(256);
+    code(indices[i]);
+  }
+  code(257);
+  if (count > 0) data += static_cast<char>(bits & 0xFF);
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const std::string block = data.substr(at, 255);
+    out += static_cast<char>(block.size()) + block;
+  }
+  return out + std::string("\x00;", 2);
+}
+
+std::vector<uint8_t> decoded(const std::vector<uint8_t>& b, int& w, int& h) {
+  int n = 0;
+  stbi_uc* rgb = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &n, 3);
+  std::vector<uint8_t> out;
+  if (rgb) out.assign(rgb, rgb + static_cast<size_t>(w) * h * 3);
+  stbi_image_free(rgb);
+  return out;
+}
+
+// The size of a 24-bit BMP, what converted pictures were stored as before.
+size_t bmp24Size(int w, int h) { return 54 + ((static_cast<size_t>(w) * 3 + 3) & ~size_t(3)) * h; }
+
+TEST_F(ToolFitting, ConvertedPicturesTakeTheSmallestFormThatShowsThem) {
+  std::string photoPng, largePng, lowJpeg;
+  stbi_write_png_to_func(append, &photoPng, 200, 150, 3, gradient(200, 150).data(), 200 * 3);
+  stbi_write_png_to_func(append, &largePng, 900, 300, 3, gradient(900, 300).data(), 900 * 3);
+  stbi_write_jpg_to_func(append, &lowJpeg, 400, 300, 3, gradient(400, 300).data(), 20);
+  // 256 colours in blocks of 24 pixels: a drawing whose scaled blends pass 256.
+  constexpr int kGifBlock = 24;
+  std::vector<std::array<uint8_t, 3>> palette(256);
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {static_cast<uint8_t>(i * 97), static_cast<uint8_t>(i * 57 + 13), static_cast<uint8_t>(255 - i)};
+  }
+  std::vector<uint8_t> indices(600 * 400);
+  const auto blockIndex = [](int x, int y) { return static_cast<uint8_t>((x / kGifBlock) * 37 + (y / kGifBlock) * 11); };
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 600; ++x) indices[static_cast<size_t>(y) * 600 + x] = blockIndex(x, y);
+  }
+  const fs::path dir = quiz("smaller",
+                            "title = \"T\"\nkind = \"pictures\"\n"
+                            "[[question]]\nanswers = [\"a\"]\npicture = \"photo.png\"\n"
+                            "[[question]]\nanswers = [\"b\"]\npicture = \"large.png\"\n"
+                            "[[question]]\nanswers = [\"c\"]\npicture = \"blocks.gif\"\n"
+                            "[[question]]\nanswers = [\"d\"]\npicture = \"low.jpg\"\n",
+                            {{"photo.png", photoPng}, {"large.png", largePng},
+                             {"blocks.gif", gif(600, 400, palette, indices)}, {"low.jpg", lowJpeg}});
+  const ToolRun built = build(dir, scratch / "q.exe");
+  ASSERT_EQ(built.status, 0) << built.err;
+  auto images = pictures(scratch / "q.exe");
+
+  // Photographs: a JPEG, far below the 24-bit BMP, close to the source.
+  const struct {
+    const char* id;
+    int sourceWidth, sourceHeight, width, height;
+  } photos[] = {{"401", 200, 150, 200, 150}, {"402", 900, 300, 260, 86}};
+  for (const auto& photo : photos) {
+    SCOPED_TRACE(photo.id);
+    const std::vector<uint8_t>& stored = images[photo.id];
+    EXPECT_LT(stored.size(), bmp24Size(photo.width, photo.height) / 4);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = decoded(stored, w, h);
+    ASSERT_EQ((Size{w, h}), (Size{photo.width, photo.height}));
+    const std::vector<uint8_t> source = gradient(photo.sourceWidth, photo.sourceHeight);
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const size_t sx = static_cast<size_t>((x + 0.5) * photo.sourceWidth / w);
+        const size_t sy = static_cast<size_t>((y + 0.5) * photo.sourceHeight / h);
+        for (int c = 0; c < 3; ++c) {
+          worst = std::max(worst, std::abs(rgb[(static_cast<size_t>(y) * w + x) * 3 + c] -
+                                           source[(sy * photo.sourceWidth + sx) * 3 + c]));
+        }
+      }
+    }
+    EXPECT_LE(worst, 8);
+  }
+
+  // The GIF, fitted: an 8-bit BMP of its own colours, each block as drawn.
+  const std::vector<uint8_t>& blocks = images["403"];
+  EXPECT_EQ(blocks[28], 8);
+  EXPECT_LT(blocks.size(), bmp24Size(260, 173) / 2);
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = decoded(blocks, w, h);
+  ASSERT_EQ((Size{w, h}), (Size{260, 173}));
+  for (int by = 0; by < 400 / kGifBlock; ++by) {
+    for (int bx = 0; bx < 600 / kGifBlock; ++bx) {
+      const int x = (bx * kGifBlock + kGifBlock / 2) * 260 / 600, y = (by * kGifBlock + kGifBlock / 2) * 173 / 400;
+      const auto& want = palette[blockIndex(bx * kGifBlock, by * kGifBlock)];
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[(static_cast<size_t>(y) * w + x) * 3 + c], want[c]) << bx << "," << by;
+    }
+  }
+
+  // A JPEG that a quality-90 copy would only make larger keeps its bytes.
+  EXPECT_EQ(images["404"], readBytes(dir / "low.jpg"));
 }
 
 }  // namespace
