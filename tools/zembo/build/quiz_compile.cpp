@@ -14,6 +14,7 @@
 #include "text/files.h"
 #include "core/answer_forms.h"
 #include "core/verdict.h"
+#include "build/exif_orientation.h"
 #include "build/media.h"
 #include "build/picture_fit.h"
 #include "build/quiz_pointer.h"
@@ -224,6 +225,16 @@ class Compiler {
       images.push_back(
           QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
+    }
+    const int orientation = facts.type == MediaType::Jpeg ? jpegOrientation(bytes->data(), bytes->size()) : kUprightOrientation;
+    if (orientation != kUprightOrientation) {
+      // How the stored pixels look beside the photo the camera showed.
+      static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
+                                           "sideways", "sideways", "sideways", "sideways"};
+      warn(t.line, question,
+           what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
+               std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
+           "build without --keep-pictures, which turns it upright, or save it upright");
     }
     int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
     if (pictureSize(*bytes, width, height)) {

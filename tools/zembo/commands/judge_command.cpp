@@ -13,13 +13,22 @@
 
 namespace {
 
-// A text of the quiz from an argument: Windows-1252, at most 259 bytes.
-bool argumentText(const char* what, const std::string& utf8, std::string& text, std::string& error) {
+// A text of the quiz from an argument: Windows-1252, its accents composed as
+// the player's keyboard gives them, at most 259 bytes. A typed text is cut
+// there, as both players' boxes cut it, and the command says so.
+bool argumentText(const char* what, const std::string& utf8, std::string& text, std::string& error,
+                  bool cutLikeABox = false) {
   size_t bad = 0;
-  if (!utf8ToCp1252(utf8, text, bad)) {
-    error = std::string("the ") + what + " holds " + describeCharacterAt(utf8, bad) +
+  const std::string composed = composeAccents(utf8);
+  if (!utf8ToCp1252(composed, text, bad)) {
+    error = std::string("the ") + what + " holds " + describeCharacterAt(composed, bad) +
             ", which Windows-1252 cannot hold; the player's texts can only use Windows-1252 characters";
     return false;
+  }
+  if (cutLikeABox && text.size() >= static_cast<size_t>(kTextSize)) {
+    std::fprintf(stderr, "zembo: the %s is %zu bytes in Windows-1252; the players keep its first %d, and those are judged\n",
+                 what, text.size(), kMaxTextLength);
+    text.resize(kMaxTextLength);
   }
   if (text.size() >= static_cast<size_t>(kTextSize)) {
     error = std::string("the ") + what + " is " + std::to_string(text.size()) +
@@ -37,7 +46,7 @@ int runJudge(const std::string& expected, const std::string& typed, const std::v
              bool ignoreAccents) {
   std::string expected1252, typed1252, error;
   if (!argumentText("expected answer", expected, expected1252, error)) return fail(error);
-  if (!argumentText("typed text", typed, typed1252, error)) return fail(error);
+  if (!argumentText("typed text", typed, typed1252, error, true)) return fail(error);
   std::vector<std::string> variants1252(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (!argumentText("accepted variant", variants[i], variants1252[i], error)) return fail(error);

@@ -236,8 +236,8 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     return at >= 0 && at < static_cast<int>(r.fields.size()) ? r.fields[at] : std::string();
   };
   const bool twoAnswers = where[Answer2] >= 0 && anyValue(rows, where[Answer2]);
-  const bool explains = where[Explanation] >= 0 && anyValue(rows, where[Explanation]);
-  const bool revealsPicture = where[RevealPicture] >= 0 && anyValue(rows, where[RevealPicture]);
+  bool explains = where[Explanation] >= 0 && anyValue(rows, where[Explanation]);
+  bool revealsPicture = where[RevealPicture] >= 0 && anyValue(rows, where[RevealPicture]);
   std::string quizKind = kind;
   if (quizKind.empty()) {
     quizKind = "text";
@@ -252,15 +252,20 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     }
   }
 
-  // A column the kind never shows is one mistake, said once, rather than a problem per row.
+  // A column the kind never shows is left out of the quiz, said once; the
+  // rest of the table still makes the quiz.
+  const auto leaveOut = [&](Column column, const char* why, const char* mend) {
+    std::fprintf(stderr, "zembo: %s: warning: column %d ('%s') is left out: %s; %s\n", label.c_str(), where[column] + 1,
+                 header.fields[where[column]].c_str(), why, mend);
+    where[column] = -1;
+  };
   if (quizKind == "text" && explains) {
-    errors.push_back("column " + std::to_string(where[Explanation] + 1) + " (" + header.fields[where[Explanation]] +
-                     "): a text list shows no explanation; remove the column, or add a picture or clip column");
+    leaveOut(Explanation, "a text list shows no explanation", "add a picture or clip column to show it");
+    explains = false;
   }
   if (quizKind != "pictures" && revealsPicture) {
-    errors.push_back("column " + std::to_string(where[RevealPicture] + 1) + " (" +
-                     header.fields[where[RevealPicture]] + "): only a picture quiz shows a reveal picture; remove "
-                     "the column, or add a picture column");
+    leaveOut(RevealPicture, "only a picture quiz shows a reveal picture", "add a picture column to show it");
+    revealsPicture = false;
   }
   MediaCollector media{tableFolder, made.copies, errors, {}};
   QuizSource& s = made.source;
@@ -340,6 +345,35 @@ std::string answerOfFileName(const fs::path& file) {
   return answer.substr(start, answer.find_last_not_of(' ') - start + 1);
 }
 
+// Whether an answer made of a file name is the name a camera or a phone gave
+// the picture ("IMG 20240612 101502", "DSC 0042", "PXL 20240612 101502123",
+// "WhatsApp Image 2024-06-12 at 10.15.02"): a maker prefix, or none, then
+// digits with separators and at most two letters in a row ("at", "MP").
+bool looksLikeCameraName(const std::string& answer) {
+  std::string lower = answer;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  static const char* const kPrefixes[] = {"whatsapp image", "screenshot", "mvimg", "img", "pxl", "dscn",
+                                          "dscf",           "dsc",        "gopr",  "dji", "p"};
+  size_t at = 0;
+  for (const char* prefix : kPrefixes) {
+    if (lower.rfind(prefix, 0) == 0) {
+      at = std::string(prefix).size();
+      break;
+    }
+  }
+  int digits = 0, letters = 0, mostLetters = 0;
+  for (size_t i = at; i < lower.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(lower[i]);
+    const bool letter = (c >= 'a' && c <= 'z') || c >= 0x80;
+    digits += c >= '0' && c <= '9';
+    letters = letter ? letters + 1 : 0;
+    mostLetters = std::max(mostLetters, letters);
+  }
+  // Without a prefix only a long run of digits is a camera's: a year alone is an answer.
+  constexpr int kDigitsAfterPrefix = 3, kDigitsAlone = 6;
+  return mostLetters <= 2 && digits >= (at > 0 ? kDigitsAfterPrefix : kDigitsAlone);
+}
+
 bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::string& error) {
   std::error_code ec;
   std::vector<std::string> names;
@@ -365,6 +399,12 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
   for (const std::string& name : names) {
     SourceQuestion q;
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});
+    if (looksLikeCameraName(q.answers[0].text)) {
+      std::fprintf(stderr,
+                   "zembo: %s: warning: question %zu: '%s' bears the name the camera gave it, so the quiz asks for "
+                   "\"%s\"; type its answer in quiz.toml, or rename the picture after its answer and run zembo new again\n",
+                   pathToUtf8(folder).c_str(), made.source.questions.size() + 1, name.c_str(), q.answers[0].text.c_str());
+    }
     q.picture = SourceText{name, 1};
     made.source.questions.push_back(std::move(q));
     if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name});
