@@ -183,7 +183,22 @@ class Compiler {
     return shared;
   }
 
-  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG as BMP.
+  // A JPEG stored turned with an EXIF orientation, which the players do not read.
+  void warnIfTurned(const SourceText& t, const std::string& what, int question, const std::vector<uint8_t>& bytes,
+                    const char* mend) {
+    const int orientation = identifyMedia(bytes).type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
+                                                                         : kUprightOrientation;
+    if (orientation == kUprightOrientation) return;
+    // How the stored pixels look beside the photo the camera showed.
+    static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
+                                         "sideways", "sideways", "sideways", "sideways"};
+    warn(t.line, question,
+         what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
+             std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
+         mend);
+  }
+
+  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG converted.
   void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
                std::vector<QuizImage>& images) {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
@@ -217,6 +232,8 @@ class Compiler {
         add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
         return;
       }
+      // A photo whose pixels the tool cannot decode is stored as it is.
+      if (!fit.turned) warnIfTurned(t, what, question, *bytes, "save it upright");
       if (fit.fitted) {
         ++fitting_.pictures;
         fitting_.bytesBefore += bytes->size();
@@ -226,16 +243,7 @@ class Compiler {
           QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
     }
-    const int orientation = facts.type == MediaType::Jpeg ? jpegOrientation(bytes->data(), bytes->size()) : kUprightOrientation;
-    if (orientation != kUprightOrientation) {
-      // How the stored pixels look beside the photo the camera showed.
-      static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
-                                           "sideways", "sideways", "sideways", "sideways"};
-      warn(t.line, question,
-           what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
-               std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
-           "build without --keep-pictures, which turns it upright, or save it upright");
-    }
+    warnIfTurned(t, what, question, *bytes, "build without --keep-pictures, which turns it upright, or save it upright");
     int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
     if (pictureSize(*bytes, width, height)) {
       shownPictureSize(width, height, shownWidth, shownHeight);
