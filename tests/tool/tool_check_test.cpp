@@ -5,6 +5,7 @@
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "commands/quiz_folder.h"
+#include "text/toml_nesting.h"
 #include "tool_support.h"
 
 namespace {
@@ -442,6 +443,62 @@ TEST(ToolPictureBudget, APictureDeclaringAVastSizeIsRefusedBeforeDecoding) {
   const uint8_t background[3] = {0, 0, 0};
   EXPECT_FALSE(fitPicture(png, MediaType::Png, background, fitted, fit, error));
   EXPECT_NE(error.find("megapixels"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+std::string dotted(int parts) {
+  std::string key = "a";
+  for (int i = 1; i < parts; ++i) key += ".a";
+  return key;
+}
+
+// A header or dotted key nested past any quiz would take the parser as deep
+// into the stack as it has parts: refused, with its line, before parsing.
+TEST(ToolNesting, KeysNestedPastAnyQuizAreRefusedBeforeTheParserSeesThem) {
+  const std::string deep = dotted(150000);
+  const std::string head = "title = \"T\"\nkind = \"text\"\n";
+  const struct Case {
+    const char* name;
+    std::string toml;
+    int line;  // 0: not refused for its nesting
+  } cases[] = {
+      {"table header", head + "[" + deep + "]\n", 3},
+      {"array of tables", head + "[[" + deep + "]]\n", 3},
+      {"dotted key", head + deep + " = 1\n", 3},
+      {"key of an inline table", head + "x = {b = 1.5, " + deep + " = 2}\n", 3},
+      {"after a multi-line string", head + "explanation = \"\"\"a.b.c\n[x.y]\n\"\"\"\n" + dotted(17) + " = 1\n", 6},
+      {"dots in strings, numbers and comments", head + "author = \"" + deep + "\"\ny = '" + deep + "'\nz = [1.5, 2.5]  # " +
+           deep + "\n", 0},
+      {"as deep as allowed", head + "[" + dotted(kMaxTomlKeyParts) + "]\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizSource source;
+    std::vector<Problem> problems;
+    const bool parsed = parseQuizSource(c.toml, source, problems);
+    const std::string said = problems.empty() ? "" : describeProblem(problems[0]);
+    if (c.line == 0) {
+      EXPECT_EQ(said.find("parts"), std::string::npos) << said;
+      continue;
+    }
+    EXPECT_FALSE(parsed);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(said, "quiz.toml:" + std::to_string(c.line) +
+                        ": a table header or dotted key of more than 16 parts, which no quiz needs; write it with "
+                        "fewer dots: a quiz nests two or three levels, as in [[question]] and its keys");
+  }
+}
+
+TEST_F(ToolCheck, DeeplyNestedSourceIsRefusedByTheToolWithoutACrash) {
+  const std::string toml = "title = \"T\"\nkind = \"text\"\n[" + dotted(150000) + "]\n";
+  ASSERT_GT(toml.size(), 300000u);
+  const ToolRun run = runTool({"check", quiz("deep", toml).string()}, scratch);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("quiz.toml:3: a table header or dotted key of more than 16 parts"), std::string::npos)
+      << run.err;
 }
 
 }  // namespace

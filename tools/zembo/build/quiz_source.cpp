@@ -23,6 +23,7 @@
 #include <toml++/toml.h>
 
 #include "text/toml_errors.h"
+#include "text/toml_nesting.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ struct Reader {
 
 bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<Problem>& problems) {
   source = QuizSource{};
+  const TomlDeepKey deep = firstKeyDeeperThan(content, kMaxTomlKeyParts);
+  if (deep.line != 0) {
+    problems.push_back(Problem{kQuizFileName, deep.line, 0,
+                               "a table header or dotted key of more than " + std::to_string(kMaxTomlKeyParts) +
+                                   " parts, which no quiz needs",
+                               "write it with fewer dots: a quiz nests two or three levels, as in [[question]] and "
+                               "its keys"});
+    return false;
+  }
   toml::parse_result parsed = toml::parse(content, std::string_view(kQuizFileName));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();

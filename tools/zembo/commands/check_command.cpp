@@ -1,5 +1,6 @@
 // zembo check: every problem of a quiz folder, with its place and its mend.
 #include <cstdio>
+#include <memory>
 
 #include "commands/command_support.h"
 #include "commands/commands.h"

@@ -1,5 +1,6 @@
 // zembo dump: a quiz exe read back into a quiz folder (quiz.toml and media).
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "commands/command_support.h"

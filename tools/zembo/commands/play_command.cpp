@@ -1,6 +1,7 @@
 // zembo play: build a quiz folder into an exe and open it, in a folder of its
 // own under the user's cache folder so that its answers stay between tries.
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "commands/command_support.h"
