@@ -25,9 +25,13 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+import platform_limits  # noqa: E402  (tests/platform_limits.py, beside the list it reads)
 
 SCREEN = "1024x768x24"
 PLAYER_CLASS = "WindowsApp"
@@ -568,6 +572,14 @@ class SessionTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.stop()
+
+    def skipTest(self, reason):
+        """Skips only where tests/platform_limits.txt says this machine cannot
+        run the case; any other skip is a failure."""
+        name = f"{pathlib.Path(sys.argv[0]).stem}.{type(self).__name__}.{self._testMethodName}"
+        if platform_limits.limit_of(name) is None:
+            self.fail(f"{name} would skip ({reason}), and tests/platform_limits.txt states no such limit")
+        super().skipTest(reason)
 
     def start(self, exe_name, workdir, boxes):
         """The player started in workdir, killed at the test's end, and its board once ready."""
