@@ -58,7 +58,7 @@ fi
 # tests may cause one.
 echo "== skips"
 if compgen -G "$logs/*.xml" >/dev/null && ! python3 tests/platform_limits.py "$logs"/*.xml; then
-  echo "skips: a test skipped for no stated platform limit (tests/platform_limits.txt)"; failed=$((failed + 1)); status=1
+  echo "skips: a test did not run, for no platform limit tests/platform_limits.txt states"; failed=$((failed + 1)); status=1
 fi
 
 echo "all: $passed passed, $failed failed"

@@ -29,8 +29,14 @@ def limit_of(test: str):
 
 
 def skipped_tests(junit: pathlib.Path) -> list:
-    return [case.get("name") for case in ElementTree.parse(junit).getroot().iter("testcase")
-            if case.find("skipped") is not None]
+    """(name, ctest's word for it) of every test that did not run: skipped,
+    not run (a failed fixture, a missing program) or disabled."""
+    skipped = []
+    for case in ElementTree.parse(junit).getroot().iter("testcase"):
+        mark = case.find("skipped")
+        if mark is not None or case.get("status") == "disabled":
+            skipped.append((case.get("name"), mark.get("message", "") if mark is not None else "disabled"))
+    return skipped
 
 
 def main() -> int:
@@ -39,11 +45,11 @@ def main() -> int:
         return 2
     unlisted = []
     for junit in map(pathlib.Path, sys.argv[1:]):
-        for test in skipped_tests(junit):
+        for test, why in skipped_tests(junit):
             reason = limit_of(test)
             if reason is None:
                 unlisted.append(test)
-                print(f"skipped, with no stated platform limit: {test} ({junit.stem})")
+                print(f"not run, with no stated platform limit: {test} ({junit.stem}: {why})")
             else:
                 print(f"skipped: {test}: {reason}")
     return 1 if unlisted else 0
