@@ -16,7 +16,6 @@ passed=0 failed=0 status=0
 run_ctest() {  # tree, label, extra ctest arguments
   local tree=$1 label=$2; shift 2
   echo "== $label"
-  rm -f "$logs/$label.xml"
   ( cd "$tree" && ctest --output-on-failure -j "$jobs" --output-junit "$root/$logs/$label.xml" "$@" ) 2>&1 | tee "$logs/$label.log" | grep -E '^( *[0-9]+/[0-9]+ Test +#[0-9]+:|[0-9]+% tests passed|The following tests FAILED|	 *[0-9]+ - )' 
   local line p f
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$label.log" | tail -n 1)
@@ -36,7 +35,7 @@ build() {
   fi
 }
 
-rm -f "$logs"/*.xml
+rm -f "$logs"/*.xml  # the skip check reads this run's JUnit files only
 build native && native=ok
 # The tool's tests read the Windows tree's player stub: it is built before them.
 [ -n "${native:-}" ] && build windows && windows=ok
