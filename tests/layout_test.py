@@ -23,7 +23,8 @@ INCLUDE_ROOTS = ("src", "tools/zembo", "resources")
 WINDOWS_HEADERS = {"windows.h", "windef.h", "winbase.h", "winuser.h", "commctrl.h", "ole2.h", "olectl.h",
                    "shellapi.h", "shlobj.h", "objbase.h", "wmp.h", "initguid.h"}
 MINGW_INCLUDE = pathlib.Path("/usr/share/mingw-w64/include")
-SYSTEM_INCLUDES = [pathlib.Path("/usr/include")] + sorted(pathlib.Path("/usr/include/c++").glob("*"))
+SYSTEM_INCLUDES = ([pathlib.Path("/usr/include")] + sorted(pathlib.Path("/usr/include").glob("*-linux-gnu"))
+                   + sorted(pathlib.Path("/usr/include/c++").glob("*")))
 
 # Room of a file: the longest matching folder.
 ROOMS = {
