@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Creates the Wine prefixes the tests run in, below DIR: "null" (no display,
-# for in-process Win32 tests) and "x11" (the template of the private prefixes
-# the real player runs in under Xvfb; nothing runs in it).
+# for in-process Win32 tests) and "x11" (for the real player under Xvfb: the
+# tests copy it into private prefixes and run nothing in it, so that a copy
+# never meets a half-written file).
 # Nothing depends on a prefix made by hand; an existing one is reused.
 #   wine-prefix.sh DIR
 #   wine-prefix.sh --copy FROM TO   a private prefix TO made from the prefix FROM
