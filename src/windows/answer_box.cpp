@@ -21,8 +21,11 @@ constexpr WPARAM kEnterChar = 13;
 constexpr WPARAM kTabChar = 9;
 constexpr LPARAM kSelectAllEnd = 260;
 
-// F1 hands the focus to every unsolved box in turn: only where it lands is shown.
-bool fillingBoxes = false;
+struct AnswerBoxState {
+  // F1 hands the focus to every unsolved box in turn: only where it lands is shown.
+  bool fillingBoxes = false;
+};
+AnswerBoxState state;
 
 HWND boardOf(HWND box) { return GetParent(box); }
 
@@ -82,7 +85,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_SETFOCUS:
       SendMessageA(box, EM_SETSEL, 0, kSelectAllEnd);
-      if (!fillingBoxes) scrollControlIntoView(boardOf(box), box);
+      if (!state.fillingBoxes) scrollControlIntoView(boardOf(box), box);
       break;
     case WM_KILLFOCUS:
       if (!focusTakenBySheetMessage(box)) judge(box);
@@ -108,7 +111,7 @@ void fillUnsolvedBoxes(HWND box) {
   GetWindowTextA(box, text, kTextSize);
   // No judging here: each focus move makes the box it leaves judge itself, and
   // the last filled box is judged when the focus comes back.
-  fillingBoxes = true;
+  state.fillingBoxes = true;
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
     if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
     HWND other = boardControl(board, static_cast<int>(kAnswerBoxBase + k));
@@ -117,6 +120,6 @@ void fillUnsolvedBoxes(HWND box) {
     SetFocus(other);
   }
   SetFocus(box);
-  fillingBoxes = false;
+  state.fillingBoxes = false;
   scrollControlIntoView(board, box);
 }

@@ -87,7 +87,10 @@ constexpr int kTwoAnswerVerdictWidth = 60;  // at W - 60: one pixel of overlap
 
 constexpr int kAnswerFontHeight = 15;
 
-WheelSum boardWheel;  // the wheel turning that reached the board, not yet scrolled
+struct BoardState {
+  WheelSum wheel;  // the wheel turning that reached the board, not yet scrolled
+};
+BoardState state;
 
 // A picture of the row being laid out: its fitted size, known from its
 // header (shown at its first paint) or from decoding it here.
@@ -374,12 +377,12 @@ INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
       onBoardHScroll(board, wParam);
       return 0;
     case WM_MOUSEWHEEL:
-      scrollBoardByWheel(board, message, wParam, boardWheel);
+      scrollBoardByWheel(board, message, wParam, state.wheel);
       return FALSE;  // the dialog manager still hands the wheel to the main window
     case WM_MOUSEHWHEEL:
       // Wine's default processing hands no sideways wheel to the parent, as
       // Windows' does: hand it on here, once, so it goes as far as a vertical one.
-      scrollBoardByWheel(board, message, wParam, boardWheel);
+      scrollBoardByWheel(board, message, wParam, state.wheel);
       SendMessageA(GetParent(board), message, wParam, lParam);
       return TRUE;
     case WM_CTLCOLORSTATIC:
