@@ -19,7 +19,7 @@ foreach(entry ${startup_floors})
   list(GET fields 1 definition)
   list(GET fields 2 quiz)
   add_executable(${stub} WIN32 EXCLUDE_FROM_ALL ${ZEMBO_ROOT}/bench/floor_board.cpp
-    ${ZEMBO_ROOT}/src/windows/winmain.cpp ${ZEMBO_ROOT}/src/windows/message_box.cpp ${ZEMBO_ROOT}/resources/zembo.rc)
+    ${ZEMBO_ROOT}/src/windows/winmain.cpp ${ZEMBO_ROOT}/resources/zembo.rc)
   target_include_directories(${stub} PRIVATE ${ZEMBO_ROOT}/resources)
   target_compile_definitions(${stub} PRIVATE ${definition})
   target_link_libraries(${stub} PRIVATE zembo_win32)

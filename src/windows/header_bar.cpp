@@ -12,6 +12,7 @@
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
+#include "windows/test_seams.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ const char* linkText() {
   return linkAddress();
 }
 
-AddressOpener setAddressOpener(AddressOpener opener) {
+AddressOpener setAddressOpenerForTest(AddressOpener opener) {
   AddressOpener previous = state.openAddress;
   state.openAddress = opener ? opener : openWithShell;
   return previous;

@@ -15,6 +15,7 @@
 #include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
+#include "windows/test_seams.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ bool mediaPlayerUnavailable() { return host.playerUnavailable; }
 HICON playIcon() { return host.playIcon; }
 HICON stopIcon() { return host.stopIcon; }
 
-void setMediaHostSeam(const char* libraryName, MediaPlayerFactory factory) {
+void setMediaHostForTest(const char* libraryName, MediaPlayerFactory factory) {
   host.hostLibraryName = libraryName;
   host.createInstance = factory;
 }
