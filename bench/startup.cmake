@@ -20,7 +20,7 @@ foreach(entry ${startup_floors})
   list(GET fields 2 quiz)
   add_executable(${stub} WIN32 EXCLUDE_FROM_ALL ${ZEMBO_ROOT}/bench/floor_board.cpp
     ${ZEMBO_ROOT}/src/windows/winmain.cpp ${ZEMBO_ROOT}/resources/zembo.rc)
-  target_include_directories(${stub} PRIVATE ${ZEMBO_ROOT}/resources)
+  target_include_directories(${stub} PRIVATE ${ZEMBO_ROOT}/resources ${ZEMBO_ROOT}/src)
   target_compile_definitions(${stub} PRIVATE ${definition})
   target_link_libraries(${stub} PRIVATE zembo_win32)
   target_link_options(${stub} PRIVATE -s -static)
