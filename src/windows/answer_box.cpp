@@ -19,7 +19,7 @@ namespace {
 
 constexpr WPARAM kEnterChar = 13;
 constexpr WPARAM kTabChar = 9;
-constexpr LPARAM kSelectAllEnd = 260;
+constexpr LPARAM kSelectAllEnd = kTextSize;
 
 struct AnswerBoxState {
   // F1 hands the focus to every unsolved box in turn: only where it lands is shown.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kMaxBoxes = 2 * kMaxQuestions;
+constexpr int kMaxBoxes = kMaxAnswersPerQuestion * kMaxQuestions;
 
 struct KeptRange {
   int base;  // ids base + 1 .. base + count

@@ -10,6 +10,7 @@
 #include "windows/score.h"
 #include "windows/media_host.h"
 #include "core/format_text.h"
+#include "core/verdict.h"
 #include "windows/answer_sheet.h"
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
@@ -132,12 +133,12 @@ void createNumberLabel(HWND board, int question, const Box& at) {
 
 // An answer box with its sheet line, subclassed at once, and its "?" label.
 void createAnswerPair(Layout& layout, int k, const Box& box, const Box& label) {
-  char line[260];
+  char line[kTextSize];
   nextSheetLine(layout.sheet, line);
   HWND edit = createControl(layout.board, "Edit", line, kAnswerBoxStyle, box, kAnswerBoxBase + k);
   setFont(edit, asFont(layout.quiz.answerFont));
   subclassAnswerBox(edit);
-  HWND verdict = createControl(layout.board, "Static", "?", kLabelStyle, label, kVerdictLabelBase + k);
+  HWND verdict = createControl(layout.board, "Static", verdict::kEmpty, kLabelStyle, label, kVerdictLabelBase + k);
   if (layout.perQuestion == 2) setFont(verdict, guiFont());
 }
 
@@ -272,7 +273,7 @@ void createGridAnswers(Layout& layout, int question, int left, int areaTop, int 
                      {left, areaTop + kAnswerStep, width, kAnswerHeight});
     return;
   }
-  for (int j = 0; j < 2; ++j) {
+  for (int j = 0; j < layout.perQuestion; ++j) {
     int top = areaTop + kAnswerStep * j;
     createAnswerPair(layout, first + j, {left, top, width - kTwoAnswerBoxTrim, kAnswerHeight},
                      {left + width - kTwoAnswerVerdictWidth, top, kTwoAnswerVerdictWidth, kAnswerHeight});
