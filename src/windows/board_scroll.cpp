@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int scrollUnit = 1;               // pixels per scroll position
+constexpr int kScrollUnit = 1;              // pixels per scroll position
 constexpr int kVerticalLine = 50;           // pixels per vertical line request
 constexpr int kHorizontalLine = 1;          // pixels per horizontal line request
 constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
@@ -74,7 +74,7 @@ int horizontalTarget(WORD code, const SCROLLINFO& bar) {
 int moveBarTo(HWND board, int bar, int position) {
   SCROLLINFO info = readBar(board, bar);
   SetScrollPos(board, bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax)), TRUE);
-  return (info.nPos - GetScrollPos(board, bar)) * scrollUnit;
+  return (info.nPos - GetScrollPos(board, bar)) * kScrollUnit;
 }
 
 int moveBar(HWND board, int bar, int (*target)(WORD, const SCROLLINFO&), WPARAM wParam) {
@@ -115,8 +115,8 @@ RECT rectInBoard(HWND board, HWND control) {
 void updateScrollRanges(HWND board) {
   RECT client{};
   GetClientRect(board, &client);
-  int visibleWidth = (client.right - client.left) / scrollUnit;
-  int visibleHeight = (client.bottom - client.top) / scrollUnit;
+  int visibleWidth = (client.right - client.left) / kScrollUnit;
+  int visibleHeight = (client.bottom - client.top) / kScrollUnit;
   if (boardWidth <= visibleWidth) {
     SetScrollPos(board, SB_HORZ, 0, FALSE);
     visibleWidth = boardWidth;
@@ -135,7 +135,7 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
     // Positive is to the right.
     int notches = wholeNotches(sum.horizontal, delta);
     if (notches) {
-      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / scrollUnit);
+      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / kScrollUnit);
       ScrollWindow(board, moved, 0, nullptr, nullptr);
     }
     return;
@@ -160,8 +160,8 @@ void scrollControlIntoView(HWND board, HWND control) {
   int dx = shortfall(wanted.left, wanted.right, client.right);
   int dy = shortfall(wanted.top, wanted.bottom, client.bottom);
   if (!dx && !dy) return;
-  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / scrollUnit) : 0;
-  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / scrollUnit) : 0;
+  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / kScrollUnit) : 0;
+  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / kScrollUnit) : 0;
   ScrollWindow(board, movedX, movedY, nullptr, nullptr);
 }
 
@@ -176,7 +176,7 @@ void onBoardSize(HWND board) {
   updateScrollRanges(board);
   int newVertical = GetScrollPos(board, SB_VERT);
   int newHorizontal = GetScrollPos(board, SB_HORZ);
-  ScrollWindow(board, (oldHorizontal - newHorizontal) * scrollUnit, (oldVertical - newVertical) * scrollUnit,
+  ScrollWindow(board, (oldHorizontal - newHorizontal) * kScrollUnit, (oldVertical - newVertical) * kScrollUnit,
                nullptr, nullptr);
 }
 
