@@ -29,6 +29,10 @@ struct Box {
 // Styles by role.
 constexpr DWORD kNumberStyle = WS_CHILD | WS_VISIBLE | SS_RIGHT;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
+// Set against the answer box: a row is wider than the board at the window's
+// first size, and scrolled to show a box and its verdict it shows the end of
+// its question, beside them.
+constexpr DWORD kQuestionTextStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_RIGHT | SS_CENTERIMAGE;
 constexpr DWORD kAnswerBoxStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
 constexpr DWORD kMediaButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_ICON;
 constexpr DWORD kPictureStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE;
@@ -154,7 +158,7 @@ void layOutListRow(Layout& layout, int question) {
   createNumberLabel(layout.board, question, shifted(kListNumber, 0, top));
   const QuizItem* item = quizItemAt(layout.quiz, question - 1);
   // Created with its text rather than formatted: a "%" shows as stored.
-  HWND text = createControl(layout.board, "Static", item ? item->questionText : "", kLabelStyle,
+  HWND text = createControl(layout.board, "Static", item ? item->questionText : "", kQuestionTextStyle,
                             shifted(kListQuestion, 0, top), kQuestionTextId);
   setFont(text, guiFont());
   int first = firstBoxOf(layout, question);

@@ -14,6 +14,7 @@ import harness
 from fitting_e2e import large_picture_quiz, LARGE_PICTURES, run
 
 WM_VSCROLL = 0x115
+QUESTION_TEXT_ID = 3000
 SB_PAGEDOWN = 3
 SB_BOTTOM = 7
 PAINT_WAIT_MS = 60000
@@ -89,6 +90,14 @@ class BoardPixelsTest(unittest.TestCase):
             tree = player.tree()
             focus = tree.focus
             masks = [focus.rect] if focus else []
+            # A text list's questions are set against their boxes since the
+            # reference: inside their borders they are not compared.
+            client = tree.board.client
+            for r in (w.rect for w in tree.all(QUESTION_TEXT_ID)):
+                inside = (max(r[0] + 1, client[0]), max(r[1] + 1, client[1]),
+                          min(r[2] - 1, client[2]), min(r[3] - 1, client[3]))
+                if inside[0] < inside[2] and inside[1] < inside[3]:
+                    masks.append(inside)
             views.append((place, self.crop(player.screenshot(f"{label}-{place}"), tree.top.rect, masks)))
         player.close()
         return views

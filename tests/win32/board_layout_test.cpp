@@ -107,7 +107,7 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
     HFONT font;
   } roles[] = {
       {"number label", childrenWithId(board, 153).at(0), "Static", WS_CHILD | WS_VISIBLE | SS_RIGHT, nullptr},
-      {"question text", control(3000), "Static", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, gui},
+      {"question text", control(3000), "Static", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_RIGHT | SS_CENTERIMAGE, gui},
       // The edit control takes WS_BORDER off its style and draws the border itself.
       {"answer box", control(4001), "Edit", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
        asFont(quiz.answerFont)},
@@ -125,6 +125,7 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
     EXPECT_EQ(GetWindowLongPtrA(role.control, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(role.control, WM_GETFONT, 0, 0)), role.font);
   }
+  EXPECT_EQ(GetWindowLongPtrA(control(3000), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT) << "the question is set against its box";
 }
 
 TEST_F(BoardLayout, QuestionTextIsShownAsStoredWithoutFormatting) {
