@@ -178,6 +178,9 @@ void onBoardSize(HWND board) {
   int newHorizontal = GetScrollPos(board, SB_HORZ);
   ScrollWindow(board, (oldHorizontal - newHorizontal) * kScrollUnit, (oldVertical - newVertical) * kScrollUnit,
                nullptr, nullptr);
+  // A maximise and a restore, or a widening and back, would leave the board
+  // wherever the new ranges put it: the box being typed in comes back.
+  scrollFocusIntoView(board);
 }
 
 void onBoardVScroll(HWND board, WPARAM wParam) {

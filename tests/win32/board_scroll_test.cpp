@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "windows/board_colors.h"
@@ -455,6 +456,42 @@ TEST_F(BoardTest, OnlyAShownBoardAndItsOwnFocusedControlScroll) {
   EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 300);
   EXPECT_EQ(GetScrollPos(board_, SB_VERT), 520);
   DestroyWindow(stranger);
+}
+
+// After every size change the box being typed in, and its verdict, are in
+// view again: a maximise resets the bars to 0, the restore would leave them there.
+TEST_F(BoardTest, EverySizeChangeBringsTheFocusedBoxBackIntoView) {
+  const struct {
+    const char* name;
+    std::vector<SIZE> sizes;  // client sizes in turn, from 600 x 400
+  } cases[] = {
+      {"a maximise and a restore", {{1000, 1600}, {600, 400}}},
+      {"a widening and back", {{900, 400}, {600, 400}}},
+      {"a narrowing and back", {{300, 250}, {600, 400}}},
+  };
+  HWND box = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 700, 1200, 100, 20, board_,
+                             reinterpret_cast<HMENU>(INT_PTR{4001}), nullptr, nullptr);
+  makeStatic(5001, "?", 810, 1200, 100, 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    request(WM_VSCROLL, SB_TOP);
+    request(WM_HSCROLL, SB_PAGELEFT);
+    request(WM_HSCROLL, SB_PAGELEFT);
+    SetFocus(box);
+    for (const SIZE& size : c.sizes) {
+      resizeClient(size.cx, size.cy);
+      RECT client{};
+      GetClientRect(board_, &client);
+      RECT shown = rectIn(board_, box);
+      RECT verdict = rectIn(board_, GetDlgItem(board_, 5001));
+      SCOPED_TRACE("client " + std::to_string(size.cx) + " x " + std::to_string(size.cy));
+      EXPECT_GE(shown.left, 0);
+      EXPECT_GE(shown.top, 0);
+      EXPECT_LE(verdict.right, client.right);
+      EXPECT_LE(verdict.bottom, client.bottom);
+      EXPECT_EQ(shown.top - childOrigin(board_, corner_).y, 1200) << "the content moves with the bars";
+    }
+  }
 }
 
 class BoardColourTest : public BoardTest {
