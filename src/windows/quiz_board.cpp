@@ -77,11 +77,16 @@ constexpr int kExtraWidthTwoAnswers = 80;
 // Grid controls, x and y from the cell's left X and answer area top T.
 constexpr Box kColumnLabel1 = {3, 2, 95, 20};  // x absolute
 constexpr Box kColumnLabel2 = {3, 22, 95, 20};
-// The right edge stays at X - 1; 29 pixels reach the previous cell's edge.
-// With two answers the column labels fill x 3 to 98 beside both answer rows,
-// so the number goes just below them.
+// The right edge stays at X - 1, beside the cell's first box; 29 pixels
+// reach the previous cell's edge. In the first column of a two-answer grid
+// the column labels fill x 3 to 98 beside both answer rows: above them the
+// number sits at its first box's corner, beside the foot of its own picture
+// or video (the previous row ends at least 8 pixels higher), never where
+// the next row's picture begins. An audio row has nothing above its boxes
+// and its first row starts at the board's top: below its labels there.
 constexpr Box kGridNumber = {-30, 2, 29, 17};
-constexpr Box kGridNumberTwoAnswers = {-30, 42, 29, 17};
+constexpr Box kGridNumberAboveLabels = {-30, -18, 29, 17};
+constexpr Box kGridNumberBelowLabels = {-30, 42, 29, 17};
 constexpr Box kPlayButton = {0, 0, 20, 20};
 constexpr Box kStopButton = {0, 20, 20, 19};
 constexpr Box kExplanation = {0, 46, 260, 65};
@@ -290,6 +295,16 @@ bool explainsAnswers(const Quiz& quiz) {
   return quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
 }
 
+// Relative to the cell's left and its answer area's top.
+Box gridNumber(const Layout& layout, int column, int areaTop) {
+  if (layout.perQuestion != 2 || column != 0) return kGridNumber;
+  if (layout.quiz.kind == QuizKind::Audio) return kGridNumberBelowLabels;
+  // A first row of pictures under 3 pixels: at the board's top, still clear of the labels.
+  Box above = kGridNumberAboveLabels;
+  above.y = std::max(above.y, -areaTop);
+  return above;
+}
+
 void layOutGridCell(Layout& layout, int question) {
   int column = (question - 1) % kGridColumns;
   int cellLeft = kCellPitch * column + (layout.perQuestion == 2 ? kCellLeftTwoAnswers : kCellLeftOneAnswer);
@@ -301,8 +316,7 @@ void layOutGridCell(Layout& layout, int question) {
     areaTop += layout.rowPictureHeight;
   }
   if (layout.perQuestion == 2 && column == 0) createColumnLabels(layout, areaTop);
-  const Box& number = layout.perQuestion == 2 ? kGridNumberTwoAnswers : kGridNumber;
-  createNumberLabel(layout.board, question, shifted(number, cellLeft, areaTop));
+  createNumberLabel(layout.board, question, shifted(gridNumber(layout, column, areaTop), cellLeft, areaTop));
   if (layout.quiz.kind != QuizKind::Pictures) createMediaButtons(layout, question, cellLeft, areaTop);
   createGridAnswers(layout, question, cellLeft + shape.boxOffset, areaTop, shape.answerWidth);
   if (explainsAnswers(layout.quiz)) {
