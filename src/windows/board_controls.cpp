@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kMaxBoxes = kMaxAnswersPerQuestion * kMaxQuestions;
+constexpr int kMaxBoxes = kMaxAnswerBoxes;
 
 struct KeptRange {
   int base;  // ids base + 1 .. base + count
