@@ -112,4 +112,6 @@ void fillUnsolvedBoxes(HWND box) {
     setBoardText(board, taking[n], text);
     checkAnswer(theQuiz, board, taking[n]);
   }
+  // The keys may have scrolled the box away: F1 ends with it in view.
+  scrollControlIntoView(board, box);
 }

@@ -89,11 +89,13 @@ class BoardViewTest(harness.SessionTestCase):
                 return box.id, ((seen[0] + seen[2]) // 2, (seen[1] + seen[3]) // 2)
         self.fail(f"no box cut by an edge of the board {client}")
 
-    def f1_lands_in_view(self, player, offset, what):
-        """The focused box is scrolled out of view below with the keys, then F1
-        fills every box: it ends with the box where F1 was pressed just in view at
-        the bottom, not where the last box it passed took the board."""
+    def f1_lands_in_view(self, player, offset, what, answers):
+        """The answer of the first box is typed in the focused box, which is
+        scrolled out of view below with the keys; F1 puts the text into the first
+        box only and ends with the box where it was pressed just in view at the
+        bottom."""
         focus = player.tree().focus.id
+        player.type_text(answers[0])
         player.key("Page_Up", "Page_Up", "Page_Up")
         before = player.tree()
         self.assertFalse(inside(shown_rect(before, focus), before.board.client), f"{what}: box {focus} out of view")
@@ -101,7 +103,10 @@ class BoardViewTest(harness.SessionTestCase):
         tree = player.tree()
         self.assertFocusShown(tree, focus, before, offset, what)
         self.assertEqual(shown_rect(tree, focus)[3], tree.board.client[3], f"{what}: shown at the bottom")
-        self.assertTrue(all(b.text == "zz" for b in tree.boxes()), f"{what}: F1 filled every box")
+        expected = {4001: answers[0], focus: answers[0]}
+        self.assertEqual({b.id: b.text for b in tree.boxes() if b.text}, expected,
+                         f"{what}: F1 fills only the box it is right for")
+        self.assertEqual(tree.verdicts()[1], "BRAVO", f"{what}: and judges it there")
         return tree
 
     def test_the_focused_box_of_a_text_list_is_always_in_view(self):
@@ -122,8 +127,7 @@ class BoardViewTest(harness.SessionTestCase):
         box_id, point = self.partly_shown_box(tree)
         tree = self.step(player, tree, lambda: player.click(*point), box_id, list_offset, "a click on a cut box")
         player.key(*["shift+Tab"] * 5)
-        player.type_text("zz")
-        self.f1_lands_in_view(player, list_offset, "F1 in a text list")
+        self.f1_lands_in_view(player, list_offset, "F1 in a text list", ["Paris"])
 
         tree = player.maximise()
         player.key("Tab")
@@ -148,8 +152,7 @@ class BoardViewTest(harness.SessionTestCase):
         player.screenshot("pictures-focus-last-box")
         box_id, point = self.partly_shown_box(tree)
         tree = self.step(player, tree, lambda: player.click(*point), box_id, grid_offset, "a click on a cut box")
-        player.type_text("zz")
-        self.f1_lands_in_view(player, grid_offset, "F1 in a picture grid")
+        self.f1_lands_in_view(player, grid_offset, "F1 in a picture grid", ["rouge"])
 
         tree = player.maximise()
         player.key("shift+Tab")
