@@ -19,11 +19,12 @@ constexpr KeptRange kPictures = {kPictureBase, kMaxQuestions};
 
 // The kept handles of the one recorded board.
 struct BoardControls {
-  HWND board = nullptr;               // the board whose controls the arrays hold
+  HWND board = nullptr;                   // the board whose controls the arrays hold
   HWND boxes[kMaxBoxes] = {};             // answer box k at k - 1
   HWND verdicts[kMaxBoxes] = {};          // verdict label of box k at k - 1
   HWND explanations[kMaxQuestions] = {};  // explanation label of question i at i - 1
   HWND pictures[kMaxQuestions] = {};      // picture control of question i at i - 1
+  HWND numbers[kMaxQuestions] = {};       // number label of question i at i - 1 (they share one id)
 };
 BoardControls recorded;
 
@@ -51,6 +52,7 @@ void startBoardControls(HWND board) {
   clear(recorded.verdicts);
   clear(recorded.explanations);
   clear(recorded.pictures);
+  clear(recorded.numbers);
 }
 
 void forgetBoardControls(HWND board) {
@@ -60,6 +62,15 @@ void forgetBoardControls(HWND board) {
 void keepBoardControl(HWND board, int id, HWND control) {
   HWND* slot = board == recorded.board ? slotOf(id) : nullptr;
   if (slot) *slot = control;
+}
+
+void keepNumberLabel(HWND board, int question, HWND label) {
+  if (board == recorded.board && question >= 1 && question <= kMaxQuestions) recorded.numbers[question - 1] = label;
+}
+
+HWND numberLabel(HWND board, int question) {
+  if (!board || board != recorded.board || question < 1 || question > kMaxQuestions) return nullptr;
+  return recorded.numbers[question - 1];
 }
 
 HWND boardControl(HWND board, int id) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/box_rules.h"
 #include "core/verdict.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
@@ -150,13 +151,19 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
 void scrollControlIntoView(HWND board, HWND control) {
   if (!control || !IsWindowVisible(board)) return;
   RECT wanted = rectInBoard(board, control);
-  int id = GetDlgCtrlID(control);
-  HWND verdict = nullptr;
-  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
-    verdict = boardControl(board, id + kVerdictLabelOffset);
-  if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
   RECT client{};
   GetClientRect(board, &client);
+  int id = GetDlgCtrlID(control);
+  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz)) {
+    if (HWND verdict = boardControl(board, id + kVerdictLabelOffset))
+      wanted = unionOf(wanted, rectInBoard(board, verdict));
+    // The question's number too, when all of it fits: a grid's stands beside
+    // its cell; a text list's is a row's width away from its box.
+    HWND number = numberLabel(board, placeOfBox(id, boxesPerQuestion(*theQuiz)).question + 1);
+    RECT withNumber = number ? unionOf(wanted, rectInBoard(board, number)) : wanted;
+    if (withNumber.right - withNumber.left <= client.right && withNumber.bottom - withNumber.top <= client.bottom)
+      wanted = withNumber;
+  }
   int dx = shortfall(wanted.left, wanted.right, client.right);
   int dy = shortfall(wanted.top, wanted.bottom, client.bottom);
   if (!dx && !dy) return;

@@ -137,7 +137,7 @@ Box shifted(const Box& box, int dx, int dy) { return {box.x + dx, box.y + dy, bo
 void createNumberLabel(HWND board, int question, const Box& at) {
   char number[16];
   formatText(number, sizeof number, "%d.", question);
-  createControl(board, "Static", number, kNumberStyle, at, kNumberLabelId);
+  keepNumberLabel(board, question, createControl(board, "Static", number, kNumberStyle, at, kNumberLabelId));
 }
 
 // An answer box with its sheet line, subclassed at once, and its "?" label.
