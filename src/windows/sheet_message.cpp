@@ -9,20 +9,23 @@ namespace {
 
 constexpr char kMessageCaption[] = "Zembo";
 
-HWND boxLeftForMessage = nullptr;  // the focus when the message was shown
+struct SheetMessageState {
+  HWND boxLeft = nullptr;  // the focus when the message was shown, until its loss is seen
+};
+SheetMessageState state;
 
 }  // namespace
 
 void showSheetMessage(const char* text) {
   HWND focus = GetFocus();
-  boxLeftForMessage = focus;
+  state.boxLeft = focus;
   showMessage(text, kMessageCaption);
-  boxLeftForMessage = nullptr;
+  state.boxLeft = nullptr;
   if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
 }
 
 bool focusTakenBySheetMessage(HWND box) {
-  if (!box || box != boxLeftForMessage) return false;
-  boxLeftForMessage = nullptr;
+  if (!box || box != state.boxLeft) return false;
+  state.boxLeft = nullptr;
   return true;
 }
