@@ -125,7 +125,7 @@ void freeQuiz(Quiz& quiz) {
 
 void loadQuizResources(Quiz& quiz) {
   ResourceBytes definition = findResourceBytes(nullptr, kPatchType, kDefinitionResource);
-  if (!definition.found || definition.size == 0) {
+  if (!definition.damaged && (!definition.found || definition.size == 0)) {
     setBuiltInQuiz(quiz);
     return;
   }
@@ -141,6 +141,10 @@ void loadQuizResources(Quiz& quiz) {
   loadQuizExtensions(quiz);
 
   ResourceBytes codes = findResourceBytes(nullptr, kPatchType, kRewardCodesResource);
+  if (codes.damaged) {
+    showMessage(kCodesDamaged, kLoaderCaption);
+    return;
+  }
   if (!codes.found) {
     showMessage(kCodesAbsent, kLoaderCaption);
     return;
