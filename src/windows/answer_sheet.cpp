@@ -16,15 +16,28 @@
 
 namespace {
 
+// What this run knows of the sheet, beyond its name.
+struct SheetState {
+  // Set by the layout's read: a sheet that was there but could not be read is
+  // never replaced by this run, or its answers would be lost to empty boxes.
+  bool unreadable = false;
+  // Set by the loader: the boxes are not those of the quiz the sheet was
+  // written for (the defaults after a damaged definition, or the built-in
+  // quiz in an exe whose own quiz cannot be reached), so an existing sheet
+  // is never replaced.
+  bool otherQuiz = false;
+} state;
+
 // Each takes the sheet's name.
 constexpr char kSaveFailedText[] = "Impossible d'enregistrer vos r\xE9ponses dans %s.";
 constexpr char kSheetKeptText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
     "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
 
-// Set by the layout's read: a sheet that was there but could not be read is
-// never replaced by this run, or its answers would be lost to empty boxes.
-bool sheetUnreadable = false;
+constexpr char kQuizDamagedText[] =
+    "Impossible d'enregistrer vos r\xE9ponses dans %s : ce quiz est endommag\xE9 et ce fichier garde vos "
+    "r\xE9ponses pr\xE9" "c\xE9" "dentes.";
+
 
 bool boardHasAnswerBox(HWND board) {
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k)
@@ -89,6 +102,8 @@ void tellSaveFailed(const char* format, const char* name) {
 
 }  // namespace
 
+void keepExistingSheet(bool kept) { state.otherQuiz = kept; }
+
 void answerSheetName(char (&name)[260]) {
   char path[MAX_PATH + 1] = "";
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -102,8 +117,12 @@ void saveAnswerSheet(HWND board) {
   if (!boardHasAnswerBox(board)) return;
   char name[260];
   answerSheetName(name);
-  if (sheetUnreadable) {
+  if (state.unreadable) {
     tellSaveFailed(kSheetKeptText, name);
+    return;
+  }
+  if (state.otherQuiz && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) {
+    tellSaveFailed(kQuizDamagedText, name);
     return;
   }
   SaveResult result = saveThroughTemporary(board, name);
@@ -113,13 +132,13 @@ void saveAnswerSheet(HWND board) {
 
 OpenSheet openAnswerSheet() {
   OpenSheet sheet{};
-  sheetUnreadable = false;
+  state.unreadable = false;
   char name[260];
   answerSheetName(name);
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    sheetUnreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    state.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
     return sheet;
   }
   DWORD high = 0;
@@ -133,7 +152,7 @@ OpenSheet openAnswerSheet() {
     view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
   }
   if (!view) {
-    sheetUnreadable = size != 0 || high != 0;
+    state.unreadable = size != 0 || high != 0;
     if (mapping) CloseHandle(mapping);
     CloseHandle(file);
     return sheet;

@@ -10,6 +10,10 @@ void answerSheetName(char (&name)[260]);
 // Writes the sheet from the board's answer boxes; when it cannot, says so in
 // a message box and gives the focus back to the window that had it.
 void saveAnswerSheet(HWND board);
+// Whether this run's boxes are those of another quiz than the sheet's (the
+// quiz's own definition could not be loaded): an existing sheet is then
+// never replaced, and a save says so.
+void keepExistingSheet(bool kept);
 
 // The sheet opened read-only and mapped for the board's layout.
 struct OpenSheet {

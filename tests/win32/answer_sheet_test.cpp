@@ -165,6 +165,24 @@ TEST_F(AnswerSheet, ASheetThatCouldNotBeReadAtStartIsNeverReplacedByThisRun) {
   EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
 }
 
+TEST_F(AnswerSheet, ARunOfAnotherQuizThanTheSheetsNeverReplacesItButWritesANewOne) {
+  const std::string kept = "Paris\r\nRome\r\nLyon\r\n";
+  writeFile(sheetName().c_str(), kept);
+  keepExistingSheet(true);  // the loader could not load the quiz's own definition
+  buildTextList(2, 1);
+  type(4002, "Nice");
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), kept);
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{"Zembo: Impossible d'enregistrer vos r\xE9ponses dans " +
+                                                     sheetName() + " : ce quiz est endommag\xE9 et ce fichier garde "
+                                                     "vos r\xE9ponses pr\xE9" "c\xE9" "dentes."});
+
+  DeleteFileA(sheetName().c_str());  // no sheet to keep: the boxes are saved as usual
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), "Paris\r\nNice\r\n");
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{});
+}
+
 TEST_F(AnswerSheet, AnEmptySheetIsReadAndReplacedAsUsual) {
   writeFile(sheetName().c_str(), "");
   buildTextList(1, 1);

@@ -1,0 +1,90 @@
+"""The pupil's sheet kept whole by a run that cannot play the quiz it was
+written for, with the real player under Wine and Xvfb: a definition that
+does not decode, one that a damaged resource directory puts out of reach."""
+import struct
+import sys
+import unittest
+
+import harness
+
+DEFINITION_DAMAGED = "Erreur dans le décryptage des reponses"
+QUIZ_DAMAGED = "ce quiz est endommagé et ce fichier garde vos réponses précédentes."
+WM_CLOSE = 0x10
+
+
+def sheet_of(lines):
+    return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
+
+
+def unreachable_definition(exe: bytes) -> bytes:
+    """The exe with the language entry of PATCH 104 leading past its resource section."""
+    data = bytearray(exe)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+    optional = pe + 24
+    rsrc_rva = struct.unpack_from("<I", data, optional + 112 + 16)[0]
+    rsrc = None
+    for i in range(count):
+        vsize, va, _raw_size, raw = struct.unpack_from("<IIII", data, optional + optional_size + 40 * i + 8)
+        if va <= rsrc_rva < va + vsize:
+            rsrc = raw + rsrc_rva - va
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", data, rsrc + directory + 12)
+        for i in range(named + numbered):
+            at = rsrc + directory + 16 + 8 * i
+            yield at, *struct.unpack_from("<II", data, at)
+
+    def name(field):
+        at = rsrc + (field & 0x7FFFFFFF)
+        length = struct.unpack_from("<H", data, at)[0]
+        return data[at + 2:at + 2 + 2 * length].decode("utf-16-le").upper()
+
+    patch = next(t for _, n, t in entries(0) if n & 0x80000000 and name(n) == "PATCH")
+    definition = next(t for _, n, t in entries(patch & 0x7FFFFFFF) if n == 104)
+    language_at = next(entries(definition & 0x7FFFFFFF))[0]
+    struct.pack_into("<I", data, language_at + 4, 0x7FFFFFFF)
+    return bytes(data)
+
+
+class KeptSheetTest(harness.SessionTestCase):
+    SESSION = "kept_sheet"
+
+    def expect_one_message(self, text, what):
+        boxes = self.session.message_boxes(wait_ms=int(harness.START_TIMEOUT * 1000))
+        self.assertEqual(len(boxes), 1, f"{what}: one message box, saw {boxes}")
+        caption, texts = boxes[0]
+        self.assertEqual(caption, "Zembo", what)
+        self.assertTrue(any(text in t for t in texts), f"{what}: {text!r} in {texts}")
+        self.assertTrue(self.session.press_ok())
+
+    def check_sheet_kept(self, exe, workdir):
+        """Started on a pupil's 12-line sheet, answered, closed: the sheet as it was."""
+        kept = sheet_of([f"réponse {k}" for k in range(1, 13)])
+        (workdir / (exe.name[:-3] + "txt")).write_bytes(kept)
+        player = self.session.start_player(exe, workdir)
+        self.addCleanup(player.kill)
+        self.expect_one_message(DEFINITION_DAMAGED, "at start")
+        tree = player.wait_ready(boxes=2)
+        self.assertEqual(len(tree.boxes()), 2, "the two boxes of the defaults")
+        player.click_control(tree.board_control(4001))
+        player.type_text("Paris")
+        player.key("Return")
+        player.key("alt+F4", settle=0)
+        self.expect_one_message(QUIZ_DAMAGED, "on closing")
+        self.assertEqual(player.wait_exit(), 0)
+        self.assertEqual(player.sheet.read_bytes(), kept)
+        self.assertEqual(sorted(p.name for p in workdir.iterdir()), [player.sheet.name])
+
+    def test_a_definition_that_does_not_decode_leaves_the_sheet_as_it_was(self):
+        self.check_sheet_kept(self.session.exe("quiz_damaged"), self.session.workdir("damaged"))
+
+    def test_a_definition_out_of_reach_is_reported_and_leaves_the_sheet_as_it_was(self):
+        workdir = self.session.workdir("unreachable")
+        exe = self.session.workdir("unreachable-exe") / "unreachable.exe"
+        exe.write_bytes(unreachable_definition(self.session.exe("quiz_text30").read_bytes()))
+        self.check_sheet_kept(exe, workdir)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
