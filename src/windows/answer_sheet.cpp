@@ -26,6 +26,13 @@ struct SheetState {
   // quiz in an exe whose own quiz cannot be reached), so an existing sheet
   // is never replaced.
   bool otherQuiz = false;
+  // The sheet's lock, held from the layout's read to the end of the run and
+  // closed by the system (which deletes it) however the run ends.
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  // Another running copy held the lock at start: this run never writes the sheet.
+  bool heldElsewhere = false;
+  // False only for tests that lay out many boards in one process (setSheetLockForTest).
+  bool lockUsed = true;
 } state;
 
 // Each takes the sheet's name.
@@ -33,6 +40,11 @@ constexpr char kSaveFailedText[] = "Impossible d'enregistrer vos r\xE9ponses dan
 constexpr char kSheetKeptText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
     "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
+
+constexpr char kHeldElsewhereText[] =
+    "Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : vos r\xE9ponses de cette fen\xEAtre ne seront "
+    "pas enregistr\xE9" "es.";
+constexpr char kLockFormat[] = "%s.zembo.lock";
 
 constexpr char kQuizDamagedText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce quiz est endommag\xE9 et ce fichier garde vos "
@@ -94,6 +106,25 @@ bool rewriteInPlace(HWND board, const char* name) {
   return written;
 }
 
+// A lock of the program's own beside the sheet, opened without sharing: a
+// second copy in the same folder (a network share too) cannot open it while
+// the first runs, and the system releases it if the first dies.
+void takeSheetLock(const char* name) {
+  if (!state.lockUsed || state.lock != INVALID_HANDLE_VALUE || state.heldElsewhere) return;
+  char lockName[kTextSize + sizeof kLockFormat];
+  formatText(lockName, sizeof lockName, kLockFormat, name);
+  WCHAR wide[sizeof lockName];
+  if (!MultiByteToWideChar(CP_ACP, 0, lockName, -1, wide, static_cast<int>(sizeof lockName))) return;
+  state.lock = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  // Any other failure (a folder where no file can be made) leaves the sheet
+  // unlocked, as it always was.
+  if (state.lock == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    state.heldElsewhere = true;
+    showSheetMessage(kHeldElsewhereText);
+  }
+}
+
 void tellSaveFailed(const char* format, const char* name) {
   char text[600];
   formatText(text, sizeof text, format, name);
@@ -103,6 +134,13 @@ void tellSaveFailed(const char* format, const char* name) {
 }  // namespace
 
 void keepExistingSheet(bool kept) { state.otherQuiz = kept; }
+
+void setSheetLockForTest(bool used) {
+  state.lockUsed = used;
+  if (state.lock != INVALID_HANDLE_VALUE) CloseHandle(state.lock);
+  state.lock = INVALID_HANDLE_VALUE;
+  state.heldElsewhere = false;
+}
 
 void answerSheetName(char (&name)[260]) {
   char path[MAX_PATH + 1] = "";
@@ -114,7 +152,7 @@ void answerSheetName(char (&name)[260]) {
 // A board without answer boxes (an unknown kind, no questions, no media
 // player) has nothing to keep and never writes over the sheet.
 void saveAnswerSheet(HWND board) {
-  if (!boardHasAnswerBox(board)) return;
+  if (!boardHasAnswerBox(board) || state.heldElsewhere) return;
   char name[260];
   answerSheetName(name);
   if (state.unreadable) {
@@ -135,6 +173,7 @@ OpenSheet openAnswerSheet() {
   state.unreadable = false;
   char name[260];
   answerSheetName(name);
+  takeSheetLock(name);
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();

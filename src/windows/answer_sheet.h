@@ -15,6 +15,12 @@ void saveAnswerSheet(HWND board);
 // never replaced, and a save says so.
 void keepExistingSheet(bool kept);
 
+// The sheet's lock: taken when the board first reads the sheet; a copy that
+// finds it held by another says so once and never writes the sheet. Test
+// seam: tests that lay out many boards in one process go without it, and
+// each call releases a lock held.
+void setSheetLockForTest(bool used);
+
 // The sheet opened read-only and mapped for the board's layout.
 struct OpenSheet {
   HANDLE file;

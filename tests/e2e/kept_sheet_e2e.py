@@ -1,6 +1,7 @@
-"""The pupil's sheet kept whole by a run that cannot play the quiz it was
-written for, with the real player under Wine and Xvfb: a definition that
-does not decode, one that a damaged resource directory puts out of reach."""
+"""The pupil's sheet kept whole, with the real player under Wine and Xvfb:
+by a run that cannot play the quiz it was written for (a definition that
+does not decode, one that a damaged resource directory puts out of reach),
+and by a second copy of the quiz started while the first runs."""
 import struct
 import sys
 import unittest
@@ -9,6 +10,8 @@ import harness
 
 DEFINITION_DAMAGED = "Erreur dans le décryptage des reponses"
 QUIZ_DAMAGED = "ce quiz est endommagé et ce fichier garde vos réponses précédentes."
+HELD_ELSEWHERE = ("Ce quiz est déjà ouvert dans une autre fenêtre : vos réponses de cette fenêtre ne seront pas "
+                  "enregistrées.")
 WM_CLOSE = 0x10
 
 
@@ -84,6 +87,40 @@ class KeptSheetTest(harness.SessionTestCase):
         exe = self.session.workdir("unreachable-exe") / "unreachable.exe"
         exe.write_bytes(unreachable_definition(self.session.exe("quiz_text30").read_bytes()))
         self.check_sheet_kept(exe, workdir)
+
+    def test_a_second_copy_says_the_quiz_is_open_elsewhere_and_the_sheet_keeps_the_firsts_answers(self):
+        workdir = self.session.workdir("two-copies")
+        exe = self.session.exe("quiz_text30")
+        sheet = workdir / "quiz_text30.txt"
+        sheet.write_bytes(sheet_of(["Paris"] + [""] * 29))
+        first, tree = self.start("quiz_text30", workdir, boxes=30)
+        first_window = tree.top.hwnd
+        player_tree = first.page_board_right()
+        first.click_control(player_tree.board_control(4002))
+        first.type_text("Rome")
+        first.key("Return")
+
+        second = self.session.start_player(exe, workdir)
+        self.addCleanup(second.kill)
+        self.expect_one_message(HELD_ELSEWHERE, "the second copy")
+        tree = second.wait_ready(boxes=30)
+        self.assertEqual(tree.board_control(4001).text, "Paris", "the second copy reads the sheet all the same")
+        # The second window lies on top of the first: the pupil practises in it.
+        tree = second.page_board_right()
+        second.click_control(tree.board_control(4003))
+        second.type_text("Lyon")
+        second.key("Return")
+        self.assertEqual(self.session.message_boxes(), [], "said once")
+        second.screenshot("second-copy")
+
+        # The first closes first; in the second, the last to close, nothing is saved.
+        self.session.probe("post", str(first_window), str(WM_CLOSE), "0", "0")
+        self.assertEqual(first.wait_exit(), 0)
+        self.session.probe("post", str(second.tree().top.hwnd), str(WM_CLOSE), "0", "0")
+        self.assertEqual(second.wait_exit(), 0)
+        self.assertEqual(self.session.message_boxes(), [])
+        self.assertEqual(sheet.read_bytes(), sheet_of(["Paris", "Rome"] + [""] * 28))
+        self.assertEqual(sorted(p.name for p in workdir.iterdir()), [sheet.name], "the lock is gone with its holders")
 
 
 if __name__ == "__main__":

@@ -59,6 +59,7 @@ class BoardTest : public ::testing::Test {
   void SetUp() override {
     enterFreshDirectory();
     // Each test's board is another run of one process.
+    setSheetLockForTest(false);
     keepExistingSheet(false);
     initQuiz(quiz);
     quiz.questionCount = 0;
