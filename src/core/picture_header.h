@@ -38,6 +38,9 @@ struct PictureHeader {
   // first frame does not cover its logical screen from the top-left corner
   // (Windows shows the screen, Wine's decoder the frame).
   bool sizeExact = true;
+  // The most pixels a decoder may make for it, when Ok: its size, or a GIF's
+  // first frame where that frame reaches past the screen (Wine decodes the frame).
+  int64_t decoderPixels = 0;
   uint8_t jpegFrame = 0;  // a JPEG's start-of-frame marker (0xC0 baseline, 0xC2 progressive...)
   const char* problem = nullptr;  // what is wrong, a static English text, when not Ok
 };

@@ -67,7 +67,7 @@ IPicture* loadPictureObject(const void* bytes, DWORD length) {
   PictureHeader header;
   if (readPictureHeader(static_cast<const uint8_t*>(bytes), length, header) != PictureCheck::Ok) return nullptr;
   // The decoder's time and memory follow the declared size, whatever the file's.
-  const int64_t pixels = int64_t(header.width) * header.height;
+  const int64_t pixels = header.decoderPixels;
   if (pixels > kMaxShownPicturePixels || pixels > state.pixelBudget - state.decodedPixels) return nullptr;
   state.decodedPixels += pixels;
   // The stream works on its own copy, never on the read-only resource.
@@ -167,7 +167,7 @@ PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, in
   // The header refuses what the decoder never sees: no picture, as it decodes.
   PictureHeader header, walked;
   if (readPictureHeader(bytes, resource.size, header) != PictureCheck::Ok) return PictureFit::Missing;
-  if (int64_t(header.width) * header.height > kMaxShownPicturePixels) return PictureFit::Missing;
+  if (header.decoderPixels > kMaxShownPicturePixels) return PictureFit::Missing;
   PictureCheck check = walkPictureToEnd(bytes, resource.size, walked);
   // Where the decoder may show another size or nothing, only decoding tells:
   // a GIF (its frame against its screen, its codes), a JPEG coded other than

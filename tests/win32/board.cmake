@@ -36,10 +36,12 @@ add_custom_command(OUTPUT ${board_fixture_dir}/p411.jpg
 list(APPEND board_fixture_files ${board_fixture_dir}/p411.jpg)
 string(APPEND board_rc "411 IMG \"${board_fixture_dir}/p411.jpg\"\n")
 # A run-length BMP of 100 x 50, and small files declaring pictures past the
-# player's limit of pixels (a run-length BMP, a baseline JPEG) and at it.
+# player's limit of pixels (a run-length BMP, a baseline JPEG, a GIF frame
+# far larger than its screen) and at it.
 add_custom_command(OUTPUT ${board_fixture_dir}/p412.bmp
   COMMAND /usr/bin/convert -size 100x50 xc:red -type Palette -compress RLE BMP3:${board_fixture_dir}/p412.bmp VERBATIM)
-set(declared_pictures "413 p413.bmp bmp 16384 4096" "414 p414.jpg jpeg 2049 2048" "415 p415.bmp bmp 2048 2048")
+set(declared_pictures "413 p413.bmp bmp 16384 4096" "414 p414.jpg jpeg 2049 2048" "415 p415.bmp bmp 2048 2048"
+  "416 p416.gif gif 4096 4096")
 foreach(entry ${declared_pictures})
   separate_arguments(fields UNIX_COMMAND "${entry}")
   list(GET fields 0 id)

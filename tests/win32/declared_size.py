@@ -1,9 +1,10 @@
 """Small picture files that declare a large picture: a run-length BMP of a
-few coded rows, or a baseline JPEG of 16 x 16 pixels whose frame header
-says another size. Both are well-formed to the header checks; a decoder
-works as long as the declared size asks.
+few coded rows, a baseline JPEG of 16 x 16 pixels whose frame header says
+another size, or a GIF whose whole first frame of that size lies on a
+logical screen of 2 x 2. All are well-formed to the header checks; a
+decoder works as long as the declared size (the GIF's frame) asks.
 
-    declared_size.py bmp|jpeg WIDTH HEIGHT OUT
+    declared_size.py bmp|jpeg|gif WIDTH HEIGHT OUT
 """
 import pathlib
 import struct
@@ -40,9 +41,19 @@ def baseline_jpeg(width, height):
     return bytes(data)
 
 
+def frame_past_screen(width, height):
+    with tempfile.TemporaryDirectory() as folder:
+        whole = pathlib.Path(folder) / "whole.gif"
+        subprocess.run(["/usr/bin/convert", "-size", f"{width}x{height}", "xc:red", str(whole)], check=True)
+        data = bytearray(whole.read_bytes())
+    struct.pack_into("<HH", data, 6, 2, 2)  # the logical screen
+    return bytes(data)
+
+
 def main():
     kind, width, height, out = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), pathlib.Path(sys.argv[4])
-    out.write_bytes(run_length_bmp(width, height) if kind == "bmp" else baseline_jpeg(width, height))
+    makers = {"bmp": run_length_bmp, "jpeg": baseline_jpeg, "gif": frame_past_screen}
+    out.write_bytes(makers[kind](width, height))
 
 
 if __name__ == "__main__":

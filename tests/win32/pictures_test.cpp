@@ -183,7 +183,8 @@ TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
 
 // 412 is a run-length BMP of 100 x 50; 413 (a 1 KB run-length BMP of
 // 16384 x 4096) and 414 (a baseline JPEG of 2049 x 2048) declare more pixels
-// than the player decodes, 415 (a run-length BMP of 2048 x 2048) just as many.
+// than the player decodes, as does 416 (a 2 x 2 GIF whose first frame is
+// 4096 x 4096); 415 (a run-length BMP of 2048 x 2048) just as many.
 TEST(Pictures, RunLengthBmpsAreSizedFromTheirHeadersAndLargerPicturesThanTheLimitGiveNone) {
   struct Case {
     int id;
@@ -195,6 +196,7 @@ TEST(Pictures, RunLengthBmpsAreSizedFromTheirHeadersAndLargerPicturesThanTheLimi
       {413, "run-length BMP declaring 16384 x 4096", PictureFit::Missing, 0, 0},
       {414, "baseline JPEG declaring 2049 x 2048", PictureFit::Missing, 0, 0},
       {415, "run-length BMP declaring 2048 x 2048", PictureFit::Known, 260, 260},
+      {416, "GIF frame of 4096 x 4096 on a 2 x 2 screen (Wine decodes the frame)", PictureFit::Missing, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
