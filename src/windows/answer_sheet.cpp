@@ -41,15 +41,14 @@ constexpr char kSheetKeptText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
     "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
 
-constexpr char kHeldElsewhereText[] =
-    "Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : vos r\xE9ponses de cette fen\xEAtre ne seront "
-    "pas enregistr\xE9" "es.";
-constexpr char kLockFormat[] = "%s.zembo.lock";
-
 constexpr char kQuizDamagedText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce quiz est endommag\xE9 et ce fichier garde vos "
     "r\xE9ponses pr\xE9" "c\xE9" "dentes.";
 
+constexpr char kHeldElsewhereText[] =
+    "Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : vos r\xE9ponses de cette fen\xEAtre ne seront "
+    "pas enregistr\xE9" "es.";
+constexpr char kLockFormat[] = "%s.zembo.lock";  // beside the sheet, named after it
 
 bool boardHasAnswerBox(HWND board) {
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k)

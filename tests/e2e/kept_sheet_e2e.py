@@ -19,8 +19,9 @@ def sheet_of(lines):
     return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
 
 
-def unreachable_definition(exe: bytes) -> bytes:
-    """The exe with the language entry of PATCH 104 leading past its resource section."""
+def damaged_definition_entry(exe: bytes, renumber=False) -> bytes:
+    """The exe with the language entry of PATCH 104 leading past its resource
+    section, or with PATCH 104 renumbered 0 (the definition then absent)."""
     data = bytearray(exe)
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     count, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
@@ -44,7 +45,10 @@ def unreachable_definition(exe: bytes) -> bytes:
         return data[at + 2:at + 2 + 2 * length].decode("utf-16-le").upper()
 
     patch = next(t for _, n, t in entries(0) if n & 0x80000000 and name(n) == "PATCH")
-    definition = next(t for _, n, t in entries(patch & 0x7FFFFFFF) if n == 104)
+    entry_at, _, definition = next(e for e in entries(patch & 0x7FFFFFFF) if e[1] == 104)
+    if renumber:
+        struct.pack_into("<I", data, entry_at, 0)
+        return bytes(data)
     language_at = next(entries(definition & 0x7FFFFFFF))[0]
     struct.pack_into("<I", data, language_at + 4, 0x7FFFFFFF)
     return bytes(data)
@@ -61,15 +65,17 @@ class KeptSheetTest(harness.SessionTestCase):
         self.assertTrue(any(text in t for t in texts), f"{what}: {text!r} in {texts}")
         self.assertTrue(self.session.press_ok())
 
-    def check_sheet_kept(self, exe, workdir):
+    def check_sheet_kept(self, exe, workdir, boxes=2, start_message=DEFINITION_DAMAGED):
         """Started on a pupil's 12-line sheet, answered, closed: the sheet as it was."""
         kept = sheet_of([f"réponse {k}" for k in range(1, 13)])
         (workdir / (exe.name[:-3] + "txt")).write_bytes(kept)
         player = self.session.start_player(exe, workdir)
         self.addCleanup(player.kill)
-        self.expect_one_message(DEFINITION_DAMAGED, "at start")
-        tree = player.wait_ready(boxes=2)
-        self.assertEqual(len(tree.boxes()), 2, "the two boxes of the defaults")
+        if start_message:
+            self.expect_one_message(start_message, "at start")
+        tree = player.wait_ready(boxes=boxes)
+        self.assertEqual(len(tree.boxes()), boxes, "the boxes of the defaults or of the built-in quiz")
+        self.assertEqual(self.session.message_boxes(), [], "no other message at start")
         player.click_control(tree.board_control(4001))
         player.type_text("Paris")
         player.key("Return")
@@ -85,8 +91,14 @@ class KeptSheetTest(harness.SessionTestCase):
     def test_a_definition_out_of_reach_is_reported_and_leaves_the_sheet_as_it_was(self):
         workdir = self.session.workdir("unreachable")
         exe = self.session.workdir("unreachable-exe") / "unreachable.exe"
-        exe.write_bytes(unreachable_definition(self.session.exe("quiz_text30").read_bytes()))
+        exe.write_bytes(damaged_definition_entry(self.session.exe("quiz_text30").read_bytes()))
         self.check_sheet_kept(exe, workdir)
+
+    def test_the_built_in_quiz_in_an_exe_whose_definition_is_gone_leaves_the_sheet_as_it_was(self):
+        workdir = self.session.workdir("renumbered")
+        exe = self.session.workdir("renumbered-exe") / "renumbered.exe"
+        exe.write_bytes(damaged_definition_entry(self.session.exe("quiz_text30").read_bytes(), renumber=True))
+        self.check_sheet_kept(exe, workdir, boxes=7, start_message=None)
 
     def test_a_second_copy_says_the_quiz_is_open_elsewhere_and_the_sheet_keeps_the_firsts_answers(self):
         workdir = self.session.workdir("two-copies")
