@@ -188,7 +188,7 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
   const ResourceBytes clipBytes = findResourceBytes(nullptr, kImageType, resourceNumber);
   if (!clipBytes.found) return 0;
-  if (clipBytes.size != 0 && clipBytes.bytes == nullptr) {
+  if (clipBytes.damaged || (clipBytes.size != 0 && clipBytes.bytes == nullptr)) {
     showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."
                                          : "Impossible de charger le fichier vid\xE9o.",
                 "Information");

@@ -7,25 +7,24 @@
 
 namespace {
 
-constexpr char kMessageCaption[] = "Zembo";
-
 struct SheetMessageState {
-  HWND boxLeft = nullptr;  // the focus when the message was shown, until its loss is seen
-};
-SheetMessageState state;
+  HWND boxLeftForMessage = nullptr;  // the focus when the message was shown, until its loss is told apart
+} state;
+
+constexpr char kMessageCaption[] = "Zembo";
 
 }  // namespace
 
 void showSheetMessage(const char* text) {
   HWND focus = GetFocus();
-  state.boxLeft = focus;
+  state.boxLeftForMessage = focus;
   showMessage(text, kMessageCaption);
-  state.boxLeft = nullptr;
+  state.boxLeftForMessage = nullptr;
   if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
 }
 
 bool focusTakenBySheetMessage(HWND box) {
-  if (!box || box != state.boxLeft) return false;
-  state.boxLeft = nullptr;
+  if (!box || box != state.boxLeftForMessage) return false;
+  state.boxLeftForMessage = nullptr;
   return true;
 }
