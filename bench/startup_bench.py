@@ -125,6 +125,7 @@ def main() -> int:
         build_before(build, args.before_player.resolve())
     import harness
 
+    load_before = os.getloadavg()[0]
     with harness.Session("startup_bench") as session:
         # One start of each case to warm the wineserver and the caches; not counted.
         for _, name, window_class, visible in CASES:
@@ -134,6 +135,8 @@ def main() -> int:
             for label, name, window_class, visible in CASES:
                 results.setdefault(label, []).append(time_start(session, session.exe(name), window_class, visible))
     trivial = CASES[0][0]
+    # Other work on the machine stretches every start unevenly: say how busy it was.
+    print(f"load average over a minute: {load_before:.1f} before, {os.getloadavg()[0]:.1f} after")
     print(f"start-up to the first complete paint under Wine (x11 driver, Xvfb), {args.runs} interleaved runs:"
           " median (min, max); ratios of the medians (range of the ratio within one run)")
     for label, *_ in CASES:
