@@ -5,14 +5,8 @@
 (function () {
   'use strict';
 
-  const kFirstBox = 4001;
-  const kRevealPictureBase = 10401;
-  const kQuestionMediaBase = 400;
-  const kMaxText = 259;
-  const Kind = { TextList: 0, Pictures: 1, Audio: 2, Video: 3 };
-  const Field = { title: 0, author: 1, explanation: 2, column1: 3, column2: 4, questionText: 5, itemExplanation: 6, code: 7, link: 8, linkText: 9 };
-  const Num = { kind: 0, questions: 1, perQuestion: 2, boxes: 3, reveal: 4, background: 5, solved: 6 };
-  const Explanation = { keep: 0, show: 1, clear: 2 };
+  // The numbering, limits, colours and field numbers, from the judge (web_constants).
+  let K = null;
   const verdictClass = { 'BRAVO': 'right', 'FAUX': 'wrong', 'Anagramme': 'anagram', '?': '' };
 
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
@@ -25,7 +19,7 @@
   function encode(text) {
     const out = [];
     for (const ch of text) {
-      if (out.length >= kMaxText) break;
+      if (out.length >= K.maxTextLength) break;
       const b = encodeTable.get(ch);
       out.push(b === undefined || b === 0 ? 0x3f : b);
     }
@@ -50,7 +44,6 @@
     const instance = await WebAssembly.instantiate(module, imports);
     const e = instance.exports;
     if (e._initialize) e._initialize();
-    const scratch = e.web_alloc(kMaxText + 1);
     const heap = () => new Uint8Array(e.memory.buffer);
     const readText = (pointer) => {
       const bytes = heap();
@@ -58,6 +51,8 @@
       while (bytes[end] !== 0) ++end;
       return decoder.decode(bytes.subarray(pointer, end));
     };
+    K = JSON.parse(readText(e.web_constants()));
+    const scratch = e.web_alloc(K.maxTextLength + 1);
     const withBytes = (bytes, use) => {
       const pointer = e.web_alloc(bytes.length + 1);
       heap().set(bytes, pointer);
@@ -70,6 +65,19 @@
       heap()[scratch + bytes.length] = 0;
       return scratch;
     };
+    // A judgement's record: K.judgement's fields, each a zero-terminated text.
+    const readRecord = (pointer) => {
+      const bytes = heap();
+      const record = {};
+      let at = pointer;
+      for (const name of K.judgement) {
+        let end = at;
+        while (bytes[end] !== 0) ++end;
+        record[name] = decoder.decode(bytes.subarray(at, end));
+        at = end + 1;
+      }
+      return record;
+    };
     return {
       load(definition, codes) {
         return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
@@ -77,12 +85,9 @@
       loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
       number: (field) => e.web_number(field),
       text: (field, index) => readText(e.web_text(field, index || 0)),
-      setBox: (id, text) => e.web_set_box(id, putText(text)),
-      box: (id) => readText(e.web_box(id)),
-      verdict: (id) => readText(e.web_verdict(id)),
-      check: (id) => e.web_check(id),
-      last: (field) => e.web_last(field),
-      score: () => readText(e.web_score()),
+      // The box judged with text (null: the text the judge holds); its record.
+      check: (id, text) => readRecord(e.web_check(id, text == null ? 0 : putText(text))),
+      header: () => readRecord(e.web_header()),
       readSheet: (bytes) => withBytes(bytes, (p, n) => e.web_read_sheet(p, n)),
     };
   }
@@ -92,6 +97,7 @@
   const labels = [];
   const explanations = [];
   const pictures = [];
+  const verdicts = [];  // box k's verdict word, from its last record
   let judge = null;
   let perQuestion = 1;
   let lastBox = null;
@@ -122,12 +128,12 @@
   }
 
   // The frame takes the question picture's size, scaled up or down to fit
-  // 260 x 260 as the exe does; a reveal picture later shows inside that same
+  // the picture box as the exe does; a reveal picture later shows inside that same
   // frame, centred on the colour of its top-left pixel, as the exe's does.
   function sizeFrame(frame, img) {
     const w = img.naturalWidth, h = img.naturalHeight;
     if (!w || !h || frame.dataset.sized) return;
-    const scale = Math.min(260 / w, 260 / h);
+    const scale = Math.min(K.pictureBox / w, K.pictureBox / h);
     frame.style.width = Math.max(1, Math.round(w * scale)) + 'px';
     frame.style.height = Math.max(1, Math.round(h * scale)) + 'px';
     frame.style.aspectRatio = w + ' / ' + h;
@@ -151,16 +157,18 @@
   function buildList(board, questions) {
     for (let q = 0; q < questions; ++q) {
       const row = el('div', 'list-row');
-      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', judge.text(Field.questionText, q)));
+      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', judge.text(K.textField.questionText, q)));
       for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j));
       board.append(row);
     }
   }
 
   function buildGrid(board, kind, questions, reveal) {
-    const grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + ['list', 'pictures', 'audio', 'video'][kind]);
-    if (reveal >= 2) grid.classList.add('with-explanations');
-    const columns = [judge.text(Field.column1), judge.text(Field.column2)];
+    const kindName = Object.keys(K.kind).find((name) => K.kind[name] === kind);
+    const grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + kindName);
+    const explained = reveal === K.reveal.text || reveal === K.reveal.textAndPicture;
+    if (explained) grid.classList.add('with-explanations');
+    const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
         const labelCell = el('div', 'labels');
@@ -173,9 +181,9 @@
       }
       const cell = el('div', 'cell');
       cell.id = 'cell' + (q + 1);
-      if (kind === Kind.Pictures) {
+      if (kind === K.kind.pictures) {
         const frame = el('div', 'frame');
-        const source = mediaOf(kQuestionMediaBase + q + 1);
+        const source = mediaOf(K.questionPictureBase + q + 1);
         if (source) {
           const picture = el('div', 'picture');
           const img = el('img');
@@ -195,7 +203,7 @@
           pictures[q] = img;
         }
         cell.append(frame);
-      } else if (kind === Kind.Video) {
+      } else if (kind === K.kind.video) {
         const area = el('div', 'video-area');
         const video = el('video');
         video.id = 'video' + (q + 1);
@@ -206,7 +214,7 @@
       }
       const answers = el('div', 'answers');
       answers.append(el('div', 'number', (q + 1) + '.'));
-      if (kind === Kind.Audio || kind === Kind.Video) {
+      if (kind === K.kind.audio || kind === K.kind.video) {
         const buttons = el('div', 'media-buttons');
         const play = el('button', 'play', '\u25B6');
         play.type = 'button';
@@ -233,7 +241,7 @@
           answers.append(box, label);
         }
       }
-      if (reveal === 2 || reveal === 3) {
+      if (explained) {
         const explain = el('div', 'explain');
         explain.id = 'explain' + (q + 1);
         explanations[q] = explain;
@@ -254,55 +262,65 @@
     playing = null;
   }
   function playClip(question) {
-    const source = mediaOf(kQuestionMediaBase + question);
+    const source = mediaOf(K.questionPictureBase + question);
     stopClip();
     if (!source) return;
-    const player = judge.number(Num.kind) === Kind.Video ? $('video' + question) : $('audio');
+    const player = judge.number(K.numberField.kind) === K.kind.video ? $('video' + question) : $('audio');
     if (player.getAttribute('src') !== source) player.src = source;
     playing = player;
     player.currentTime = 0;
     player.play().catch(() => { if (playing === player) playing = null; });
   }
 
-  function showVerdict(k) {
-    const word = judge.verdict(kFirstBox + k - 1);
+  function showVerdict(k, word) {
+    verdicts[k] = word;
     const label = labels[k];
     label.textContent = word;
     label.className = 'verdict' + (word in verdictClass ? (verdictClass[word] ? ' ' + verdictClass[word] : '') : ' hint');
   }
 
-  function showHeader() {
-    $('score').textContent = judge.score();
-    $('code').value = judge.text(Field.code, judge.number(Num.solved));
+  // The shared colours go into the style as its variables; the quiz's
+  // background behind the page, its labels in the ink that reads on it.
+  const rgb = (colour) => 'rgb(' + colour.join(',') + ')';
+  const colourBytes = (value) => [value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff];
+  function showColours() {
+    const style = document.documentElement.style;
+    for (const [name, colour] of Object.entries(K.colours)) style.setProperty('--' + name, rgb(colour));
+    style.setProperty('--picture-box', K.pictureBox + 'px');
+    const [red, green] = colourBytes(judge.number(K.numberField.background));
+    document.body.style.background = rgb(colourBytes(judge.number(K.numberField.background)));
+    // Red and green decide; blue is never consulted.
+    $('board').style.setProperty('--label', rgb(red > 59 || green > 59 ? K.colours.darkText : K.colours.lightText));
+  }
+
+  function showHeader(record) {
+    $('score').textContent = record.score;
+    $('code').value = record.code;
   }
 
   function revealPicture(q) {
     const img = pictures[q];
-    const source = mediaOf(kRevealPictureBase + q);
+    const source = mediaOf(K.revealPictureBase + q);
     if (!img || !source) return;
     img.dataset.reveal = source;
     if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
   }
 
-  // checkAnswer as the exe does it, decided by the judge, shown here.
-  function check(k, keepCaret) {
+  // checkAnswer as the exe does it, decided by the judge in one record, shown
+  // here; text null judges what the judge holds (a sheet just read).
+  function check(k, keepCaret, text) {
     const box = boxes[k];
-    const id = kFirstBox + k - 1;
-    judge.setBox(id, box.value);
-    judge.check(id);
-    if (judge.last(3)) {
-      box.value = judge.box(id);
-      if (keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
-    }
-    showVerdict(k);
-    const q = judge.last(0);
-    const change = judge.last(1);
+    const record = judge.check(K.firstBoxId + k - 1, text === undefined ? box.value : text);
+    if (record.rewritten === '1' || text === null) box.value = record.box;
+    if (record.rewritten === '1' && keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
+    showVerdict(k, record.verdict);
+    const q = Number(record.question);
     if (explanations[q]) {
-      if (change === Explanation.show) explanations[q].textContent = judge.text(Field.itemExplanation, q);
-      else if (change === Explanation.clear) explanations[q].textContent = '';
+      if (record.explanation === 'show') explanations[q].textContent = record.explanationText;
+      else if (record.explanation === 'clear') explanations[q].textContent = '';
     }
-    if (judge.last(2)) revealPicture(q);
-    showHeader();
+    if (record.reveal === '1') revealPicture(q);
+    showHeader(record);
   }
 
   // Kept answers: every file:// page shares one origin, so the key names the quiz.
@@ -341,7 +359,7 @@
     const text = from.value;
     const filled = [];
     for (let k = 1; k < boxes.length; ++k) {
-      if (judge.verdict(kFirstBox + k - 1) === 'BRAVO') continue;
+      if (verdicts[k] === 'BRAVO') continue;
       boxes[k].value = text;
       filled.push(k);
     }
@@ -381,8 +399,7 @@
   async function loadSheet(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     judge.readSheet(bytes);
-    for (let k = 1; k < boxes.length; ++k) boxes[k].value = judge.box(kFirstBox + k - 1);
-    judgeAll();
+    for (let k = 1; k < boxes.length; ++k) check(k, false, null);
     keepAnswers();
     say('Feuille chargée : ' + file.name);
   }
@@ -457,30 +474,26 @@
     judge = await loadJudge();
     judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
     if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
-    const kind = judge.number(Num.kind);
-    const questions = judge.number(Num.questions);
-    perQuestion = judge.number(Num.perQuestion);
-    document.title = judge.text(Field.title) || 'Zembo';
-    $('title').textContent = judge.text(Field.title);
-    $('explanation').textContent = judge.text(Field.explanation);
-    $('author').textContent = judge.text(Field.author);
-    showLink(judge.text(Field.link), judge.text(Field.linkText));
+    const kind = judge.number(K.numberField.kind);
+    const questions = judge.number(K.numberField.questions);
+    perQuestion = judge.number(K.numberField.perQuestion);
+    document.title = judge.text(K.textField.title) || 'Zembo';
+    $('title').textContent = judge.text(K.textField.title);
+    $('explanation').textContent = judge.text(K.textField.explanation);
+    $('author').textContent = judge.text(K.textField.author);
+    showLink(judge.text(K.textField.link), judge.text(K.textField.linkText));
 
-    const colour = judge.number(Num.background);
-    const red = colour & 0xff, green = (colour >> 8) & 0xff, blue = (colour >> 16) & 0xff;
-    document.body.style.background = 'rgb(' + red + ',' + green + ',' + blue + ')';
-    // Red and green decide; blue is never consulted.
-    $('board').style.setProperty('--label', red > 59 || green > 59 ? '#000' : '#fff');
+    showColours();
 
     const board = $('board');
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
-    if (kind === Kind.TextList) buildList(board, questions);
-    else if (kind >= Kind.Pictures && kind <= Kind.Video) buildGrid(board, kind, questions, judge.number(Num.reveal));
+    if (kind === K.kind.list) buildList(board, questions);
+    else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
     const kept = keptAnswers();
     for (let k = 1; k < boxes.length; ++k) boxes[k].value = typeof kept[k - 1] === 'string' ? kept[k - 1] : '';
     judgeAll();
-    showHeader();
+    showHeader(judge.header());
     wireBoxes();
 
     $('save').addEventListener('click', saveSheet);

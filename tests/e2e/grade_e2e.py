@@ -41,7 +41,7 @@ class GradeTest(harness.SessionTestCase):
         self.addCleanup(player.kill)
         player.wait_ready(boxes=boxes)
         for box, text in answers.items():
-            player.click_control(self.visible(player, 4000 + box))
+            player.click_control(self.visible(player, harness.box_id(box)))
             player.type_text(text)
             player.key("Return")
         tree = player.tree()

@@ -16,8 +16,10 @@ boxes(), verdicts(), score(), code() and focus.
 
 Environment (set by zembo_add_e2e_test): ZEMBO_WINE_HOME, ZEMBO_ROOT,
 ZEMBO_BIN, ZEMBO_HOST_TOOL, ZEMBO_ARTIFACTS. Texts from the probe come back
-as Python str decoded from Windows-1252.
+as Python str decoded from Windows-1252. Box numbering and colours come from
+constants() (box_id, verdict_id), never typed here.
 """
+import functools
 import json
 import os
 import pathlib
@@ -51,6 +53,41 @@ def env_path(name: str) -> pathlib.Path:
     if not value:
         raise HarnessError(f"{name} is not set: run the end-to-end tests through ctest")
     return pathlib.Path(value)
+
+
+@functools.cache
+def constants() -> dict:
+    """The numbering, limits and colours both players take from the code: the
+    JSON the native tree writes beside the tool (ZEMBO_HOST_TOOL). Colours are
+    (red, green, blue) tuples."""
+    path = env_path("ZEMBO_HOST_TOOL").with_name("zembo-constants.json")
+    if not path.exists():
+        raise HarnessError(f"{path} is missing: build the native tree")
+    values = json.loads(path.read_text(encoding="utf-8"))
+    values["colours"] = {name: tuple(rgb) for name, rgb in values["colours"].items()}
+    return values
+
+
+def box_id(k: int) -> int:
+    """Answer box k's control id (k from 1)."""
+    return constants()["answerBoxBase"] + k
+
+
+def verdict_id(k: int) -> int:
+    """The verdict label of answer box k."""
+    return constants()["verdictLabelBase"] + k
+
+
+def explanation_id(i: int) -> int:
+    """Question i's explanation label (i from 1)."""
+    return constants()["explanationBase"] + i
+
+
+def _box_number(control_id: int, base: int):
+    """k when control_id is base + k for a box the format allows, else None."""
+    k = control_id - base
+    c = constants()
+    return k if 1 <= k <= c["maxQuestions"] * c["maxAnswersPerQuestion"] else None
 
 
 def ansi_text(probe_text: str) -> str:
@@ -155,13 +192,15 @@ class Tree:
 
     def boxes(self):
         board = self.board
-        return sorted((w for w in self.windows if board and w.parent == board.hwnd and 4001 <= w.id < 5000),
+        base = constants()["answerBoxBase"]
+        return sorted((w for w in self.windows if board and w.parent == board.hwnd and _box_number(w.id, base)),
                       key=lambda w: w.id)
 
     def verdicts(self):
         board = self.board
-        return {w.id - 5000: w.text for w in self.windows
-                if board and w.parent == board.hwnd and 5001 <= w.id < 6000}
+        base = constants()["verdictLabelBase"]
+        return {w.id - base: w.text for w in self.windows
+                if board and w.parent == board.hwnd and _box_number(w.id, base)}
 
     def score(self) -> str:
         return self.header_control(32).text

@@ -73,8 +73,8 @@ class PlayerWindowTest(harness.SessionTestCase):
         board = tree.board
         # The first box has the focus, so the board is scrolled just far enough
         # to show it and its verdict label.
-        self.assertEqual(tree.focus.id, 4001)
-        dx = 610 - tree.board_control(4001).place[0]
+        self.assertEqual(tree.focus.id, harness.box_id(1))
+        dx = 610 - tree.board_control(harness.box_id(1)).place[0]
         self.assertEqual(820 - dx, client_size(board)[0], "scrolled right until the first verdict label shows")
         numbers = sorted(tree.all(153, board), key=lambda c: c.place[1])
         questions = sorted(tree.all(3000, board), key=lambda c: c.place[1])
@@ -87,10 +87,10 @@ class PlayerWindowTest(harness.SessionTestCase):
             self.assertEqual(numbers[i - 1].text, f"{i}.")
             self.assertPlace(numbers[i - 1], (6 - dx, y + 2, 39, 17), f"number label {i}")
             self.assertPlace(questions[i - 1], (50 - dx, y, 550, 20), f"question text {i}")
-            box = tree.board_control(4000 + i)
+            box = tree.board_control(harness.box_id(i))
             self.assertEqual((box.cls.lower(), box.text), ("edit", ""), f"answer box {i}")
             self.assertPlace(box, (610 - dx, y, 100, 20), f"answer box {i}")
-            verdict = tree.board_control(5000 + i)
+            verdict = tree.board_control(harness.verdict_id(i))
             self.assertEqual(verdict.text, "?", f"verdict label {i}")
             self.assertPlace(verdict, (720 - dx, y, 100, 20), f"verdict label {i}")
 
@@ -129,9 +129,9 @@ class PlayerWindowTest(harness.SessionTestCase):
         self.assertEqual([verdicts[k] for k in range(1, 7)], ["BRAVO", "BRAVO", "BRAVO", "FAUX", "Anagramme", "BRAVO"])
         self.assertEqual(tree.score(), " 2 / 12")
         self.assertEqual(tree.code(), "PIC02")
-        self.assertEqual(tree.board_control(8001).text, "Le rouge numéro un")
-        self.assertEqual(tree.board_control(8002).text, "", "no reveal until both answers are right")
-        self.assertEqual(tree.board_control(8003).text, "")
+        self.assertEqual(tree.board_control(harness.explanation_id(1)).text, "Le rouge numéro un")
+        self.assertEqual(tree.board_control(harness.explanation_id(2)).text, "", "no reveal until both answers are right")
+        self.assertEqual(tree.board_control(harness.explanation_id(3)).text, "")
         clip = tree.board.client
         revealed = shot.main_colour(tree.board_control(9901).rect, clip=clip)
         self.assertTrue(harness.near(revealed, BLACK), f"question 1 shows its black reveal picture, not {revealed}")

@@ -10,7 +10,7 @@ import unittest
 
 import harness
 
-PICTURE_BASE, EXPLANATION_BASE, PLAY, STOP = 9900, 8000, 6000, 7000
+PICTURE_BASE, PLAY, STOP = 9900, 6000, 7000
 QUESTION_TEXT = 3000
 BLUE, RED, CREAM = (0, 85, 164), (239, 65, 53), (255, 251, 230)
 
@@ -69,7 +69,7 @@ class SamplesTest(unittest.TestCase):
         self.fail(f"control {control_id} never came into view")
 
     def answer(self, player, box, text):
-        player.click_control(self.visible(player, 4000 + box))
+        player.click_control(self.visible(player, harness.box_id(box)))
         player.type_text(text)
         player.key("Return")
 
@@ -117,7 +117,7 @@ class SamplesTest(unittest.TestCase):
         self.answer(player, 1, "France")
         tree = player.tree()
         self.assertEqual(tree.verdicts()[1], "BRAVO")
-        self.assertEqual(tree.board_control(EXPLANATION_BASE + 1).text, "Bleu, blanc, rouge : capitale Paris.")
+        self.assertEqual(tree.board_control(harness.explanation_id(1)).text, "Bleu, blanc, rouge : capitale Paris.")
         shot = player.screenshot("drapeaux-france-solved")
         self.assertGreater(count_near(shot, tree.board_control(PICTURE_BASE + 1).rect, CREAM, 12), 2000,
                            "the reveal picture (the Paris card) replaced the flag")
@@ -143,7 +143,7 @@ class SamplesTest(unittest.TestCase):
         self.play_and_wait(player, workdir, 1, self.examples / "devinettes" / "canard.mp3")
         self.answer(player, 1, "canard")
         self.assertEqual(player.tree().verdicts()[1], "BRAVO")
-        self.assertEqual(player.tree().board_control(EXPLANATION_BASE + 1).text, "Le canard nage sur l'étang.")
+        self.assertEqual(player.tree().board_control(harness.explanation_id(1)).text, "Le canard nage sur l'étang.")
         player.screenshot("devinettes-playing")
         self.assertEqual(player.close(), 0)
         self.assertEqual(self.session.run_folders(), [], "clip files and their folder are removed at exit")

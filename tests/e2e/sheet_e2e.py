@@ -65,7 +65,7 @@ class SheetTest(harness.SessionTestCase):
         self.lock(workdir)
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
-        player.click_control(tree.board_control(4002))
+        player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Rome")
         player.key("Return")
         self.assertEqual(player.close(), 0, "closes without a message")
@@ -80,21 +80,21 @@ class SheetTest(harness.SessionTestCase):
         self.lock(sheet, workdir)  # neither a new file nor the sheet may be written
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
-        player.click_control(tree.board_control(4002))
+        player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Rom")
-        self.assertEqual(player.tree().text(5002), "?")
+        self.assertEqual(player.tree().text(harness.verdict_id(2)), "?")
 
         player.key("F2")
         self.assertSaveFailedMessage("F2")
         player.screenshot("save-failed-message")
-        self.assertEqual(player.tree().text(5002), "?", "the message judges nothing")
+        self.assertEqual(player.tree().text(harness.verdict_id(2)), "?", "the message judges nothing")
         self.assertTrue(self.session.press_ok())
         time.sleep(1.0)  # room for late focus and activation events
         tree = player.tree()
         player.screenshot("after-the-message")
         self.assertEqual(self.message_texts(wait_ms=0), [])
-        self.assertEqual(tree.focus.id if tree.focus else None, 4002, "the focus is back in the box")
-        self.assertEqual(tree.text(5002), "?", "giving the focus back judges nothing")
+        self.assertEqual(tree.focus.id if tree.focus else None, harness.box_id(2), "the focus is back in the box")
+        self.assertEqual(tree.text(harness.verdict_id(2)), "?", "giving the focus back judges nothing")
 
         player.click_control(tree.header_control(SAVE_BUTTON))
         self.assertSaveFailedMessage("Sauver")
@@ -119,7 +119,7 @@ class SheetTest(harness.SessionTestCase):
         for run in range(KILLS):
             player, tree = self.start(TEXT30, workdir, boxes=30)
             tree = player.page_board_right()
-            player.click_control(tree.board_control(4001))
+            player.click_control(tree.board_control(harness.box_id(1)))
             player.focus()
             # Box 1 grows by an "a" before each save, so every save writes other bytes.
             keys = subprocess.Popen(["xdotool", "key", "--delay", "1"] + ["a", "F2"] * 1000,

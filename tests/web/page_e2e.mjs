@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, requireEnv } from './web_support.mjs';
+import { cssColour, launchChromium, pageConstants, requireEnv } from './web_support.mjs';
 
 const root = requireEnv('ZEMBO_ROOT');
 const native = requireEnv('ZEMBO_NATIVE_BUILD');
@@ -65,8 +65,10 @@ function expect(ok, what) {
 }
 const same = (actual, wanted, what) => expect(actual === wanted, `${what}: expected ${JSON.stringify(wanted)}, got ${JSON.stringify(actual)}`);
 
-const verdictColours = { 'BRAVO': 'rgb(0, 255, 0)', 'FAUX': 'rgb(255, 0, 0)', 'Anagramme': 'rgb(255, 100, 0)' };
-const colourOf = (word) => verdictColours[word] || (word === '?' ? 'rgb(240, 240, 240)' : 'rgb(255, 203, 38)');
+const K = pageConstants();
+const verdictColours = { 'BRAVO': cssColour(K.colours.right), 'FAUX': cssColour(K.colours.wrong), 'Anagramme': cssColour(K.colours.anagram) };
+// An empty box's label keeps the page's own face colour.
+const colourOf = (word) => verdictColours[word] || (word === '?' ? 'rgb(240, 240, 240)' : cssColour(K.colours.hint));
 
 async function openQuiz(context, file) {
   const page = await context.newPage();
@@ -136,7 +138,7 @@ async function playDesktop(browser, sample, file) {
   }
   if (sample.reveal.includes('picture')) {
     const shown = await page.locator('#cell1 img').getAttribute('src');
-    const reveal = JSON.parse(readFileSync(file, 'utf8').match(/<script type="application\/json" id="quiz-data">(.*?)<\/script>/s)[1]).media['10401'];
+    const reveal = JSON.parse(readFileSync(file, 'utf8').match(/<script type="application\/json" id="quiz-data">(.*?)<\/script>/s)[1]).media[String(K.revealPictureBase)];
     expect(shown === reveal, `${tag}: the reveal picture replaces the question's`);
   }
 
