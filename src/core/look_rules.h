@@ -1,5 +1,6 @@
 // The look both players share: the colours of the verdict tones and of the
-// question texts. The exe makes its brushes from them, the page its style.
+// question texts, and the rules that pick a label's ink and a verdict's tone.
+// The exe makes its brushes from them, the page its style.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,16 @@ constexpr uint32_t kHintColour = lookColour(255, 203, 38);     // behind every o
 constexpr uint32_t kQuestionColour = lookColour(255, 255, 192);  // behind a question's text
 constexpr uint32_t kDarkText = lookColour(0, 0, 0);            // labels on a light background
 constexpr uint32_t kLightText = lookColour(255, 255, 255);     // labels on a dark background
+
+// The ink of the labels drawn straight on the quiz's background: dark text
+// when its red or green is light, light text otherwise. Blue is never
+// consulted.
+constexpr int kDarkestLight = 59;  // a component above this counts as light
+constexpr uint32_t labelInk(uint8_t red, uint8_t green) {
+  return red > kDarkestLight || green > kDarkestLight ? kDarkText : kLightText;
+}
+
+// The colour a verdict label takes by its word: "BRAVO" right, "FAUX" wrong,
+// "Anagramme" its own, "?" none (the system's defaults), every other text a hint.
+enum class VerdictTone { None, Right, Wrong, Anagram, Hint };
+VerdictTone verdictTone(const char* word);

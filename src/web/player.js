@@ -7,7 +7,6 @@
 
   // The numbering, limits, colours and field numbers, from the judge (web_constants).
   let K = null;
-  const verdictClass = { 'BRAVO': 'right', 'FAUX': 'wrong', 'Anagramme': 'anagram', '?': '' };
 
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
   const $ = (id) => document.getElementById(id);
@@ -97,7 +96,7 @@
   const labels = [];
   const explanations = [];
   const pictures = [];
-  const verdicts = [];  // box k's verdict word, from its last record
+  const tones = [];  // box k's verdict tone, from its last record
   let judge = null;
   let perQuestion = 1;
   let lastBox = null;
@@ -272,11 +271,10 @@
     player.play().catch(() => { if (playing === player) playing = null; });
   }
 
-  function showVerdict(k, word) {
-    verdicts[k] = word;
-    const label = labels[k];
-    label.textContent = word;
-    label.className = 'verdict' + (word in verdictClass ? (verdictClass[word] ? ' ' + verdictClass[word] : '') : ' hint');
+  function showVerdict(k, record) {
+    tones[k] = record.tone;
+    labels[k].textContent = record.verdict;
+    labels[k].className = 'verdict' + (record.tone ? ' ' + record.tone : '');
   }
 
   // The shared colours go into the style as its variables; the quiz's
@@ -287,10 +285,8 @@
     const style = document.documentElement.style;
     for (const [name, colour] of Object.entries(K.colours)) style.setProperty('--' + name, rgb(colour));
     style.setProperty('--picture-box', K.pictureBox + 'px');
-    const [red, green] = colourBytes(judge.number(K.numberField.background));
     document.body.style.background = rgb(colourBytes(judge.number(K.numberField.background)));
-    // Red and green decide; blue is never consulted.
-    $('board').style.setProperty('--label', rgb(red > 59 || green > 59 ? K.colours.darkText : K.colours.lightText));
+    $('board').style.setProperty('--label', rgb(colourBytes(judge.number(K.numberField.labelInk))));
   }
 
   function showHeader(record) {
@@ -313,7 +309,7 @@
     const record = judge.check(K.firstBoxId + k - 1, text === undefined ? box.value : text);
     if (record.rewritten === '1' || text === null) box.value = record.box;
     if (record.rewritten === '1' && keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
-    showVerdict(k, record.verdict);
+    showVerdict(k, record);
     const q = Number(record.question);
     if (explanations[q]) {
       if (record.explanation === 'show') explanations[q].textContent = record.explanationText;
@@ -359,7 +355,7 @@
     const text = from.value;
     const filled = [];
     for (let k = 1; k < boxes.length; ++k) {
-      if (verdicts[k] === 'BRAVO') continue;
+      if (tones[k] === 'right') continue;
       boxes[k].value = text;
       filled.push(k);
     }

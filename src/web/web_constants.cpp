@@ -9,6 +9,7 @@
 #include "core/look_rules.h"
 #include "core/quiz_contract.h"
 #include "core/quiz_record.h"
+#include "core/score_rules.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ const Named kTextFields[] = {{"title", web::kTitle},
                              {"linkText", web::kLinkText}};
 const Named kNumberFields[] = {{"kind", web::kKind},     {"questions", web::kQuestions},
                                {"perQuestion", web::kPerQuestion}, {"boxes", web::kBoxes},
-                               {"reveal", web::kReveal}, {"background", web::kBackground}};
+                               {"reveal", web::kReveal}, {"background", web::kBackground},
+                               {"labelInk", web::kLabelInk}};
 struct NamedColour {
   const char* name;
   uint32_t value;
@@ -121,6 +123,7 @@ void build() {
   json.raw("{");
   json.string("patchType", kPatchType);
   json.string("imageType", kImageType);
+  json.string("noRewardCode", kNoRewardCode);
   numbers(kNumbers);
   json.open("colours");
   for (const NamedColour& entry : kColours) json.colour(entry.name, entry.value);

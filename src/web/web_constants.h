@@ -12,7 +12,7 @@ namespace web {
 
 // The texts and numbers web_text and web_number give.
 enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode, kLink, kLinkText };
-enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground };
+enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk };
 
 }  // namespace web
 
@@ -20,9 +20,10 @@ enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground
 // each zero-terminated: the question (from 0, -1 for none), the explanation's
 // change (keep, show, clear) and its text when shown, whether the reveal
 // picture shows and whether the box was rewritten (1 or 0), the box's text
-// and verdict after judging, the score and its reward code.
+// and verdict after judging, the verdict's tone (right, wrong, anagram,
+// hint, or empty for none), the score and its reward code.
 constexpr const char* kJudgementFields[] = {"question", "explanation", "explanationText", "reveal", "rewritten",
-                                            "box", "verdict", "score", "code"};
+                                            "box", "verdict", "tone", "score", "code"};
 constexpr int kJudgementFieldCount = sizeof kJudgementFields / sizeof kJudgementFields[0];
 constexpr int kJudgementRecordSize = kJudgementFieldCount * kTextSize;
 

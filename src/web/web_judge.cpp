@@ -9,6 +9,7 @@
 
 #include "core/box_rules.h"
 #include "core/format_text.h"
+#include "core/look_rules.h"
 #include "core/score_rules.h"
 #include "core/verdict.h"
 #include "core/quiz_data.h"
@@ -58,6 +59,16 @@ void updateScore() {
   formatScoreText(theQuiz, solvedQuestions(theQuiz, board), score);
 }
 
+const char* toneName(const char* word) {
+  switch (verdictTone(word)) {
+    case VerdictTone::Right: return "right";
+    case VerdictTone::Wrong: return "wrong";
+    case VerdictTone::Anagram: return "anagram";
+    case VerdictTone::Hint: return "hint";
+    default: return "";
+  }
+}
+
 const char* explanationName(ExplanationChange change) {
   switch (change) {
     case ExplanationChange::Show: return "show";
@@ -80,6 +91,7 @@ const char* writeRecord(const BoxJudgement& judgement, int slot) {
       judgement.rewrite ? "1" : "0",
       slot >= 0 ? boxTexts[slot] : "",
       slot >= 0 ? verdicts[slot] : "",
+      slot >= 0 ? toneName(verdicts[slot]) : "",
       score,
       rewardCodeFor(theQuiz, solved),
   };
@@ -142,6 +154,7 @@ WEB_EXPORT("web_number") int webNumber(int field) {
     case kBoxes: return boxCount();
     case kReveal: return static_cast<int>(theQuiz.revealMode);
     case kBackground: return static_cast<int>(backgroundColour(theQuiz));
+    case kLabelInk: return static_cast<int>(labelInk(theQuiz.backgroundRed, theQuiz.backgroundGreen));
     default: return 0;
   }
 }
