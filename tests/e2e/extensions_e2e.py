@@ -15,7 +15,6 @@ import time
 import unittest
 
 import harness
-from player_window_e2e import sheet_bytes
 
 EXTENDED = "quiz_extended"
 BEFORE = "quiz_before_extensions"
@@ -94,7 +93,7 @@ class ExtensionsTest(harness.SessionTestCase):
         self.click_link(player, player.tree(), QUIZ_LINK)
         self.assertEqual(player.close(), 0)
         boxes = ["vingt et un", "Athènes", "Lutetia", "Œillet"]
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
 
         again, tree = self.start(EXTENDED, workdir, boxes=4)
         self.assertEqual(tree.verdicts(), {1: "BRAVO", 2: "BRAVO", 3: "BRAVO", 4: "BRAVO"},

@@ -338,6 +338,22 @@ class Player:
     def click_control(self, window: Window, settle=SETTLE):
         self.click(*window.centre, settle=settle)
 
+    def scroll_into_view(self, control_id: int) -> Window:
+        """The control, once the board is scrolled so that its centre shows: the
+        wheel for rows, clicks in the horizontal bar's shaft for columns."""
+        for _ in range(20):
+            tree = self.tree()
+            control, (left, top, right, bottom) = tree.board_control(control_id), tree.board.client
+            x, y = control.centre
+            if left + 10 <= x < right - 10 and top + 10 <= y < bottom - 10:
+                return control
+            if not left + 10 <= x < right - 10:
+                shaft_y = (bottom + tree.board.rect[3]) // 2
+                self.click(right - 30 if x >= right - 10 else left + 30, shaft_y)
+            else:
+                self.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 10 else -1)
+        raise HarnessError(f"control {control_id} never came into view")
+
     def page_board_right(self) -> Tree:
         """Clicks the board's horizontal scroll bar right of its thumb, as a
         person does to see the answer boxes of a wide board; gives the new tree."""
@@ -613,3 +629,54 @@ class SessionTestCase(unittest.TestCase):
         player = self.session.start_player(self.session.exe(exe_name), workdir)
         self.addCleanup(player.kill)
         return player, player.wait_ready(boxes=boxes)
+
+
+# What several tests share of the fixtures and of the tool's runs.
+# quiz_text30's answers, in order.
+CAPITALS = ["Paris", "Rome", "Berlin", "Madrid", "Lisbonne", "Athènes", "Vienne", "Bruxelles", "Amsterdam", "Berne",
+            "Varsovie", "Stockholm", "Oslo", "Copenhague", "Helsinki", "Dublin", "Budapest", "Bucarest", "Sofia",
+            "Zagreb", "Belgrade", "Prague", "Bratislava", "Ljubljana", "Tallinn", "Riga", "Vilnius", "Reykjavik",
+            "La Valette", "Kiev"]
+
+
+def no_code() -> str:
+    """The code the header shows for a score of 0."""
+    return constants()["noRewardCode"]
+
+
+def sheet_bytes(lines) -> bytes:
+    """An answer sheet as the player writes it: Windows-1252, CR LF."""
+    return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
+
+
+def run(*args, cwd=None):
+    """A command's standard output; its failure, with its standard error, fails the test."""
+    result = subprocess.run([str(a) for a in args], capture_output=True, text=True, timeout=180, cwd=cwd)
+    if result.returncode != 0:
+        raise HarnessError(f"{' '.join(map(str, args))} failed ({result.returncode}): {result.stderr}")
+    return result.stdout
+
+
+# (file, ImageMagick size, what to draw): larger than 260 x 260 one way or both.
+LARGE_PICTURES = [
+    ("wide.jpg", "600x400", "gradient:red-blue"),
+    ("tall.gif", "200x900", "plasma:fractal"),
+    ("square.bmp", "700x700", "xc:green"),
+    ("strip.png", "1000x300", "gradient:yellow-black"),
+    ("small.jpg", "120x80", "xc:orange"),
+    ("huge.jpg", "3000x2000", "gradient:white-purple"),
+]
+
+
+def large_picture_quiz(folder: pathlib.Path):
+    """A quiz folder of LARGE_PICTURES, every other one revealing another."""
+    folder.mkdir(parents=True)
+    toml = 'title = "Grandes images"\nkind = "pictures"\nreveal = "text+picture"\n'
+    for i, (name, size, draw) in enumerate(LARGE_PICTURES, 1):
+        fmt = {"bmp": "BMP3:", "gif": "GIF:", "png": "PNG:", "jpg": "JPG:"}[name.rsplit(".", 1)[1]]
+        run("convert", "-size", size, "-seed", str(i), draw, fmt + str(folder / name))
+        toml += f'\n[[question]]\nanswers = ["r{i}"]\npicture = "{name}"\nexplanation = "e{i}"\n'
+        # Every other question reveals another large picture.
+        if i % 2:
+            toml += f'reveal_picture = "{LARGE_PICTURES[-i][0]}"\n'
+    (folder / "quiz.toml").write_text(toml)

@@ -6,7 +6,6 @@ import sys
 import unittest
 
 import harness
-from player_window_e2e import CAPITALS, NO_CODE, sheet_bytes
 
 TEXT30_HEIGHT = 5 + 25 * 30           # content height of the 30-row list
 WHEEL_NOTCH_OVER_BOARD = 100          # the board and then the main window each scroll one 50-pixel line
@@ -81,7 +80,7 @@ class PlayingTest(harness.SessionTestCase):
         self.assertColour(shot, tree.board_control(harness.verdict_id(5)), face, "'?' in the system's dialog colours")
 
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
         again, tree2 = self.start("quiz_text30", workdir, boxes=30)
         self.assertEqual([b.text for b in tree2.boxes()], boxes, "reopened: the same texts")
         self.assertEqual(tree2.verdicts(), verdicts, "reopened: the same verdicts")
@@ -98,7 +97,7 @@ class PlayingTest(harness.SessionTestCase):
         player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Oslo")
         player.key("F2")
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(["Paris", "Oslo"] + [""] * 28), "F2 writes the sheet")
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(["Paris", "Oslo"] + [""] * 28), "F2 writes the sheet")
         self.assertEqual(player.tree().text(harness.verdict_id(2)), "?", "F2 does not judge")
 
         player.key("F1", settle=1.0)
@@ -112,7 +111,7 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual(unjudged, [], "every filled box is judged")
         self.assertEqual((tree.score(), tree.code()), (" 2 / 30", "CODE02"))
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
 
     def test_page_and_arrow_keys_and_the_wheel_scroll_the_board(self):
         workdir = self.session.workdir("scrolling")
@@ -150,7 +149,7 @@ class PlayingTest(harness.SessionTestCase):
         workdir = self.session.workdir("keyboard-text")
         player, tree = self.start("quiz_text30", workdir, boxes=30)
         player.focus()
-        for answer in CAPITALS:
+        for answer in harness.CAPITALS:
             player.type_text(answer.lower(), settle=0)
             player.key("Tab", settle=0.05)
         tree = player.tree()
@@ -158,13 +157,13 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual(tree.verdicts(), {k: "BRAVO" for k in range(1, 31)})
         self.assertEqual((tree.score(), tree.code()), (" 30 / 30", "CODE30"))
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(CAPITALS))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(harness.CAPITALS))
 
     def test_a_two_answer_picture_quiz_is_played_to_the_end_by_keyboard_alone(self):
         workdir = self.session.workdir("keyboard-pictures")
         player, tree = self.start("quiz_pictures12", workdir, boxes=24)
         player.screenshot("pictures-two-answers-first-start")
-        self.assertEqual((tree.score(), tree.code()), (" 0 / 12", NO_CODE))
+        self.assertEqual((tree.score(), tree.code()), (" 0 / 12", harness.no_code()))
         player.focus()
         for colour, number in zip(COLOURS, NUMBERS):
             for answer in (colour, number):
@@ -185,7 +184,7 @@ class PlayingTest(harness.SessionTestCase):
             self.assertTrue(harness.near(seen, (0, 0, 0)), f"question {i} shows its black reveal picture, not {seen}")
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.sheet.read_bytes(),
-                         sheet_bytes([a for pair in zip(COLOURS, NUMBERS) for a in pair]))
+                         harness.sheet_bytes([a for pair in zip(COLOURS, NUMBERS) for a in pair]))
 
     def test_a_right_answer_reveals_the_picture_of_a_one_answer_quiz(self):
         workdir = self.session.workdir("one-answer-pictures")
