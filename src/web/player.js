@@ -15,15 +15,19 @@
   const decoder = new TextDecoder('windows-1252');
   const encodeTable = new Map();
   for (let b = 0; b < 256; ++b) encodeTable.set(decoder.decode(new Uint8Array([b])), b);
-  function encode(text) {
+  // Typed text is taken in its composed form first: "e" and a combining grave
+  // accent, as some systems paste it, is the one letter è of the code page.
+  function encode(text, limit = K.maxTextLength) {
     const out = [];
-    for (const ch of text) {
-      if (out.length >= K.maxTextLength) break;
+    for (const ch of text.normalize('NFC')) {
+      if (out.length >= limit) break;
       const b = encodeTable.get(ch);
       out.push(b === undefined || b === 0 ? 0x3f : b);
     }
     return new Uint8Array(out);
   }
+  // A text as the judge and the sheet hold it.
+  const canonical = (text) => decoder.decode(encode(text));
 
   function base64Bytes(text) {
     const raw = atob(text);
@@ -51,9 +55,16 @@
       return decoder.decode(bytes.subarray(pointer, end));
     };
     K = JSON.parse(readText(e.web_constants()));
-    const scratch = e.web_alloc(K.maxTextLength + 1);
+    // The module's memory is fixed: an allocation it cannot make gives 0,
+    // where its own data lives, and nothing may be written there.
+    const allocate = (size) => {
+      const pointer = e.web_alloc(size);
+      if (!pointer) throw new Error('la m\u00e9moire du juge est pleine');
+      return pointer;
+    };
+    const scratch = allocate(K.maxTextLength + 1);
     const withBytes = (bytes, use) => {
-      const pointer = e.web_alloc(bytes.length + 1);
+      const pointer = allocate(bytes.length + 1);
       heap().set(bytes, pointer);
       heap()[pointer + bytes.length] = 0;
       try { return use(pointer, bytes.length); } finally { e.web_free(pointer); }
@@ -64,18 +75,23 @@
       heap()[scratch + bytes.length] = 0;
       return scratch;
     };
-    // A judgement's record: K.judgement's fields, each a zero-terminated text.
-    const readRecord = (pointer) => {
+    // count zero-terminated texts one after the other.
+    const readTexts = (pointer, count) => {
       const bytes = heap();
-      const record = {};
+      const texts = [];
       let at = pointer;
-      for (const name of K.judgement) {
+      for (let i = 0; i < count; ++i) {
         let end = at;
         while (bytes[end] !== 0) ++end;
-        record[name] = decoder.decode(bytes.subarray(at, end));
+        texts.push(decoder.decode(bytes.subarray(at, end)));
         at = end + 1;
       }
-      return record;
+      return texts;
+    };
+    // A judgement's record: K.judgement's fields.
+    const readRecord = (pointer) => {
+      const texts = readTexts(pointer, K.judgement.length);
+      return Object.fromEntries(K.judgement.map((name, i) => [name, texts[i]]));
     };
     return {
       load(definition, codes) {
@@ -84,10 +100,11 @@
       loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
       number: (field) => e.web_number(field),
       text: (field, index) => readText(e.web_text(field, index || 0)),
-      // The box judged with text (null: the text the judge holds); its record.
-      check: (id, text) => readRecord(e.web_check(id, text == null ? 0 : putText(text))),
+      // The box judged with its new text; the judgement's record.
+      check: (id, text) => readRecord(e.web_check(id, putText(text))),
       header: () => readRecord(e.web_header()),
-      readSheet: (bytes) => withBytes(bytes, (p, n) => e.web_read_sheet(p, n)),
+      // An answer sheet's line for each box, as the exe reads its sheet.
+      sheetLines: (bytes) => withBytes(bytes, (p, n) => readTexts(e.web_sheet_lines(p, n), e.web_number(K.numberField.boxes))),
     };
   }
 
@@ -302,12 +319,11 @@
     if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
   }
 
-  // checkAnswer as the exe does it, decided by the judge in one record, shown
-  // here; text null judges what the judge holds (a sheet just read).
-  function check(k, keepCaret, text) {
+  // checkAnswer as the exe does it, decided by the judge in one record, shown here.
+  function check(k, keepCaret) {
     const box = boxes[k];
-    const record = judge.check(K.firstBoxId + k - 1, text === undefined ? box.value : text);
-    if (record.rewritten === '1' || text === null) box.value = record.box;
+    const record = judge.check(K.firstBoxId + k - 1, box.value);
+    if (record.rewritten === '1') box.value = record.box;
     if (record.rewritten === '1' && keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
     showVerdict(k, record);
     const q = Number(record.question);
@@ -319,23 +335,85 @@
     showHeader(record);
   }
 
-  // Kept answers: every file:// page shares one origin, so the key names the quiz.
-  const storeKey = 'zembo:' + data.key;
+  // Kept answers. Every page opened from disk shares one origin, so the key
+  // names the page's file and the quiz's title: a page rebuilt after a
+  // correction keeps its pupils' answers. The value is the answer sheet's
+  // text, read back as the exe reads its sheet (line by line, what fits).
+  // Answers an earlier page kept under a hash of the quiz's content are
+  // taken once and moved.
+  const kept = {
+    key: '',                          // set at start, once the title is known
+    oldKey: 'zembo:' + data.key,
+    refused: false,                   // this browser would not keep them; said once
+    shared: [],                       // box k's line as this tab last read the storage
+  };
+  // No sheet of this quiz is longer: every box a full line and its CR LF.
+  const sheetLimit = () => (boxes.length - 1) * (K.maxTextLength + 2);
+  const sheetOfText = (text) => judge.sheetLines(encode(text.slice(0, sheetLimit()), Infinity));
+
+  function pageName() {
+    const name = location.pathname.split('/').pop() || '';
+    try {
+      return decodeURIComponent(name);
+    } catch (err) {
+      return name;
+    }
+  }
   function keepAnswers() {
     try {
-      localStorage.setItem(storeKey, JSON.stringify(boxes.slice(1).map((b) => b.value)));
+      localStorage.setItem(kept.key, decoder.decode(sheetBytes()));
       return true;
     } catch (err) {
+      if (!kept.refused) {
+        kept.refused = true;
+        notify('Ce navigateur ne peut pas garder les r\u00e9ponses : enregistrez-les avec \u00ab Sauver \u00bb.', true);
+      }
       return false;
     }
   }
-  function keptAnswers() {
+  // The kept sheet's text, else the old key's answers as one; null for none.
+  function keptText() {
     try {
-      const kept = JSON.parse(localStorage.getItem(storeKey) || '[]');
-      return Array.isArray(kept) ? kept : [];
+      const text = localStorage.getItem(kept.key);
+      if (text !== null) return text;
+      const old = JSON.parse(localStorage.getItem(kept.oldKey));
+      if (!Array.isArray(old)) return null;
+      return old.map((value) => (typeof value === 'string' ? value : '') + '\r\n').join('');
     } catch (err) {
-      return [];
+      return null;
     }
+  }
+  function restoreAnswers() {
+    kept.key = 'zembo:' + JSON.stringify([pageName(), judge.text(K.textField.title)]);
+    kept.shared = sheetOfText(keptText() || '');
+    fillBoxes(kept.shared);
+    // Kept again at once: the old key's answers move, and a browser that
+    // cannot keep them says so before anything is typed.
+    if (keepAnswers()) {
+      try { localStorage.removeItem(kept.oldKey); } catch (err) { /* kept under the new key all the same */ }
+    }
+  }
+
+  // Another tab of this page kept its answers: each box it changed since this
+  // tab last read the storage takes its text and is judged; the others keep
+  // this tab's, which are then kept for both.
+  function onStorage(event) {
+    if (event.storageArea !== localStorage || event.key !== kept.key || event.newValue === null) return;
+    const theirs = sheetOfText(event.newValue);
+    let taken = 0;
+    let mine = false;
+    for (let k = 1; k < boxes.length; ++k) {
+      const line = theirs[k - 1];
+      if (line !== kept.shared[k - 1] && line !== canonical(boxes[k].value)) {
+        boxes[k].value = line;
+        check(k, false);
+        ++taken;
+      }
+      if (canonical(boxes[k].value) !== line) mine = true;
+    }
+    kept.shared = theirs;
+    if (mine) keepAnswers();
+    if (taken) say('R\u00e9ponses reprises d\u2019un autre onglet');
   }
 
   let statusTimer = 0;
@@ -344,9 +422,21 @@
     clearTimeout(statusTimer);
     statusTimer = setTimeout(() => { $('status').textContent = ''; }, 2500);
   }
-
-  function judgeAll() {
-    for (let k = 1; k < boxes.length; ++k) check(k, false);
+  // A notice under the header, on every screen; a lasting one comes back
+  // once a passing one has been read.
+  let noticeTimer = 0;
+  let lastingNotice = '';
+  function notify(text, lasting) {
+    const notice = $('notice');
+    if (lasting) lastingNotice = text;
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    if (lasting) return;
+    noticeTimer = setTimeout(() => {
+      notice.textContent = lastingNotice;
+      notice.hidden = !lastingNotice;
+    }, 5000);
   }
 
   // F1: the box's text into every box not yet right, each judged, the focus back.
@@ -392,10 +482,32 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
+  // Each box takes its line of a sheet and is judged, as at the exe's start.
+  function fillBoxes(lines) {
+    for (let k = 1; k < boxes.length; ++k) {
+      boxes[k].value = lines[k - 1];
+      check(k, false);
+    }
+  }
+  // A file that cannot be a sheet of this quiz changes nothing: one larger
+  // than its boxes can hold, or holding bytes no sheet has (a zero byte, a
+  // UTF-16 byte-order mark), is refused before the judge reads it.
+  function couldBeSheet(bytes) {
+    const utf16 = bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff));
+    return bytes.length <= sheetLimit() && !utf16 && !bytes.includes(0);
+  }
   async function loadSheet(file) {
+    const refuse = () => notify('Ce fichier n\u2019est pas une feuille de r\u00e9ponses de ce quiz.', false);
+    if (file.size > sheetLimit()) return refuse();
     const bytes = new Uint8Array(await file.arrayBuffer());
-    judge.readSheet(bytes);
-    for (let k = 1; k < boxes.length; ++k) check(k, false, null);
+    if (!couldBeSheet(bytes)) return refuse();
+    let lines;
+    try {
+      lines = judge.sheetLines(bytes);
+    } catch (err) {
+      return refuse();
+    }
+    fillBoxes(lines);
     keepAnswers();
     say('Feuille chargée : ' + file.name);
   }
@@ -486,11 +598,10 @@
     if (kind === K.kind.list) buildList(board, questions);
     else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
-    const kept = keptAnswers();
-    for (let k = 1; k < boxes.length; ++k) boxes[k].value = typeof kept[k - 1] === 'string' ? kept[k - 1] : '';
-    judgeAll();
+    restoreAnswers();
     showHeader(judge.header());
     wireBoxes();
+    window.addEventListener('storage', onStorage);
 
     $('save').addEventListener('click', saveSheet);
     $('load').addEventListener('click', () => $('sheet-file').click());

@@ -30,6 +30,7 @@ char boxTexts[kMaxBoxes][kTextSize];  // answer box k's text at [k - 1]
 const char* verdicts[kMaxBoxes];  // answer box k's verdict word at [k - 1]
 char score[32];                   // the header's score text
 char record[kJudgementRecordSize];  // the last judgement, as the page reads it
+char sheetLines[kMaxBoxes * kTextSize];  // the last sheet read, a zero-terminated line per box
 
 int boxCount() {
   const int64_t count = answerBoxCount(theQuiz);
@@ -115,6 +116,8 @@ using namespace web;
 // The numbering, limits, colours and field numbers the page takes from here.
 WEB_EXPORT("web_constants") const char* webConstants() { return webConstantsJson(); }
 
+// Null (address 0, where the module keeps its own data) when the module's
+// fixed memory cannot hold size bytes: the page must check before writing.
 WEB_EXPORT("web_alloc") void* webAlloc(uint32_t size) { return std::malloc(size ? size : 1); }
 WEB_EXPORT("web_free") void webFree(void* p) { std::free(p); }
 
@@ -199,14 +202,21 @@ WEB_EXPORT("web_check") const char* webCheck(int boxId, const char* text) {
 // The header as it stands (the score and its code), as a record that judged nothing.
 WEB_EXPORT("web_header") const char* webHeader() { return writeRecord(BoxJudgement{}, -1); }
 
-// Fills every box with the next line of an answer sheet, as the exe reads it.
-WEB_EXPORT("web_read_sheet") void webReadSheet(const uint8_t* data, uint32_t size) {
+// An answer sheet's first lines, one per box, each a zero-terminated text, as
+// the exe reads its sheet into its boxes (what fits); the boxes are left as
+// they are. No data (an allocation the page could not make) reads as empty.
+WEB_EXPORT("web_sheet_lines") const char* webSheetLines(const uint8_t* data, uint32_t size) {
+  if (!data) size = 0;
   uint32_t position = 0;
+  size_t at = 0;
   for (int k = 0; k < boxCount(); ++k) {
     char line[kTextSize];
     readSheetLine(data, size, &position, line);
-    copyText(boxTexts[k], line);
+    const size_t length = std::strlen(line);
+    std::memcpy(sheetLines + at, line, length + 1);
+    at += length + 1;
   }
+  return sheetLines;
 }
 
 // The verdict of one text against another, for the judge's own tests.

@@ -3,6 +3,7 @@
 // playwright-core (which downloads no browser of its own).
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export function requireEnv(name) {
@@ -25,3 +26,30 @@ export function pageConstants() {
 
 // A constants colour as the browser's computed style spells it.
 export const cssColour = ([red, green, blue]) => `rgb(${red}, ${green}, ${blue})`;
+
+// Windows-1252 bytes of a text, "?" for what the code page lacks.
+const decoder = new TextDecoder('windows-1252');
+const encodeTable = new Map();
+for (let b = 1; b < 256; ++b) encodeTable.set(decoder.decode(Uint8Array.of(b)), b);
+export const cp1252 = (text) => Uint8Array.from(Array.from(text, (c) => encodeTable.get(c) ?? 0x3f));
+
+// A built page opened in a new tab of the context, once it says it is ready;
+// page.outside lists every request that left the file.
+export async function openPage(context, file, onError) {
+  const page = await context.newPage();
+  const outside = [];
+  page.on('request', (request) => { if (!/^(file|data|blob):/.test(request.url())) outside.push(request.url()); });
+  page.on('pageerror', onError);
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready=yes]', { timeout: 10000 });
+  page.outside = outside;
+  return page;
+}
+
+// Box k emptied and typed into, as a person does it.
+export async function typeInto(page, k, text) {
+  await page.locator('#box' + k).click();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
