@@ -129,31 +129,27 @@ async function refusedSheets(browser) {
 // is typed, judged or kept with F2 after it.
 const notices = () => {
   window.notices = [];
-  document.addEventListener('DOMContentLoaded', () => {
-    const notice = document.getElementById('notice');
-    new MutationObserver((changes) => {
-      for (const change of changes) if (change.type === 'childList') window.notices.push(notice.textContent);
-    }).observe(notice, { childList: true });
-  });
+  new MutationObserver((changes) => {
+    for (const change of changes) if (change.target.id === 'notice') window.notices.push(change.target.textContent);
+  }).observe(document, { childList: true, subtree: true });
 };
 async function cannotKeep(browser) {
   const note = 'Ce navigateur ne peut pas garder les r\u00e9ponses : enregistrez-les avec \u00ab Sauver \u00bb.';
   const cases = [
     ['storage full', async (context) => {
-      await onAnotherPage(context, () => {
-        for (let size = 1 << 20, n = 0; size >= 16; size >>= 1) {
-          try { for (;;) localStorage.setItem('filler' + n++, 'x'.repeat(size)); } catch (err) { /* next, smaller */ }
-        }
-      });
-      // The filled storage reaches the other pages of the origin a little later.
-      for (let tries = 0; tries < 50; ++tries) {
-        const full = await onAnotherPage(context, () => {
-          try { localStorage.setItem('probe', 'x'.repeat(64)); } catch (err) { return true; }
-          localStorage.removeItem('probe');
-          return false;
-        });
-        if (full) return;
-        await new Promise((resolve) => setTimeout(resolve, 100));
+      // Filled from other pages, round after round, until a fresh page of the
+      // origin cannot add a thing: a closing page's last writes may not land.
+      for (let round = 0; round < 20; ++round) {
+        const added = await onAnotherPage(context, (round) => {
+          let count = 0;
+          for (let size = 1 << 20; size >= 16; size >>= 1) {
+            try {
+              for (;;) localStorage.setItem(`filler${round}-${count}`, 'x'.repeat(size)), ++count;
+            } catch (err) { /* next, smaller */ }
+          }
+          return count;
+        }, round);
+        if (added === 0) return;
       }
       expect(false, 'storage full: the storage never filled');
     }],
