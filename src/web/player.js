@@ -1,112 +1,17 @@
 // The web player: the quiz's blocks parsed and every box judged by the
-// project's C++ compiled to WebAssembly; this script only shows what the
-// judge decides and carries keys, clips, kept answers and the sheet file.
+// project's C++ compiled to WebAssembly (through judge.js); this script only
+// shows what the judge decides and carries keys, clips, kept answers and the
+// sheet file.
 // Texts of the quiz are only ever set with textContent or value.
 (function () {
   'use strict';
 
   // The numbering, limits, colours and field numbers, from the judge (web_constants).
   let K = null;
+  const base64Bytes = zemboJudge.base64Bytes;
 
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
   const $ = (id) => document.getElementById(id);
-
-  // Windows-1252 both ways: the decoder is the browser's, the encoder its inverse.
-  const decoder = new TextDecoder('windows-1252');
-  const encodeTable = new Map();
-  for (let b = 0; b < 256; ++b) encodeTable.set(decoder.decode(new Uint8Array([b])), b);
-  // Typed text is taken in its composed form first: "e" and a combining grave
-  // accent, as some systems paste it, is the one letter è of the code page.
-  function encode(text, limit = K.maxTextLength) {
-    const out = [];
-    for (const ch of text.normalize('NFC')) {
-      if (out.length >= limit) break;
-      const b = encodeTable.get(ch);
-      out.push(b === undefined || b === 0 ? 0x3f : b);
-    }
-    return new Uint8Array(out);
-  }
-  // A text as the judge and the sheet hold it.
-  const canonical = (text) => decoder.decode(encode(text));
-
-  function base64Bytes(text) {
-    const raw = atob(text);
-    const bytes = new Uint8Array(raw.length);
-    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-    return bytes;
-  }
-
-  // The judge: a bare WebAssembly module; its one import is never reached.
-  async function loadJudge() {
-    const module = await WebAssembly.compile(base64Bytes(document.getElementById('judge-wasm').textContent.trim()));
-    const imports = {};
-    for (const entry of WebAssembly.Module.imports(module)) {
-      imports[entry.module] = imports[entry.module] || {};
-      imports[entry.module][entry.name] = () => { throw new Error('judge called ' + entry.name); };
-    }
-    const instance = await WebAssembly.instantiate(module, imports);
-    const e = instance.exports;
-    if (e._initialize) e._initialize();
-    const heap = () => new Uint8Array(e.memory.buffer);
-    const readText = (pointer) => {
-      const bytes = heap();
-      let end = pointer;
-      while (bytes[end] !== 0) ++end;
-      return decoder.decode(bytes.subarray(pointer, end));
-    };
-    K = JSON.parse(readText(e.web_constants()));
-    // The module's memory is fixed: an allocation it cannot make gives 0,
-    // where its own data lives, and nothing may be written there.
-    const allocate = (size) => {
-      const pointer = e.web_alloc(size);
-      if (!pointer) throw new Error('la m\u00e9moire du juge est pleine');
-      return pointer;
-    };
-    const scratch = allocate(K.maxTextLength + 1);
-    const withBytes = (bytes, use) => {
-      const pointer = allocate(bytes.length + 1);
-      heap().set(bytes, pointer);
-      heap()[pointer + bytes.length] = 0;
-      try { return use(pointer, bytes.length); } finally { e.web_free(pointer); }
-    };
-    const putText = (text) => {
-      const bytes = encode(text);
-      heap().set(bytes, scratch);
-      heap()[scratch + bytes.length] = 0;
-      return scratch;
-    };
-    // count zero-terminated texts one after the other.
-    const readTexts = (pointer, count) => {
-      const bytes = heap();
-      const texts = [];
-      let at = pointer;
-      for (let i = 0; i < count; ++i) {
-        let end = at;
-        while (bytes[end] !== 0) ++end;
-        texts.push(decoder.decode(bytes.subarray(at, end)));
-        at = end + 1;
-      }
-      return texts;
-    };
-    // A judgement's record: K.judgement's fields.
-    const readRecord = (pointer) => {
-      const texts = readTexts(pointer, K.judgement.length);
-      return Object.fromEntries(K.judgement.map((name, i) => [name, texts[i]]));
-    };
-    return {
-      load(definition, codes) {
-        return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
-      },
-      loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
-      number: (field) => e.web_number(field),
-      text: (field, index) => readText(e.web_text(field, index || 0)),
-      // The box judged with its new text; the judgement's record.
-      check: (id, text) => readRecord(e.web_check(id, putText(text))),
-      header: () => readRecord(e.web_header()),
-      // An answer sheet's line for each box, as the exe reads its sheet.
-      sheetLines: (bytes) => withBytes(bytes, (p, n) => readTexts(e.web_sheet_lines(p, n), e.web_number(K.numberField.boxes))),
-    };
-  }
 
   // The board's elements, by box number k (from 1) and question (from 0).
   const boxes = [];
@@ -349,7 +254,7 @@
   };
   // No sheet of this quiz is longer: every box a full line and its CR LF.
   const sheetLimit = () => (boxes.length - 1) * (K.maxTextLength + 2);
-  const sheetOfText = (text) => judge.sheetLines(encode(text.slice(0, sheetLimit()), Infinity));
+  const sheetOfText = (text) => judge.sheetLines(judge.encode(text.slice(0, sheetLimit()), Infinity));
 
   function pageName() {
     const name = location.pathname.split('/').pop() || '';
@@ -361,7 +266,7 @@
   }
   function keepAnswers() {
     try {
-      localStorage.setItem(kept.key, decoder.decode(sheetBytes()));
+      localStorage.setItem(kept.key, judge.decode(sheetBytes()));
       return true;
     } catch (err) {
       if (!kept.refused) {
@@ -404,12 +309,12 @@
     let mine = false;
     for (let k = 1; k < boxes.length; ++k) {
       const line = theirs[k - 1];
-      if (line !== kept.shared[k - 1] && line !== canonical(boxes[k].value)) {
+      if (line !== kept.shared[k - 1] && line !== judge.canonical(boxes[k].value)) {
         boxes[k].value = line;
         check(k, false);
         ++taken;
       }
-      if (canonical(boxes[k].value) !== line) mine = true;
+      if (judge.canonical(boxes[k].value) !== line) mine = true;
     }
     kept.shared = theirs;
     if (mine) keepAnswers();
@@ -463,7 +368,7 @@
     const parts = [];
     let size = 0;
     for (let k = 1; k < boxes.length; ++k) {
-      const line = encode(boxes[k].value);
+      const line = judge.encode(boxes[k].value);
       parts.push(line, new Uint8Array([0x0d, 0x0a]));
       size += line.length + 2;
     }
@@ -579,7 +484,8 @@
   }
 
   async function start() {
-    judge = await loadJudge();
+    judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
+    K = judge.constants;
     judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
     if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
     const kind = judge.number(K.numberField.kind);
