@@ -240,85 +240,24 @@
     showHeader(record);
   }
 
-  // Kept answers. Every page opened from disk shares one origin, so the key
-  // names the page's file and the quiz's title: a page rebuilt after a
-  // correction keeps its pupils' answers. The value is the answer sheet's
-  // text, read back as the exe reads its sheet (line by line, what fits).
-  // Answers an earlier page kept under a hash of the quiz's content are
-  // taken once and moved.
-  const kept = {
-    key: '',                          // set at start, once the title is known
-    oldKey: 'zembo:' + data.key,
-    refused: false,                   // this browser would not keep them; said once
-    shared: [],                       // box k's line as this tab last read the storage
-  };
-  // No sheet of this quiz is longer: every box a full line and its CR LF.
+  // Kept answers (kept_answers.js), once the board stands; no sheet of this
+  // quiz is longer than every box a full line and its CR LF.
+  let kept = null;
+  const keepAnswers = () => kept.keep();
   const sheetLimit = () => (boxes.length - 1) * (K.maxTextLength + 2);
-  const sheetOfText = (text) => judge.sheetLines(judge.encode(text.slice(0, sheetLimit()), Infinity));
-
-  function pageName() {
-    const name = location.pathname.split('/').pop() || '';
-    try {
-      return decodeURIComponent(name);
-    } catch (err) {
-      return name;
-    }
-  }
-  function keepAnswers() {
-    try {
-      localStorage.setItem(kept.key, judge.decode(sheetBytes()));
-      return true;
-    } catch (err) {
-      if (!kept.refused) {
-        kept.refused = true;
-        notify('Ce navigateur ne peut pas garder les r\u00e9ponses : enregistrez-les avec \u00ab Sauver \u00bb.', true);
-      }
-      return false;
-    }
-  }
-  // The kept sheet's text, else the old key's answers as one; null for none.
-  function keptText() {
-    try {
-      const text = localStorage.getItem(kept.key);
-      if (text !== null) return text;
-      const old = JSON.parse(localStorage.getItem(kept.oldKey));
-      if (!Array.isArray(old)) return null;
-      return old.map((value) => (typeof value === 'string' ? value : '') + '\r\n').join('');
-    } catch (err) {
-      return null;
-    }
-  }
-  function restoreAnswers() {
-    kept.key = 'zembo:' + JSON.stringify([pageName(), judge.text(K.textField.title)]);
-    kept.shared = sheetOfText(keptText() || '');
-    fillBoxes(kept.shared);
-    // Kept again at once: the old key's answers move, and a browser that
-    // cannot keep them says so before anything is typed.
-    if (keepAnswers()) {
-      try { localStorage.removeItem(kept.oldKey); } catch (err) { /* kept under the new key all the same */ }
-    }
-  }
-
-  // Another tab of this page kept its answers: each box it changed since this
-  // tab last read the storage takes its text and is judged; the others keep
-  // this tab's, which are then kept for both.
-  function onStorage(event) {
-    if (event.storageArea !== localStorage || event.key !== kept.key || event.newValue === null) return;
-    const theirs = sheetOfText(event.newValue);
-    let taken = 0;
-    let mine = false;
-    for (let k = 1; k < boxes.length; ++k) {
-      const line = theirs[k - 1];
-      if (line !== kept.shared[k - 1] && line !== judge.canonical(boxes[k].value)) {
-        boxes[k].value = line;
-        check(k, false);
-        ++taken;
-      }
-      if (judge.canonical(boxes[k].value) !== line) mine = true;
-    }
-    kept.shared = theirs;
-    if (mine) keepAnswers();
-    if (taken) say('R\u00e9ponses reprises d\u2019un autre onglet');
+  function keepingAnswers() {
+    kept = zemboKeptAnswers.create({
+      title: judge.text(K.textField.title),
+      oldKey: 'zembo:' + data.key,
+      boxCount: boxes.length - 1,
+      sheetText: () => judge.decode(sheetBytes()),
+      linesOf: (text) => judge.sheetLines(judge.encode(text.slice(0, sheetLimit()), Infinity)),
+      lineOf: (k) => judge.canonical(boxes[k].value),
+      setLine,
+      cannotKeep: () => notify('Ce navigateur ne peut pas garder les r\u00e9ponses : enregistrez-les avec \u00ab Sauver \u00bb.', true),
+      taken: () => say('R\u00e9ponses reprises d\u2019un autre onglet'),
+    });
+    kept.restore();
   }
 
   let statusTimer = 0;
@@ -388,11 +327,12 @@
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
   // Each box takes its line of a sheet and is judged, as at the exe's start.
+  function setLine(k, line) {
+    boxes[k].value = line;
+    check(k, false);
+  }
   function fillBoxes(lines) {
-    for (let k = 1; k < boxes.length; ++k) {
-      boxes[k].value = lines[k - 1];
-      check(k, false);
-    }
+    for (let k = 1; k < boxes.length; ++k) setLine(k, lines[k - 1]);
   }
   // A file that cannot be a sheet of this quiz changes nothing: one larger
   // than its boxes can hold, or holding bytes no sheet has (a zero byte, a
@@ -504,10 +444,9 @@
     if (kind === K.kind.list) buildList(board, questions);
     else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
-    restoreAnswers();
+    keepingAnswers();
     showHeader(judge.header());
     wireBoxes();
-    window.addEventListener('storage', onStorage);
 
     $('save').addEventListener('click', saveSheet);
     $('load').addEventListener('click', () => $('sheet-file').click());

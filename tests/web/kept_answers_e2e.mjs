@@ -189,8 +189,16 @@ async function twoTabs(browser) {
   await answer(b, 2, 'Rome');
   await shows(a, 2, 'Rome');
   same([await value(a, 1), await value(a, 2)], ['Paris', 'Rome'], 'tab A takes tab B\u2019s answer and keeps its own');
-  // Both at once, neither having seen the other's yet.
-  await Promise.all([a.locator('#box3').fill('Madrid'), b.locator('#box4').fill('Lisbonne')]);
+  // Both at once: tab B busy while tab A keeps its answer, then keeping its
+  // own before it hears of A's.
+  const busyB = b.evaluate(() => {
+    for (const end = Date.now() + 500; Date.now() < end;) { /* busy */ }
+    const box = document.getElementById('box4');
+    box.value = 'Lisbonne';
+    box.dispatchEvent(new Event('input'));
+  });
+  await a.locator('#box3').fill('Madrid');
+  await busyB;
   await Promise.all([shows(a, 4, 'Lisbonne'), shows(b, 3, 'Madrid')]);
   for (const [name, page] of [['A', a], ['B', b]]) {
     same((await values(page)).slice(0, 4), answers.slice(0, 4), `tab ${name} after both typed at once`);
