@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Assembles the web player's page template: the page with its style, its
-script and the judge's WebAssembly inlined, and a Content-Security-Policy
+scripts (joined, in their order, into one) and the judge's WebAssembly inlined, and a Content-Security-Policy
 that allows those two inline blocks (by hash) and data: media, nothing from
 the network. The tool later puts the quiz's data at the one @QUIZ@ mark."""
 import argparse
@@ -18,7 +18,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--style", required=True)
-    parser.add_argument("--script", required=True)
+    parser.add_argument("--script", required=True, action="append")
     parser.add_argument("--wasm", required=True)
     parser.add_argument("--maker-url", required=True)
     parser.add_argument("-o", "--output", required=True)
@@ -26,7 +26,7 @@ def main():
 
     page = open(args.page, encoding="utf-8").read()
     style = open(args.style, encoding="utf-8").read()
-    script = open(args.script, encoding="utf-8").read()
+    script = "\n".join(open(name, encoding="utf-8").read() for name in args.script)
     wasm = base64.b64encode(open(args.wasm, "rb").read()).decode("ascii")
     for name, text in (("style", style), ("script", script)):
         if "</" in text or "@QUIZ@" in text:

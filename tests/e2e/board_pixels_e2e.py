@@ -11,7 +11,6 @@ import tomllib
 import unittest
 
 import harness
-from fitting_e2e import large_picture_quiz, LARGE_PICTURES, run
 
 WM_VSCROLL = 0x115
 QUESTION_TEXT_ID, NUMBER_LABEL_ID, COLUMN_LABEL_ID = 3000, 153, 156
@@ -52,7 +51,7 @@ class BoardPixelsTest(unittest.TestCase):
 
     def built(self, folder, name, stub):
         exe = self.session.scratch / f"{name}.exe"
-        run(self.tool, "build", folder, "-o", exe, "--player", stub)
+        harness.run(self.tool, "build", folder, "-o", exe, "--player", stub)
         return exe
 
     def wait_painted(self):
@@ -124,12 +123,12 @@ class BoardPixelsTest(unittest.TestCase):
 
     def test_large_pictures_in_every_format(self):
         folder = self.session.scratch / "source-grandes-images"
-        large_picture_quiz(folder)
-        self.assert_same_board(folder, "grandes-images", [f"r{i}" for i in range(1, len(LARGE_PICTURES) + 1)])
+        harness.large_picture_quiz(folder)
+        self.assert_same_board(folder, "grandes-images", [f"r{i}" for i in range(1, len(harness.LARGE_PICTURES) + 1)])
 
     def test_benchmark_picture_quiz(self):
         folder = self.session.scratch / "bench-pictures255"
-        run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source",
+        harness.run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source",
             self.session.root / "bench" / "quizzes" / "pictures255" / "quiz.toml", folder)
         self.assert_same_board(folder, "pictures255", [f"image {n}" for n in range(1, 256)])
 

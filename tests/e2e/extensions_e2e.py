@@ -15,7 +15,6 @@ import time
 import unittest
 
 import harness
-from player_window_e2e import sheet_bytes
 
 EXTENDED = "quiz_extended"
 BEFORE = "quiz_before_extensions"
@@ -72,10 +71,10 @@ class ExtensionsTest(harness.SessionTestCase):
         player, tree = self.start(EXTENDED, workdir, boxes=4)
         self.assertEqual(tree.header_control(24).text, "Notre quiz", "the link shows the quiz's link text")
         player.page_board_right()
-        self.answer(player, 4001, "21")
-        self.answer(player, 4002, "athenes")
-        self.answer(player, 4003, "Lutecia")
-        self.answer(player, 4004, "OEILLET")
+        self.answer(player, harness.box_id(1), "21")
+        self.answer(player, harness.box_id(2), "athenes")
+        self.answer(player, harness.box_id(3), "Lutecia")
+        self.answer(player, harness.box_id(4), "OEILLET")
         tree = player.tree()
         player.screenshot("extended-played")
         self.assertEqual(tree.verdicts(), {1: "BRAVO", 2: "BRAVO", 3: "Quasiment", 4: "BRAVO"})
@@ -84,17 +83,17 @@ class ExtensionsTest(harness.SessionTestCase):
                          "a right answer is rewritten with the form it matched, as stored")
         self.assertEqual((tree.score(), tree.code()), (" 3 / 4", "TROIS"))
 
-        self.answer(player, 4003, "lutetia")
-        self.assertEqual(player.tree().board_control(4003).text, "Lutetia", "a variant typed is rewritten as stored")
-        self.answer(player, 4001, "vingt-et-une")
+        self.answer(player, harness.box_id(3), "lutetia")
+        self.assertEqual(player.tree().board_control(harness.box_id(3)).text, "Lutetia", "a variant typed is rewritten as stored")
+        self.answer(player, harness.box_id(1), "vingt-et-une")
         tree = player.tree()
-        self.assertEqual((tree.text(5001), tree.board_control(4001).text), ("Quasiment", "vingt-et-une"))
-        self.answer(player, 4001, "VINGT ET UN")
+        self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("Quasiment", "vingt-et-une"))
+        self.answer(player, harness.box_id(1), "VINGT ET UN")
 
         self.click_link(player, player.tree(), QUIZ_LINK)
         self.assertEqual(player.close(), 0)
         boxes = ["vingt et un", "Athènes", "Lutetia", "Œillet"]
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
 
         again, tree = self.start(EXTENDED, workdir, boxes=4)
         self.assertEqual(tree.verdicts(), {1: "BRAVO", 2: "BRAVO", 3: "BRAVO", 4: "BRAVO"},
@@ -108,11 +107,11 @@ class ExtensionsTest(harness.SessionTestCase):
         player.screenshot("before-extensions")
         self.assertEqual(tree.header_control(29).text, "Capitales d'Europe")
         self.assertEqual(tree.header_control(24).text, MAKER_LINK, "the maker's address, as before")
-        self.answer(player, 4001, " paris ")
-        self.answer(player, 4009, "athenes")
+        self.answer(player, harness.box_id(1), " paris ")
+        self.answer(player, harness.box_id(9), "athenes")
         tree = player.tree()
-        self.assertEqual((tree.text(5001), tree.board_control(4001).text), ("BRAVO", "Paris"))
-        self.assertEqual((tree.text(5009), tree.board_control(4009).text), ("Quasiment", "athenes"),
+        self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("BRAVO", "Paris"))
+        self.assertEqual((tree.text(harness.verdict_id(9)), tree.board_control(harness.box_id(9)).text), ("Quasiment", "athenes"),
                          "accents count, as they did")
         self.click_link(player, tree, MAKER_LINK)
         self.assertEqual(player.close(), 0)
