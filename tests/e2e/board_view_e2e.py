@@ -7,7 +7,6 @@ import sys
 import unittest
 
 import harness
-from fitting_e2e import run
 
 TEXT30, TEXT120, PICTURES12 = "quiz_text30", "quiz_text120", "quiz_pictures12"
 LIST_ROW_TOP, LIST_BOX_X, LIST_ROW_STEP = 5, 610, 25
@@ -284,7 +283,7 @@ class BoardViewTest(harness.SessionTestCase):
 
     def test_a_text_lists_question_shows_beside_the_focused_box_after_any_size_change(self):
         capitales = self.session.scratch / "capitales.exe"
-        run(self.session.host_tool, "build", self.session.root / "examples" / "capitales", "-o", capitales,
+        harness.run(self.session.host_tool, "build", self.session.root / "examples" / "capitales", "-o", capitales,
             "--player", self.session.exe("zembo-player"))
         for name, exe, boxes, tabs in (("text120", self.session.exe(TEXT120), 120, 11),
                                        ("capitales", capitales, 12, 4)):
