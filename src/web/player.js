@@ -407,13 +407,14 @@
     }
   }
 
-  // The quiz's own link in place of the maker's: an http or https address
-  // only (the judge checked it as the exe does), opened in a new tab.
+  // The quiz's own link: an http or https address only (the judge checked
+  // it as the exe does), opened in a new tab; a quiz without one shows none.
   function showLink(address, text) {
     if (!/^https?:\/\//i.test(address)) return;
     const link = $('link');
     link.href = address;
     link.textContent = text || address;
+    link.hidden = false;
   }
 
   async function start() {

@@ -19,7 +19,6 @@ import harness
 EXTENDED = "quiz_extended"
 BEFORE = "quiz_before_extensions"
 QUIZ_LINK = "https://example.org/zembo/nombres?niveau=2"
-MAKER_LINK = "https://example.org"
 OPEN_TIMEOUT = 20
 
 
@@ -56,6 +55,9 @@ class ExtensionsTest(harness.SessionTestCase):
         if self.opened.exists():
             self.opened.unlink()
         player.click_control(tree.header_control(24))
+        if expected is None:
+            self.assertEqual(self.opened_addresses(1), [], "a quiz without a link of its own opens nothing")
+            return
         # Wine's shell writes a bare host with its root slash.
         self.assertIn(self.opened_addresses(1), ([expected], [expected + "/"]),
                       "one click hands the address to the shell once")
@@ -106,14 +108,14 @@ class ExtensionsTest(harness.SessionTestCase):
         player.page_board_right()
         player.screenshot("before-extensions")
         self.assertEqual(tree.header_control(29).text, "Capitales d'Europe")
-        self.assertEqual(tree.header_control(24).text, MAKER_LINK, "the maker's address, as before")
+        self.assertEqual(tree.header_control(24).text, "", "no link of its own: an empty label, no made-up address")
         self.answer(player, harness.box_id(1), " paris ")
         self.answer(player, harness.box_id(9), "athenes")
         tree = player.tree()
         self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("BRAVO", "Paris"))
         self.assertEqual((tree.text(harness.verdict_id(9)), tree.board_control(harness.box_id(9)).text), ("Quasiment", "athenes"),
                          "accents count, as they did")
-        self.click_link(player, tree, MAKER_LINK)
+        self.click_link(player, tree, None)
         self.assertEqual(player.close(), 0)
 
 

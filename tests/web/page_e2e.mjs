@@ -89,6 +89,8 @@ async function playDesktop(browser, sample, file) {
 
   same(await page.locator('#title').textContent(), sample.title, `${tag}: title`);
   same(await score(page), ` 0 / ${n}`, `${tag}: first score`);
+  same(await page.locator('#link').isHidden(), true, `${tag}: no link of its own, so none shown`);
+  same(await page.locator('#link').getAttribute('href'), null, `${tag}: and no made-up address`);
   const csp = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   expect(csp.startsWith("default-src 'none'") && !/https?:/.test(csp), `${tag}: the page allows no network (${csp})`);
 
