@@ -50,7 +50,7 @@ const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) { return isBlan
 }  // namespace
 
 BoxPlace placeOfBox(int boxId, int perQuestion) {
-  if (perQuestion == 2) return {(boxId - 3999) / 2 - 1, boxId % 2 == 0 ? 2 : 1};
+  if (perQuestion == 2) return {(boxId - kAnswerBoxBase + 1) / 2 - 1, (boxId - kAnswerBoxBase) % 2 == 0 ? 2 : 1};
   return {boxId - kFirstBoxId, 1};
 }
 

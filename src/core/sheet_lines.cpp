@@ -38,7 +38,7 @@ void sheetTemporaryName(const char* sheetName, char (&name)[260]) {
   std::memcpy(name + length, kTemporarySuffix, kTemporarySuffixLength + 1);
 }
 
-void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]) {
+void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[kTextSize]) {
   size_t length = 0;
   uint32_t at = *position;
   if (!data) size = 0;

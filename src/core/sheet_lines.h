@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/quiz_contract.h"
+
 // The executable's file name (after the last backslash) with its last three
 // characters replaced by "txt"; a name of fewer than three characters gets
 // "txt" in their place. Always zero-terminated within 260 bytes.
@@ -14,4 +16,4 @@ void sheetTemporaryName(const char* sheetName, char (&name)[260]);
 // The next line at *position, ended by CR LF, a lone LF or a lone CR, and a
 // run of CRs before an LF counts as one CR LF; cut to 259 bytes. Empty once
 // the data is used up. *position starts at 0 and only this reader moves it.
-void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]);
+void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[kTextSize]);

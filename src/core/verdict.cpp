@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kMaxText = 259;  // the 260-byte buffers of the record and the boxes
+constexpr size_t kMaxText = kMaxTextLength;  // the buffers of the record and the boxes
 
 size_t boundedLength(const char* s) {
   size_t n = 0;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "core/quiz_contract.h"
+
 namespace verdict {
 constexpr const char* kBravo = "BRAVO";
 constexpr const char* kAnagram = "Anagramme";
@@ -33,7 +35,7 @@ bool answerMatches(const char* expected, const char* typed, Accents accents = Ac
 // around them removed, accents taken off when ignored (foldAccents), letter
 // case folded (foldCase). Every comparison of answers goes through it;
 // nothing else decides what "the same answer" is.
-constexpr size_t kJudgedTextSize = 260;
+constexpr size_t kJudgedTextSize = kTextSize;
 void judgedForm(char (&out)[kJudgedTextSize], const char* text, Accents accents = Accents::Count);
 
 // The base letters of an accented letter or ligature of Windows-1252 ("e"

@@ -16,6 +16,7 @@ import harness
 
 WM_VSCROLL = 0x115
 QUESTION_TEXT_ID, NUMBER_LABEL_ID, COLUMN_LABEL_ID = 3000, 153, 156
+LINK_LABEL_ID = 24  # the header's link label
 SB_PAGEDOWN = 3
 SB_TOP = 6
 SB_BOTTOM = 7
@@ -105,6 +106,9 @@ class BoardPixelsTest(unittest.TestCase):
                           min(r[2] - 1, client[2]), min(r[3] - 1, client[3]))
                 if inside[0] < inside[2] and inside[1] < inside[3]:
                     masks.append(inside)
+            # And a quiz without a link of its own shows an empty link label
+            # where the reference showed the maker's address.
+            masks.append(tree.header_control(LINK_LABEL_ID).rect)
             views.append((place, player.screenshot(f"{label}-{place}"), tree.top.rect, masks))
         player.close()
         return views
@@ -145,7 +149,7 @@ class BoardPixelsTest(unittest.TestCase):
             f'reveal_picture = {reveal}\n' for n in range(1, 5)) +
             '[repeat]\ncount = 140\nanswer = "image {n}"\npicture_size = "640x480"\n')
         folder = self.session.scratch / "source-far-and-back"
-        run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source", fixture, folder)
+        harness.run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source", fixture, folder)
         self.assert_same_board(folder, "far-and-back", ["r1", "", "r3", ""], FAR_AND_BACK)
 
 

@@ -37,6 +37,8 @@ import sys
 import tempfile
 import time
 
+import harness
+
 SAMPLES = ["capitales", "drapeaux", "devinettes", "mots-couleurs"]
 START_BOUND = 25.0   # seconds from start to a shown board, messages included
 PLAY_SETTLE = 3.0    # seconds for a played clip's message box to show
@@ -44,7 +46,15 @@ PLAY_BUTTON_BASE = 6000
 CLOSE_BOUND = 20.0
 PROBE_TIMEOUT = 20
 SCROLL_WAIT_MS = 15000  # within PROBE_TIMEOUT
-RT_NAMES = {"PATCH", "IMG"}
+# The resource types and numbers, as the code defines them (the JSON the
+# native tree writes beside the tool).
+CONTRACT = harness.constants()
+PATCH, IMG = CONTRACT["patchType"], CONTRACT["imageType"]
+DEFINITION, CODES, EXTENSIONS = (CONTRACT["definitionResource"], CONTRACT["rewardCodesResource"],
+                                 CONTRACT["extensionsResource"])
+FIRST_PICTURE = CONTRACT["questionPictureBase"] + 1
+FIRST_REVEAL = CONTRACT["revealPictureBase"]
+RT_NAMES = {PATCH, IMG}
 
 
 def env_path(name):
@@ -176,14 +186,14 @@ def entry_pointer(rng, image, entry):
 
 
 def entry_number(rng, image, entry):
-    value = rng.choice([104, 105, 106, 401, 402, 10401, 0, 0xFFFF])
+    value = rng.choice([DEFINITION, CODES, EXTENSIONS, FIRST_PICTURE, FIRST_PICTURE + 1, FIRST_REVEAL, 0, 0xFFFF])
     put32(image, entry.name_entry_at, value)
     return f"{entry} renumbered {value}"
 
 
 def hand_made_definition(rng, image, entry, tool, work):
     """PATCH 104 decoded, damaged in its plain bytes, encoded again in place when it fits."""
-    if entry.type_name != "PATCH" or entry.ident != 104:
+    if entry.type_name != PATCH or entry.ident != DEFINITION:
         return flip_bits(rng, image, entry)
     block = work / f"d{rng.randrange(1 << 30)}"
     block.write_bytes(bytes(image.data[entry.data_at:entry.data_at + entry.size]))
@@ -259,7 +269,7 @@ ENTRY_MUTATIONS = [entry_size, entry_address, entry_pointer, entry_number, data_
 
 
 def clip(entry, sample):
-    return entry.type_name == "IMG" and sample in ("devinettes", "mots-couleurs")
+    return entry.type_name == IMG and sample in ("devinettes", "mots-couleurs")
 
 
 def mutate(rng, original: bytes, sample, tool, work):
@@ -280,8 +290,8 @@ def mutate(rng, original: bytes, sample, tool, work):
 
 
 # What a resource that cannot be loaded shows: (type, PATCH number or whether it is an audio clip).
-EXPECTED = {("PATCH", 104): "Erreur dans le d\xe9cryptage des reponses", ("PATCH", 105): "Erreur dans le d\xe9cryptage des codes",
-            ("IMG", True): "Impossible de charger le fichier audio."}
+EXPECTED = {(PATCH, DEFINITION): "Erreur dans le d\xe9cryptage des reponses", (PATCH, CODES): "Erreur dans le d\xe9cryptage des codes",
+            (IMG, True): "Impossible de charger le fichier audio."}
 
 
 def reproducers(original: bytes, sample):
@@ -293,18 +303,18 @@ def reproducers(original: bytes, sample):
     for entry in image.entries:
         name = f"{entry.type_name}{entry.ident}"
         # Video clips are not played: under the null display driver Wine's control crashes on any play.
-        picture = entry.type_name == "IMG" and not clip(entry, sample)
-        audio = entry.type_name == "IMG" and sample == "devinettes"
-        if entry.type_name == "PATCH" or (entry.ident == 401 and (picture or audio)):
+        picture = entry.type_name == IMG and not clip(entry, sample)
+        audio = entry.type_name == IMG and sample == "devinettes"
+        if entry.type_name == PATCH or (entry.ident == FIRST_PICTURE and (picture or audio)):
             for label, at, value in past_image:
                 damaged = Image(original)
                 put32(damaged, entry.data_entry_at + at, value)
-                key = ("PATCH", entry.ident) if entry.type_name == "PATCH" else ("IMG", audio)
+                key = (PATCH, entry.ident) if entry.type_name == PATCH else (IMG, audio)
                 out.append((f"{name}-{label}", bytes(damaged.data), 1 if audio else None,
                             [EXPECTED[key]] if key in EXPECTED else []))
-        if entry.type_name == "PATCH" or (entry.ident == 401 and (picture or audio)):
+        if entry.type_name == PATCH or (entry.ident == FIRST_PICTURE and (picture or audio)):
             # The directory on the way: what crashed the system's lookup before the window showed.
-            key = ("PATCH", entry.ident) if entry.type_name == "PATCH" else ("IMG", audio)
+            key = (PATCH, entry.ident) if entry.type_name == PATCH else (IMG, audio)
             for label, at, value, width in [("data-entry-0x7FFFFFFF", entry.lang_entry_at + 4, 0x7FFFFFFF, 4),
                                             ("data-entry-0x10b64-past", entry.lang_entry_at + 4,
                                              image.rsrc_size + 0x10B64, 4),
@@ -313,7 +323,7 @@ def reproducers(original: bytes, sample):
                 damaged = Image(original)
                 (put32 if width == 4 else put16)(damaged, at, value)
                 # 65535 ids damage the whole type: for PATCH, the definition first.
-                shown = ("PATCH", 104) if label == "ids-65535" and entry.type_name == "PATCH" else key
+                shown = (PATCH, DEFINITION) if label == "ids-65535" and entry.type_name == PATCH else key
                 out.append((f"{name}-{label}", bytes(damaged.data), 1 if audio else None,
                             [EXPECTED[shown]] if shown in EXPECTED else []))
         if picture and entry.data_at is not None and bytes(image.data[entry.data_at:entry.data_at + 2]) == b"BM":
