@@ -11,6 +11,7 @@
 #include "build/web_page.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -112,16 +113,16 @@ void addBuildCommand(CLI::App& app, int& status) {
     bool web = false;
   };
   auto options = std::make_shared<Options>();
-  auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
-  build->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  build->add_option("-o,--output", options->out, "Exe to write (never the stub, never inside DIR)");
+  auto* build = app.add_subcommand("build", message(MessageId::HelpBuild));
+  build->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  build->add_option("-o,--output", options->out, message(MessageId::HelpBuildOutput));
   auto* playerOption = build->add_option("--player", options->player,
                     "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
-  build->add_flag("--strict", options->build.strict, "Count warnings as problems: no exe is written while there is one");
+  build->add_flag("--strict", options->build.strict, message(MessageId::HelpBuildStrict));
   build->add_flag("--keep-pictures", options->build.keepPictures,
                   "Store pictures as given instead of fitting larger ones into the " + std::to_string(kPictureBox) +
                       " x " + std::to_string(kPictureBox) + " the player shows");
-  build->add_flag("--web", options->web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
+  build->add_flag("--web", options->web, message(MessageId::HelpBuildWeb))
       ->excludes(playerOption);
   build->callback([options, &status] {
     const Options& o = *options;

@@ -19,8 +19,6 @@ constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 
 // Says line on stderr as "zembo: line" and gives kExitFailure.
 int fail(const std::string& line);
-// "1 picture", "3 pictures".
-std::string counted(size_t n, const char* what);
 
 // How check and build treat a source.
 struct BuildOptions {

@@ -7,6 +7,7 @@
 #include "build/quiz_exe.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,8 @@ void addDumpCommand(CLI::App& app, int& status) {
     std::string exe, dir;
   };
   auto options = std::make_shared<Options>();
-  auto* dump = app.add_subcommand("dump", "Read a quiz exe back into a quiz folder (quiz.toml and the media files)");
-  dump->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
+  auto* dump = app.add_subcommand("dump", message(MessageId::HelpDump));
+  dump->add_option("QUIZ", options->exe, message(MessageId::HelpQuizExe))->required();
   dump->add_option("DIR", options->dir, "New folder to write (default: the exe's name in the current folder)");
   dump->callback([options, &status] { status = runDump(options->exe, options->dir); });
 }

@@ -18,6 +18,7 @@
 #include "build/quiz_exe.h"
 #include "text/text_table.h"
 #include "core/sheet_lines.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -308,10 +309,10 @@ void addGradeCommand(CLI::App& app, int& status) {
     std::vector<std::string> sheets;
   };
   auto options = std::make_shared<Options>();
-  auto* grade = app.add_subcommand("grade", "Grade the pupils' answer sheets of a quiz exe as the player would");
+  auto* grade = app.add_subcommand("grade", message(MessageId::HelpGrade));
   grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
                 "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
-  grade->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
+  grade->add_option("QUIZ", options->exe, message(MessageId::HelpQuizExe))->required();
   grade->add_option("SHEETS", options->sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
   grade->add_option("--csv", options->csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
   grade->callback([options, &status] { status = runGrade(options->exe, options->sheets, options->csv); });

@@ -10,6 +10,7 @@
 #include "core/quiz_extensions_write.h"
 #include "core/quiz_record.h"
 #include "text/cp1252.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void addJudgeCommand(CLI::App& app, int& status) {
     int question = 0, answer = 1;
   };
   auto options = std::make_shared<Options>();
-  auto* judge = app.add_subcommand("judge", "Print the verdict the player gives a typed text");
+  auto* judge = app.add_subcommand("judge", message(MessageId::HelpJudge));
   judge->footer("  zembo judge EXPECTED TYPED\n  zembo judge --quiz DIR --question N [--answer 2] TYPED\n"
                 "Texts are UTF-8 and must fit in Windows-1252; put -- before a text that starts with '-'.");
   judge->add_option("TEXTS", options->texts, "EXPECTED TYPED, or TYPED alone with --quiz")->expected(1, 2);

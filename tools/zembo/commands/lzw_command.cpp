@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "text/files.h"
 #include "core/lzw.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -83,13 +84,13 @@ void addLzwCommand(CLI::App& app, int& status) {
     std::string in, out;
   };
   auto options = std::make_shared<Options>();
-  auto* lzw = app.add_subcommand("lzw", "Run the quiz codec on a file");
+  auto* lzw = app.add_subcommand("lzw", message(MessageId::HelpLzw));
   lzw->require_subcommand(1);
-  auto* encode = lzw->add_subcommand("encode", "Compress IN into a stored block OUT (with its final zero byte)");
+  auto* encode = lzw->add_subcommand("encode", message(MessageId::HelpLzwEncode));
   encode->add_option("IN", options->in, "Plain file, at most " + std::to_string(kLzwMaxInput) + " bytes")->required();
   encode->add_option("OUT", options->out, "Stored block to write (- for standard output)")->required();
   encode->callback([options, &status] { status = runLzwEncode(options->in, options->out); });
-  auto* decode = lzw->add_subcommand("decode", "Expand a stored block IN into OUT");
+  auto* decode = lzw->add_subcommand("decode", message(MessageId::HelpLzwDecode));
   decode->add_option("IN", options->in, "Stored block, as encode writes it")->required();
   decode->add_option("OUT", options->out, "Plain file to write (- for standard output)")->required();
   decode->callback([options, &status] { status = runLzwDecode(options->in, options->out); });

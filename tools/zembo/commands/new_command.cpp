@@ -15,6 +15,7 @@
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "commands/quiz_folder.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -535,7 +536,7 @@ void addNewCommand(CLI::App& app, int& status) {
     std::string dir, kind, table, pictures;
   };
   auto options = std::make_shared<Options>();
-  auto* make = app.add_subcommand("new", "Start a quiz folder: a commented quiz.toml, or the quiz of a table or of pictures");
+  auto* make = app.add_subcommand("new", message(MessageId::HelpNew));
   make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
                "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
                "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"

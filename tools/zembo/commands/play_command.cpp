@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -52,11 +53,11 @@ void addPlayCommand(CLI::App& app, int& status) {
     bool fresh = false;
   };
   auto options = std::make_shared<Options>();
-  auto* play = app.add_subcommand("play", "Build a quiz folder into an exe and open it (under wine on Linux), keeping its answers");
+  auto* play = app.add_subcommand("play", message(MessageId::HelpPlay));
   play->footer("The quiz runs in a folder of its own under the user's cache folder ($XDG_CACHE_HOME or ~/.cache,\n"
                "%LOCALAPPDATA% on Windows), so the answers of one try are there at the next.");
-  play->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
+  play->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
   play->add_option("--player", options->player, "Player stub to copy");
-  play->add_flag("--fresh", options->fresh, "Start with no answers: forget those of earlier tries");
+  play->add_flag("--fresh", options->fresh, message(MessageId::HelpPlayFresh));
   play->callback([options, &status] { status = runPlay(options->dir, options->player, options->fresh); });
 }

@@ -12,6 +12,7 @@
 #include "build/quiz_source.h"
 #include "text/text_table.h"
 #include "build/variants.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ void addVariantsCommand(CLI::App& app, int& status) {
     int question = 0;
   };
   auto options = std::make_shared<Options>();
-  auto* variants = app.add_subcommand("variants", "Show how the player judges what pupils commonly type instead of each answer");
-  variants->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  variants->add_option("--question", options->question, "Only this question, from 1")->check(CLI::PositiveNumber);
+  auto* variants = app.add_subcommand("variants", message(MessageId::HelpVariants));
+  variants->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  variants->add_option("--question", options->question, message(MessageId::HelpVariantsQuestion))->check(CLI::PositiveNumber);
   variants->callback([options, &status] { status = runVariants(options->dir, options->question); });
 }

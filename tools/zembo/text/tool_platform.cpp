@@ -16,7 +16,21 @@
 #include <unistd.h>
 #endif
 
+#include "text/messages.h"
+
 namespace fs = std::filesystem;
+
+namespace {
+// The locale variables in the order POSIX gives them weight; true with
+// french set when one of them is set.
+bool localeVariableIsFrench(bool& french) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return french = isFrenchLocaleName(value), true;
+  }
+  return false;
+}
+}  // namespace
 
 #ifdef _WIN32
 
@@ -42,6 +56,12 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv) {
 }
 
 void prepareConsole() { SetConsoleOutputCP(CP_UTF8); }
+
+bool userLanguageIsFrench() {
+  bool french = false;
+  if (localeVariableIsFrench(french)) return french;
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_FRENCH;
+}
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
@@ -91,6 +111,11 @@ int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& e
 std::vector<std::string> commandLineUtf8(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void prepareConsole() {}
+
+bool userLanguageIsFrench() {
+  bool french = false;
+  return localeVariableIsFrench(french) && french;
+}
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
