@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "text/messages.h"
+
 // Why a file was not given: said after its key and name ("picture "a.jpg" is missing").
 struct FileFault {
   std::string what;
   std::string mend;
 };
 
-inline FileFault missingFile() { return {"is missing", "put the file in the quiz folder or mend its name"}; }
+inline FileFault missingFile() { return {message(MessageId::FileMissing), message(MessageId::FileMissingMend)}; }
 
 class SourceFiles {
  public:
@@ -32,9 +34,8 @@ class MemoryFiles final : public SourceFiles {
     const auto found = files.find(name);
     if (found == files.end()) return fault = missingFile(), false;
     if (found->second.size() > maxBytes) {
-      fault = {std::to_string(found->second.size()) + " bytes, more than the " + std::to_string(maxBytes) +
-                   " a quiz can carry",
-               "give a readable file"};
+      fault = {message(MessageId::FileTooLarge, {{"size", found->second.size()}, {"max", maxBytes}}),
+               message(MessageId::GiveReadableFile)};
       return false;
     }
     bytes = found->second;

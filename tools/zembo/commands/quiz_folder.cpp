@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "text/files.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -13,14 +14,13 @@ bool QuizFolder::read(const std::string& name, uintmax_t maxBytes, std::vector<u
   // A link may lead anywhere; only what lies in the folder is the quiz's.
   std::error_code exists;
   if (fs::exists(path, exists) && !resolvesInside(path, dir_)) {
-    fault = {"leads out of the quiz folder through a symbolic link",
-             "put the file itself in the quiz folder, not a link to it"};
+    fault = {message(MessageId::LinkOutOfQuiz), message(MessageId::LinkOutOfQuizMend)};
     return false;
   }
   if (!readFile(path, bytes, error, maxBytes)) {
     std::error_code ec;  // a name too long for the file system throws otherwise
     if (!fs::exists(path, ec)) fault = missingFile();
-    else fault = {error.substr(error.rfind(": ") + 2), "give a readable file"};
+    else fault = {error.substr(error.rfind(": ") + 2), message(MessageId::GiveReadableFile)};
     return false;
   }
   inputs_.push_back(path);
@@ -33,7 +33,7 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   const fs::path& dir = folder.dir();
   std::error_code ec;  // a name too long for the file system throws otherwise
   if (!fs::is_directory(dir, ec)) {
-    problems.push_back(Problem{pathToUtf8(dir), 0, 0, "not a folder", "give the folder that holds quiz.toml"});
+    problems.push_back(Problem{pathToUtf8(dir), 0, 0, message(MessageId::NotAFolder), message(MessageId::NotAFolderMend)});
     return false;
   }
   const fs::path file = dir / kQuizFileName;
@@ -41,7 +41,7 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   std::string error;
   if (!readFile(file, bytes, error, kQuizFileLimit)) {
     problems.push_back(Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2),
-                               "a quiz source is a folder holding quiz.toml (see docs/quiz-format.md)"});
+                               message(MessageId::QuizFileMissingMend)});
     return false;
   }
   folder.inputs_.push_back(file);
