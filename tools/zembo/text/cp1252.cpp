@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/messages.h"
+
 namespace {
 
 // Code points of the bytes 0x80-0x9F; the undefined five keep their own value.
@@ -168,14 +170,13 @@ std::string cp1252ToUtf8(const std::string& bytes) {
 }
 
 std::string describeCharacterAt(const std::string& utf8, size_t offset) {
-  if (offset >= utf8.size()) return "the end of the text";
+  if (offset >= utf8.size()) return message(MessageId::EndOfText);
   uint32_t cp = 0;
   const size_t length = decodeUtf8(utf8, offset, cp);
   char buffer[48];
   if (length == 0) {
-    std::snprintf(buffer, sizeof buffer, "the byte 0x%02X, which is not UTF-8",
-                  static_cast<unsigned>(static_cast<uint8_t>(utf8[offset])));
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned>(static_cast<uint8_t>(utf8[offset])));
+    return message(MessageId::ByteNotUtf8, {{"byte", buffer}});
   }
   std::snprintf(buffer, sizeof buffer, " (U+%04X)", static_cast<unsigned>(cp));
   return "'" + utf8.substr(offset, length) + "'" + buffer;
