@@ -296,7 +296,7 @@ class Compiler {
     if (facts.type != wanted) {
       add(t.line, question,
           message(audio ? M::ClipNotMp3 : M::ClipNotAvi, {{"file", named(message(M::WhatClip), t)}, {"kind", facts.name}}),
-          message(audio ? M::ClipNotMp3Mend : M::ClipNotAviMend));
+          message(!audio ? M::ClipNotAviMend : facts.type == MediaType::Wav ? M::ClipWavMend : M::ClipNotMp3Mend));
       return;
     }
     if (!audio) {

@@ -148,6 +148,14 @@ bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<P
     else if (name == "link_text") r.text(value, name, 0, source.linkText);
     else if (name == "question") {
       const toml::array* list = value.as_array();
+      if (value.is_table()) {
+        // [question] for [[question]]: said, and read as the one question it was meant as.
+        r.add(Reader::lineOf(value), 1, message(MessageId::QuestionSingleBrackets),
+              message(MessageId::QuestionSingleBracketsMend));
+        source.questions.emplace_back();
+        r.question(value, 1, source.questions.back());
+        continue;
+      }
       if (!list) {
         r.add(Reader::lineOf(value), 0, message(MessageId::QuestionNotList), message(MessageId::QuestionHeaderMend));
         continue;

@@ -182,6 +182,25 @@ std::string describeCharacterAt(const std::string& utf8, size_t offset) {
   return "'" + utf8.substr(offset, length) + "'" + buffer;
 }
 
+std::string foldedName(const std::string& utf8) {
+  // The base letter of each of Windows-1252's letters 0xC0-0xFF; '-' keeps
+  // the character (Æ, Ð, ×, Þ, ß, ÷...), which is no accented letter.
+  static const char kBase[] = "aaaaaa-ceeeeiiii-nooooo-ouuuuy--aaaaaa-ceeeeiiii-nooooo-ouuuuy-y";
+  std::string bytes, folded;
+  size_t bad = 0;
+  if (!utf8ToCp1252(composeAccents(utf8), bytes, bad)) bytes = utf8;
+  for (const char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') folded += static_cast<char>(b - 'A' + 'a');
+    else if (b >= 0xC0 && kBase[b - 0xC0] != '-') folded += kBase[b - 0xC0];
+    else if (b == 0x8A || b == 0x9A) folded += 's';
+    else if (b == 0x8E || b == 0x9E) folded += 'z';
+    else if (b == 0x9F) folded += 'y';
+    else folded += c;
+  }
+  return folded;
+}
+
 bool isUtf8(const std::string& text) {
   uint32_t cp = 0;
   for (size_t i = 0; i < text.size();) {

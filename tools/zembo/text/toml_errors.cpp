@@ -107,6 +107,13 @@ TomlErrorText explainTomlError(std::string_view content, int line, std::string_v
   const std::string_view text = line >= 1 && line <= static_cast<int>(lines.size()) ? trim(lines[line - 1]) : "";
   const LineShape shape = shapeOf(text);
 
+  // A question written [question] after one written [[question]]: the parser
+  // refuses the table; the maker meant a question.
+  if (text.substr(0, 1) == "[" && text.substr(0, 2) != "[[" && trim(text.substr(1, text.find(']') - 1)) == "question") {
+    out.what = message(MessageId::QuestionSingleBrackets);
+    out.mend = message(MessageId::QuestionSingleBracketsMend);
+    return out;
+  }
   if (!text.empty() && text.front() == '[' && text.substr(0, 2) != "[[" && text.find(']') == std::string_view::npos) {
     out.what = message(MessageId::TomlHeaderOpen, {{"line", line}});
     out.mend = message(MessageId::TomlHeaderOpenMend);
