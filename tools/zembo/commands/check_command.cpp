@@ -14,8 +14,9 @@ int runCheck(const std::string& dir, const BuildOptions& options) {
   BuildOptions checking = options;
   checking.depth = PictureDepth::Decode;
   if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
-  std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
+  std::printf("%s\n", message(MessageId::CheckOk, {{"dir", dir}, {"counts", questionsAndMedia(source.questions.size(),
+                                                                                             compiled.images.size())}})
+                          .c_str());
   return 0;
 }
 

@@ -24,6 +24,12 @@ constexpr size_t kProgressThreshold = 20;
 
 }  // namespace
 
+std::string questionsAndMedia(size_t questions, size_t media) {
+  return message(MessageId::CountListSeparator,
+                 {{"first", countedMessage(questions, MessageId::CountQuestionOne, MessageId::CountQuestionMany)},
+                  {"second", countedMessage(media, MessageId::CountMediaOne, MessageId::CountMediaMany)}});
+}
+
 int fail(const std::string& line) {
   std::fprintf(stderr, "%s\n", message(MessageId::ToolFailure, {{"line", line}}).c_str());
   return kExitFailure;
@@ -163,10 +169,7 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   if (!writeFileAtomically(out, exe.file.pieces, error)) return fail(error), false;
   std::printf("%s\n", message(MessageId::ExeBuilt,
                               {{"out", pathToUtf8(out)},
-                               {"questions", countedMessage(source.questions.size(), MessageId::CountQuestionOne,
-                                                            MessageId::CountQuestionMany)},
-                               {"media", countedMessage(compiled.images.size(), MessageId::CountMediaOne,
-                                                        MessageId::CountMediaMany)},
+                               {"counts", questionsAndMedia(source.questions.size(), compiled.images.size())},
                                {"bytes", static_cast<size_t>(exe.file.size)}})
                           .c_str());
   const FittingReport& fitted = compiled.fitting;
