@@ -30,10 +30,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = commandLineUtf8(argc, argv);
   setLanguage(languageOf(args));
   CLI::App app{message(MessageId::HelpMain), "zembo"};
+  // Subcommands take the help flag and the formatter's words from the main
+  // command when they are added, so these come first.
+  app.set_help_flag("-h,--help", message(MessageId::HelpHelp));
+  const std::pair<const char*, MessageId> labels[] = {
+      {"Usage", MessageId::HelpLabelUsage},       {"OPTIONS", MessageId::HelpLabelOptions},
+      {"SUBCOMMAND", MessageId::HelpLabelSubcommand}, {"REQUIRED", MessageId::HelpLabelRequired},
+      {"Positionals", MessageId::HelpLabelPositionals}, {"Needs", MessageId::HelpLabelNeeds},
+      {"Excludes", MessageId::HelpLabelExcludes}};
+  for (const auto& [label, id] : labels) app.get_formatter()->label(label, message(id));
   app.require_subcommand(1);
   std::string language;
   app.add_option("--lang", language, message(MessageId::HelpLang))->check(CLI::IsMember({"en", "fr"}));
-  app.set_version_flag("--version", "zembo 2.1.2");
+  app.set_version_flag("--version", "zembo 2.1.2", message(MessageId::HelpVersion));
   int status = 0;
   addBuildCommand(app, status);
   addCheckCommand(app, status);

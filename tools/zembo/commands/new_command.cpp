@@ -543,12 +543,7 @@ void addNewCommand(CLI::App& app, int& status) {
   };
   auto options = std::make_shared<Options>();
   auto* make = app.add_subcommand("new", message(MessageId::HelpNew));
-  make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
-               "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
-               "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"
-               "                                     r\u00e9ponse2, question, image, clip, explication, image_r\u00e9v\u00e9l\u00e9e)\n"
-               "  zembo new DIR --from-pictures FOLDER   (one question per picture, answered by its file name)\n"
-               "DIR must be new or empty; the media files named are copied into it.");
+  make->footer(message(MessageId::HelpNewFooter));
   make->add_option("DIR", options->dir, message(MessageId::HelpNewDir))->required();
   auto* kindOption = make->add_option("--kind", options->kind, message(MessageId::HelpNewKind));
   auto* fromOption = make->add_option("--from", options->table, message(MessageId::HelpNewFrom));
