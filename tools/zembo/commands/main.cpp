@@ -17,7 +17,7 @@ Language languageOf(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty() || a[0] != '-' || a == "--") break;
-    if (a == "--lang" && i + 1 < args.size()) languageNamed(args[i + 1], language);
+    if (a == "--lang" && i + 1 < args.size()) languageNamed(args[++i], language);
     else if (a.rfind("--lang=", 0) == 0) languageNamed(std::string_view(a).substr(7), language);
   }
   return language;
