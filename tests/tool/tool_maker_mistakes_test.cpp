@@ -124,4 +124,17 @@ TEST_F(ToolMakerMistakes, ANearNameIsOnlyCaseAndAccents) {
             std::string::npos) << english;
 }
 
+// Files held in memory, as a browser gives them, name the near file too.
+TEST(ToolMakerMistakesInMemory, AMissingFileNamesTheOneOffByCaseOrAccents) {
+  MemoryFiles files;
+  files.files["photos/\xC3\x89t\xC3\xA9.JPG"] = {1, 2, 3};
+  std::vector<uint8_t> bytes;
+  FileFault fault;
+  EXPECT_FALSE(files.read("photos/ete.jpg", 100, bytes, fault));
+  EXPECT_EQ(fault.mend, "the folder holds \"photos/\xC3\x89t\xC3\xA9.JPG\": write the name exactly so in quiz.toml "
+                        "(capitals and accents count)");
+  EXPECT_FALSE(files.read("photos/eta.jpg", 100, bytes, fault));
+  EXPECT_EQ(fault.mend, "put the file in the quiz folder or mend its name");
+}
+
 }  // namespace

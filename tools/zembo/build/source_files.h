@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/cp1252.h"
 #include "text/messages.h"
 
 // Why a file was not given: said after its key and name ("picture "a.jpg" is missing").
@@ -32,7 +33,14 @@ class MemoryFiles final : public SourceFiles {
 
   bool read(const std::string& name, uintmax_t maxBytes, std::vector<uint8_t>& bytes, FileFault& fault) override {
     const auto found = files.find(name);
-    if (found == files.end()) return fault = missingFile(), false;
+    if (found == files.end()) {
+      fault = missingFile();
+      const std::string folded = foldedName(name);
+      for (const auto& [present, unused] : files) {
+        if (foldedName(present) == folded) fault.mend = message(MessageId::NearNameMend, {{"name", present}});
+      }
+      return false;
+    }
     if (found->second.size() > maxBytes) {
       fault = {message(MessageId::FileTooLarge, {{"size", found->second.size()}, {"max", maxBytes}}),
                message(MessageId::GiveReadableFile)};
