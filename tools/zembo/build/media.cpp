@@ -6,6 +6,7 @@
 
 #include "core/picture_header.h"
 #include "core/quiz_contract.h"
+#include "text/messages.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -44,39 +45,36 @@ static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide, "stb_image and the header 
 }  // namespace
 
 MediaFacts identifyMedia(const std::vector<uint8_t>& b) {
-  const auto facts = [](MediaType t, const char* ext, const char* name) { return MediaFacts{t, ext, name}; };
-  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return facts(MediaType::Jpeg, "jpg", "JPEG picture");
-  if (startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a")) return facts(MediaType::Gif, "gif", "GIF picture");
-  if (startsWith(b, 0, "BM") && b.size() >= 26) return facts(MediaType::Bmp, "bmp", "BMP picture");
-  if (startsWith(b, 0, "\x89PNG\r\n\x1A\n")) return facts(MediaType::Png, "png", "PNG picture");
-  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "AVI ")) return facts(MediaType::Avi, "avi", "AVI video");
-  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WAVE")) return facts(MediaType::Wav, "wav", "WAV sound");
+  using M = MessageId;
+  const auto facts = [](MediaType t, const char* ext, MessageId name) { return MediaFacts{t, ext, message(name)}; };
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return facts(MediaType::Jpeg, "jpg", M::MediaJpeg);
+  if (startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a")) return facts(MediaType::Gif, "gif", M::MediaGif);
+  if (startsWith(b, 0, "BM") && b.size() >= 26) return facts(MediaType::Bmp, "bmp", M::MediaBmp);
+  if (startsWith(b, 0, "\x89PNG\r\n\x1A\n")) return facts(MediaType::Png, "png", M::MediaPng);
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "AVI ")) return facts(MediaType::Avi, "avi", M::MediaAvi);
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WAVE")) return facts(MediaType::Wav, "wav", M::MediaWav);
   if (startsWith(b, 0, "ID3") || (b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0))
-    return facts(MediaType::Mp3, "mp3", "MP3 sound");
-  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) return facts(MediaType::Other, "webp", "WebP picture");
-  if (startsWith(b, 4, "ftyp")) return facts(MediaType::Other, "mp4", "MP4 or QuickTime file");
-  if (startsWith(b, 0, "OggS")) return facts(MediaType::Other, "ogg", "Ogg file");
-  if (startsWith(b, 0, "fLaC")) return facts(MediaType::Other, "flac", "FLAC sound");
-  if (startsWith(b, 0, "\x1A\x45\xDF\xA3")) return facts(MediaType::Other, "mkv", "Matroska or WebM video");
-  if (startsWith(b, 0, "II*")) return facts(MediaType::Other, "tif", "TIFF picture");
-  if (startsWith(b, 0, "<svg") || startsWith(b, 0, "<?xml")) return facts(MediaType::Other, "svg", "SVG or XML file");
-  if (b.empty()) return facts(MediaType::Unknown, "bin", "empty file");
-  return facts(MediaType::Unknown, "bin", "file of unknown type");
+    return facts(MediaType::Mp3, "mp3", M::MediaMp3);
+  if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) return facts(MediaType::Other, "webp", M::MediaWebp);
+  if (startsWith(b, 4, "ftyp")) return facts(MediaType::Other, "mp4", M::MediaMp4);
+  if (startsWith(b, 0, "OggS")) return facts(MediaType::Other, "ogg", M::MediaOgg);
+  if (startsWith(b, 0, "fLaC")) return facts(MediaType::Other, "flac", M::MediaFlac);
+  if (startsWith(b, 0, "\x1A\x45\xDF\xA3")) return facts(MediaType::Other, "mkv", M::MediaMkv);
+  if (startsWith(b, 0, "II*")) return facts(MediaType::Other, "tif", M::MediaTif);
+  if (startsWith(b, 0, "<svg") || startsWith(b, 0, "<?xml")) return facts(MediaType::Other, "svg", M::MediaSvg);
+  if (b.empty()) return facts(MediaType::Unknown, "bin", M::MediaEmpty);
+  return facts(MediaType::Unknown, "bin", M::MediaUnknown);
 }
 
 namespace {
 
-const char* kMissingEnd = "a JPEG without its end marker (FF D9): Windows shows it, but Wine shows nothing";
-
 std::string tooLarge(int64_t w, int64_t h) {
-  return "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
-         " pixels, far more than a " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " box needs";
+  return message(MessageId::PictureVast, {{"width", w}, {"height", h}, {"box", kPictureBox}});
 }
 
 bool withinBudget(int64_t w, int64_t h, std::string& error) {
   if (w * h <= kMaxDecodedPixels) return true;
-  error = tooLarge(w, h) + " (zembo decodes at most " + std::to_string(kMaxDecodedPixels / 1000000) +
-          " megapixels of a picture)";
+  error = message(MessageId::PictureBeyondBudget, {{"fault", tooLarge(w, h)}, {"max", kMaxDecodedPixels / 1000000}});
   return false;
 }
 
@@ -118,13 +116,13 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
                   std::string& warning) {
   warning.clear();
   if (b.size() > static_cast<size_t>(INT32_MAX) - 1024) {
-    error = "too large";
+    error = message(MessageId::TooLarge);
     return false;
   }
   if (type == MediaType::Png) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels)) {
-      error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+      error = message(MessageId::PictureDamagedOrUnsupported, {{"reason", stbi_failure_reason()}});
       return false;
     }
     if (static_cast<int64_t>(w) * h > kMaxPicturePixels) {
@@ -141,25 +139,25 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
     return false;
   }
   if (walked != PictureCheck::Ok && walked != PictureCheck::NoEndMarker) {
-    error = std::string("a damaged picture: ") + header.problem;
+    error = message(MessageId::PictureDamaged, {{"reason", header.problem}});
     return false;
   }
   if (!withinBudget(header.width, header.height, error)) return false;
   if (depth == PictureDepth::Structure) {
-    if (walked == PictureCheck::NoEndMarker) warning = std::string(kMissingEnd) + ", and it may be cut short (zembo check tells)";
+    if (walked == PictureCheck::NoEndMarker) warning = message(MessageId::JpegNoEndMaybeCut);
     return true;
   }
   if (walked == PictureCheck::NoEndMarker) {
     if (!lacksOnlyTheEndMarker(b)) {
-      error = "a JPEG cut short inside its picture data";
+      error = message(MessageId::JpegCut);
       return false;
     }
-    warning = kMissingEnd;
+    warning = message(MessageId::JpegNoEnd);
     return true;
   }
   // stb_image is built without BMP: a BMP's size checks are its whole check.
   if (type == MediaType::Bmp || decodes(b)) return true;
-  error = std::string("a picture that does not decode (") + stbi_failure_reason() + ")";
+  error = message(MessageId::PictureNotDecoding, {{"reason", stbi_failure_reason()}});
   return false;
 }
 

@@ -11,7 +11,7 @@ enum class MediaType { Unknown, Jpeg, Gif, Bmp, Png, Mp3, Avi, Wav, Other };
 struct MediaFacts {
   MediaType type = MediaType::Unknown;
   const char* extension = "bin";  // for files written by dump
-  std::string name;               // "JPEG picture", "WebP picture", ... for messages
+  std::string name;               // "a JPEG picture", "an MP3 sound", ... in the tool's language
 };
 
 MediaFacts identifyMedia(const std::vector<uint8_t>& bytes);

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "text/messages.h"
+
 namespace {
 
 constexpr uint32_t kResourceDirectoryIndex = 2;
@@ -93,19 +95,19 @@ size_t dataDirectoryAt(const PeLayout& pe, uint32_t index) { return pe.dataDirec
 bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
   const uint64_t size = image.size();
   if (size < 64 || image[0] != 'M' || image[1] != 'Z')
-    return refuse(error, "not a PE image: no MZ header at the start of the file");
+    return refuse(error, message(MessageId::PeNoMz));
   const uint32_t peOffset = get32(image, 0x3c);
   if (peOffset < kDosHeaderSize)
-    return refuse(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies inside the MZ header");
+    return refuse(error, message(MessageId::PeOffsetInMz, {{"offset", hex(peOffset)}}));
   if (uint64_t(peOffset) + 4 + kCoffHeaderSize > size)
-    return refuse(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies past the end of the file");
+    return refuse(error, message(MessageId::PeOffsetPastEnd, {{"offset", hex(peOffset)}}));
   if (image[peOffset] != 'P' || image[peOffset + 1] != 'E' || image[peOffset + 2] || image[peOffset + 3])
-    return refuse(error, "not a PE image: no PE signature at offset " + hex(peOffset));
+    return refuse(error, message(MessageId::PeNoSignature, {{"offset", hex(peOffset)}}));
   pe.coffOffset = peOffset + 4;
   const uint32_t sectionCount = get16(image, pe.coffOffset + 2);
   const uint32_t optionalSize = get16(image, pe.coffOffset + 16);
   pe.optionalOffset = pe.coffOffset + kCoffHeaderSize;
-  if (pe.optionalOffset + 2 > size) return refuse(error, "damaged PE image: the optional header is cut off");
+  if (pe.optionalOffset + 2 > size) return refuse(error, message(MessageId::PeOptionalCut));
   pe.magic = get16(image, pe.optionalOffset);
   size_t countOffset;
   if (pe.magic == kMagicPe32)
@@ -113,9 +115,9 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
   else if (pe.magic == kMagicPe32Plus)
     countOffset = 108;
   else
-    return refuse(error, "not a PE image: unknown optional header magic " + hex(pe.magic));
+    return refuse(error, message(MessageId::PeUnknownMagic, {{"magic", hex(pe.magic)}}));
   if (optionalSize < countOffset + 4 || pe.optionalOffset + optionalSize > size)
-    return refuse(error, "damaged PE image: the optional header (" + hex(optionalSize) + " bytes) is cut off or too short");
+    return refuse(error, message(MessageId::PeOptionalShort, {{"size", hex(optionalSize)}}));
   pe.sectionAlignment = get32(image, pe.optionalOffset + 32);
   pe.fileAlignment = get32(image, pe.optionalOffset + 36);
   pe.sizeOfHeaders = get32(image, pe.optionalOffset + 60);
@@ -126,10 +128,10 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
   pe.dataDirectoryCount = std::min({declared, fitting, kMaxDataDirectories});
 
   if (sectionCount == 0 || sectionCount > kMaxSections)
-    return refuse(error, "damaged PE image: " + std::to_string(sectionCount) + " sections (1 to 96 expected)");
+    return refuse(error, message(MessageId::PeSectionCount, {{"count", sectionCount}}));
   pe.sectionTableOffset = pe.optionalOffset + optionalSize;
   if (pe.sectionTableOffset + uint64_t(sectionCount) * kSectionHeaderSize > size)
-    return refuse(error, "damaged PE image: the section table is cut off");
+    return refuse(error, message(MessageId::PeSectionTableCut));
   pe.sections.clear();
   pe.rawEnd = 0;
   for (uint32_t i = 0; i < sectionCount; ++i) {
@@ -146,13 +148,12 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
     s.rawPointer = get32(image, at + 20);
     s.headerOffset = at;
     if (s.rawSize && uint64_t(s.rawPointer) + s.rawSize > size)
-      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") lies past the end of the file");
+      return refuse(error, message(MessageId::PeSectionPastEnd, {{"n", i + 1}, {"name", s.name}}));
     if (s.mappedEnd() > 0xffffffffu)
-      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") ends past 4 GB");
+      return refuse(error, message(MessageId::PeSectionPast4Gb, {{"n", i + 1}, {"name", s.name}}));
     // The loader wants the sections in ascending address order, none overlapping.
     if (i > 0 && s.virtualAddress < pe.sections.back().mappedEnd())
-      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name +
-                             ") overlaps or precedes the section before it in memory");
+      return refuse(error, message(MessageId::PeSectionOverlap, {{"n", i + 1}, {"name", s.name}}));
     if (s.rawSize) pe.rawEnd = std::max(pe.rawEnd, uint64_t(s.rawPointer) + s.rawSize);
     pe.sections.push_back(s);
   }
@@ -183,55 +184,52 @@ struct TreeReader {
   std::vector<PeResource>& out;
   std::string& error;
 
-  std::string where(uint32_t offset) const { return " at resource offset " + hex(offset); }
+  std::string where(uint32_t offset) const { return message(MessageId::PeAtOffset, {{"offset", hex(offset)}}); }
 
-  bool claim(uint32_t offset, size_t length, const char* what) {
+  bool claim(uint32_t offset, size_t length, MessageId what) {
     if (uint64_t(offset) + length > size)
-      return refuse(error, std::string("damaged resources: ") + what + where(offset) + " lies outside the resource section");
+      return refuse(error, message(MessageId::PeClaimOutside, {{"what", message(what)}, {"where", where(offset)}}));
     // Each table is reached once: a second visit is a loop or a shared subtree.
     if (!visited.insert(offset).second)
-      return refuse(error, std::string("damaged resources: ") + what + where(offset) + " is reached twice (a loop in the directory)");
+      return refuse(error, message(MessageId::PeClaimTwice, {{"what", message(what)}, {"where", where(offset)}}));
     return true;
   }
 
   bool readName(uint32_t offset, std::string& name) {
     if (uint64_t(offset) + 2 > size)
-      return refuse(error, "damaged resources: name" + where(offset) + " lies outside the resource section");
+      return refuse(error, message(MessageId::PeNameOutside, {{"where", where(offset)}}));
     const size_t length = get16(image, base + offset);
     if (uint64_t(offset) + 2 + 2 * length > size)
-      return refuse(error, "damaged resources: name" + where(offset) + " runs past the resource section");
-    if (length == 0) return refuse(error, "damaged resources: empty name" + where(offset));
+      return refuse(error, message(MessageId::PeNamePast, {{"where", where(offset)}}));
+    if (length == 0) return refuse(error, message(MessageId::PeNameEmpty, {{"where", where(offset)}}));
     name.clear();
     for (size_t i = 0; i < length; ++i) {
       const uint16_t c = get16(image, base + offset + 2 + 2 * i);
       if (c < 0x20 || c > 0x7e)
-        return refuse(error, "unsupported resources: the name" + where(offset) + " holds the character " + hex(c) +
-                               "; only printable ASCII names are supported");
+        return refuse(error, message(MessageId::PeNameCharacter, {{"where", where(offset)}, {"character", hex(c)}}));
       name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
     if (name[0] == '#')
-      return refuse(error, "unsupported resources: the name \"" + name + "\"" + where(offset) +
-                             " starts with '#', which Windows reads as a number");
+      return refuse(error, message(MessageId::PeNameHash, {{"name", name}, {"where", where(offset)}}));
     return true;
   }
 
   bool readData(uint32_t offset, const std::string& type, const std::string& name, uint16_t language) {
-    if (!claim(offset, kDataEntrySize, "data entry")) return false;
+    if (!claim(offset, kDataEntrySize, MessageId::PeDataEntry)) return false;
     const uint32_t rva = get32(image, base + offset);
     const uint32_t length = get32(image, base + offset + 4);
-    const std::string label = "resource " + type + "/" + name + " language " + std::to_string(language);
+    const std::string label = message(MessageId::PeResourceLabel, {{"type", type}, {"name", name}, {"language", language}});
     if (length == 0) {  // nothing to read, wherever it points
       out.push_back(PeResource{type, name, language, {}});
       return true;
     }
     const Section* s = sectionAt(pe, rva);
     if (!s || uint64_t(rva) + length > uint64_t(s->virtualAddress) + s->rawSize)
-      return refuse(error, "damaged resources: the data of " + label + " (RVA " + hex(rva) + ", " +
-                             std::to_string(length) + " bytes) lies outside the file data of every section");
+      return refuse(error, message(MessageId::PeDataOutside, {{"label", label}, {"rva", hex(rva)}, {"size", length}}));
     // Real resources never overlap, so their total cannot exceed the file.
     dataBytes += length;
     if (dataBytes > image.size())
-      return refuse(error, "damaged resources: the data entries add up to more bytes than the file holds");
+      return refuse(error, message(MessageId::PeDataTooMuch));
     const size_t from = size_t(s->rawPointer) + (rva - s->virtualAddress);
     out.push_back(PeResource{type, name, language, std::vector<uint8_t>(image.begin() + from, image.begin() + from + length)});
     return true;
@@ -239,35 +237,32 @@ struct TreeReader {
 
   // level 0 lists types, 1 names, 2 languages.
   bool readDirectory(uint32_t offset, int level, const std::string& type, const std::string& name) {
-    if (!claim(offset, kDirectoryHeaderSize, "directory table")) return false;
+    if (!claim(offset, kDirectoryHeaderSize, MessageId::PeDirectoryTable)) return false;
     const uint32_t named = get16(image, base + offset + 12);
     const uint32_t ids = get16(image, base + offset + 14);
     const uint64_t count = uint64_t(named) + ids;
     if (offset + kDirectoryHeaderSize + count * kDirectoryEntrySize > size)
-      return refuse(error, "damaged resources: the directory table" + where(offset) + " claims " + std::to_string(count) +
-                             " entries, more than the resource section holds");
+      return refuse(error, message(MessageId::PeDirectoryCount, {{"where", where(offset)}, {"count", count}}));
     for (uint32_t i = 0; i < count; ++i) {
       const size_t entry = base + offset + kDirectoryHeaderSize + i * kDirectoryEntrySize;
       const uint32_t key = get32(image, entry);
       const uint32_t target = get32(image, entry + 4);
       const bool isNamed = (key & kNameFlag) != 0;
       if (isNamed != (i < named))
-        return refuse(error, "damaged resources: the directory table" + where(offset) +
-                               " mixes named and numbered entries out of their order");
+        return refuse(error, message(MessageId::PeDirectoryOrder, {{"where", where(offset)}}));
       std::string label;
       if (isNamed) {
         if (level == kResourceLevels - 1)
-          return refuse(error, "unsupported resources: a named language" + where(offset));
+          return refuse(error, message(MessageId::PeNamedLanguage, {{"where", where(offset)}}));
         if (!readName(key & ~kNameFlag, label)) return false;
       } else {
         if (key > 0xffff)
-          return refuse(error, "damaged resources: the id " + hex(key) + where(offset) + " does not fit 16 bits");
+          return refuse(error, message(MessageId::PeIdTooLarge, {{"id", hex(key)}, {"where", where(offset)}}));
         label = "#" + std::to_string(key);
       }
       const bool isDirectory = (target & kSubdirectoryFlag) != 0;
       if (isDirectory != (level < kResourceLevels - 1))
-        return refuse(error, "damaged resources: the directory" + where(offset) + (isDirectory ?
-                               " goes deeper than type, name and language" : " holds data above the language level"));
+        return refuse(error, message(MessageId::PeDirectoryDepth, {{"where", where(offset)}, {"fault", message(isDirectory ? MessageId::PeTooDeep : MessageId::PeDataTooHigh)}}));
       const uint32_t next = target & ~kSubdirectoryFlag;
       bool ok;
       if (level == 0)
@@ -322,20 +317,20 @@ struct ResourceKey {
   bool operator==(const ResourceKey& o) const { return named == o.named && name == o.name && id == o.id; }
 };
 
-bool parseKey(const std::string& text, const char* role, ResourceKey& key, std::string& error) {
+bool parseKey(const std::string& text, const std::string& role, ResourceKey& key, std::string& error) {
   if (!text.empty() && text[0] == '#') {
     const std::string digits = text.substr(1);
     if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(digits) > 0xffff)
-      return refuse(error, std::string("bad resource ") + role + " \"" + text + "\": a number after '#' must be 0 to 65535");
+      return refuse(error, message(MessageId::PeKeyNumber, {{"role", role}, {"text", text}}));
     key = ResourceKey{false, std::string(), uint16_t(std::stoul(digits))};
     return true;
   }
-  if (text.empty() || text.size() > 0xffff) return refuse(error, std::string("bad resource ") + role + ": empty name");
+  if (text.empty() || text.size() > 0xffff) return refuse(error, message(MessageId::PeKeyEmpty, {{"role", role}}));
   key = ResourceKey{true, std::string(), 0};
   for (char c : text) {
     if (c < 0x20 || c > 0x7e)
-      return refuse(error, std::string("bad resource ") + role + " \"" + text + "\": only printable ASCII names are supported");
+      return refuse(error, message(MessageId::PeKeyCharacters, {{"role", role}, {"text", text}}));
     key.name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
   return true;
@@ -395,7 +390,7 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
     at += r.size;
   }
   if (uint64_t(sectionRva) + at > 0x7fffffffu)
-    return refuse(error, "the resources (" + std::to_string(at) + " bytes) are too large for a PE image");
+    return refuse(error, message(MessageId::PeResourcesTooLarge, {{"size", at}}));
   plan.size = at;
   return true;
 }
@@ -484,8 +479,7 @@ bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>&
   if (pe.resourceRva == 0 && pe.resourceSize == 0) return true;
   const Section* s = sectionAt(pe, pe.resourceRva);
   if (!s || pe.resourceRva - s->virtualAddress >= s->rawSize)
-    return refuse(error, "damaged PE image: the resource directory (RVA " + hex(pe.resourceRva) +
-                           ") lies outside the file data of every section");
+    return refuse(error, message(MessageId::PeResourceDirectoryOutside, {{"rva", hex(pe.resourceRva)}}));
   const uint32_t skip = pe.resourceRva - s->virtualAddress;
   TreeReader tree{image, pe, size_t(s->rawPointer) + skip, size_t(s->rawSize) - skip, {}, 0, resources, error};
   if (!tree.readDirectory(0, 0, std::string(), std::string())) {
@@ -521,32 +515,25 @@ namespace {
 // Whether resources can be written into the image without losing any of it.
 bool checkWritable(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
   if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
-    return refuse(error, "unsupported PE image: its optional header has no resource directory entry");
+    return refuse(error, message(MessageId::PeNoResourceEntry));
   if (!isPowerOfTwo(pe.fileAlignment) || pe.fileAlignment > kMaxFileAlignment || !isPowerOfTwo(pe.sectionAlignment) ||
       pe.sectionAlignment < pe.fileAlignment)
-    return refuse(error, "damaged PE image: file alignment " + hex(pe.fileAlignment) + " and section alignment " +
-                           hex(pe.sectionAlignment) + " are not powers of two with the file's the smaller (at most 64 KB)");
+    return refuse(error, message(MessageId::PeAlignment, {{"file", hex(pe.fileAlignment)}, {"section", hex(pe.sectionAlignment)}}));
   if (pe.dataDirectoryCount > kCertificateDirectoryIndex && get32(image, dataDirectoryAt(pe, kCertificateDirectoryIndex) + 4))
-    return refuse(error, "unsupported PE image: it is signed, and new resources would break the signature; "
-                       "use an unsigned player");
+    return refuse(error, message(MessageId::PeSigned));
   if (get32(image, pe.coffOffset + 8) || get32(image, pe.coffOffset + 12))
-    return refuse(error, "unsupported PE image: it carries a COFF symbol table after its sections; "
-                       "strip it first (x86_64-w64-mingw32-strip)");
+    return refuse(error, message(MessageId::PeSymbols));
   if (pe.sizeOfHeaders > image.size() || pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
-    return refuse(error, "damaged PE image: SizeOfHeaders " + hex(pe.sizeOfHeaders) + " does not fit its headers and the file");
+    return refuse(error, message(MessageId::PeSizeOfHeaders, {{"size", hex(pe.sizeOfHeaders)}}));
   // The headers are rewritten (and a section laid at its old file offset would cut
   // them off), so no section's file data may share their bytes.
   for (size_t i = 0; i < pe.sections.size(); ++i)
     if (pe.sections[i].rawSize && pe.sections[i].rawPointer < pe.sizeOfHeaders)
-      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + pe.sections[i].name +
-                             ") has its file data at " + hex(pe.sections[i].rawPointer) + ", inside the headers (" +
-                             hex(pe.sizeOfHeaders) + " bytes)");
+      return refuse(error, message(MessageId::PeSectionInHeaders, {{"n", i + 1}, {"name", pe.sections[i].name}, {"at", hex(pe.sections[i].rawPointer)}, {"size", hex(pe.sizeOfHeaders)}}));
   pe.rawEnd = std::max<uint64_t>(pe.rawEnd, pe.sizeOfHeaders);
   for (size_t i = size_t(std::min<uint64_t>(pe.rawEnd, image.size())); i < image.size(); ++i)
     if (image[i])
-      return refuse(error, "unsupported PE image: " + std::to_string(image.size() - pe.rawEnd) +
-                             " bytes of overlay (signature, debug or appended data) follow its last section at " +
-                             hex(pe.rawEnd) + " and would be lost");
+      return refuse(error, message(MessageId::PeOverlay, {{"size", image.size() - pe.rawEnd}, {"at", hex(pe.rawEnd)}}));
   return true;
 }
 
@@ -555,7 +542,7 @@ bool sortResources(const std::vector<PeResourceData>& resources, std::vector<Sor
                    std::string& error) {
   for (const PeResourceData& r : resources) {
     SortedResource s{{}, {}, r.language, r.data, r.size};
-    if (!parseKey(r.type, "type", s.type, error) || !parseKey(r.name, "name", s.name, error)) return false;
+    if (!parseKey(r.type, message(MessageId::PeRoleType), s.type, error) || !parseKey(r.name, message(MessageId::PeRoleName), s.name, error)) return false;
     sorted.push_back(s);
   }
   const auto before = [](const SortedResource& a, const SortedResource& b) {
@@ -566,8 +553,7 @@ bool sortResources(const std::vector<PeResourceData>& resources, std::vector<Sor
   std::stable_sort(sorted.begin(), sorted.end(), before);
   for (size_t i = 1; i < sorted.size(); ++i)
     if (!before(sorted[i - 1], sorted[i]))
-      return refuse(error, "duplicate resource: " + keyText(sorted[i].type) + "/" + keyText(sorted[i].name) +
-                             " language " + std::to_string(sorted[i].language) + " is given twice");
+      return refuse(error, message(MessageId::PeDuplicate, {{"type", keyText(sorted[i].type)}, {"name", keyText(sorted[i].name)}, {"language", sorted[i].language}}));
   return true;
 }
 
@@ -620,10 +606,10 @@ bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, Section
     if (s.rawSize) firstData = std::min<uint64_t>(firstData, s.rawPointer);
   if (pe.sections.size() >= kMaxSections || header + kSectionHeaderSize > firstData ||
       header + kSectionHeaderSize > image.size())
-    return refuse(error, "unsupported PE image: its headers have no room for one more section header");
+    return refuse(error, message(MessageId::PeNoRoom));
   for (size_t i = header; i < header + kSectionHeaderSize; ++i)
     if (image[i])
-      return refuse(error, "unsupported PE image: the room after its section table at " + hex(header) + " is in use");
+      return refuse(error, message(MessageId::PeRoomInUse, {{"at", hex(header)}}));
   return true;
 }
 
@@ -715,7 +701,7 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
   const uint64_t movedRawSize = place.moved ? alignUp(place.moved->rawSize, pe.fileAlignment) : 0;
   if (place.fileOffset + rawSize + movedRawSize > 0xffffffffu)
-    return refuse(error, "the image with its resources would be larger than 4 GB");
+    return refuse(error, message(MessageId::PeLargerThan4Gb));
   const uint64_t total = place.fileOffset + rawSize + movedRawSize;
   uint64_t imageEnd = 0;
   uint64_t sum = layOutPieces(image, pe, sorted, plan, place, rawSize, total, out, imageEnd);
@@ -726,7 +712,7 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
     if (!(place.replace && &s == place.current) && &s != place.moved) imageEnd = std::max(imageEnd, s.mappedEnd());
   if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
     out = PeImagePieces{};
-    return refuse(error, "the image with its resources would span more than 4 GB of memory");
+    return refuse(error, message(MessageId::PeSpanMoreThan4Gb));
   }
   put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));

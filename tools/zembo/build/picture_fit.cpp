@@ -9,6 +9,7 @@
 
 #include "core/fit_size.h"
 #include "build/exif_orientation.h"
+#include "text/messages.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -125,7 +126,7 @@ bool jpegOfPixels(const uint8_t* rgb, int width, int height, std::vector<uint8_t
   };
   out.clear();
   if (stbi_write_jpg_to_func(append, &out, width, height, 3, rgb, kJpegQuality)) return true;
-  error = "a picture whose fitted JPEG cannot be written";
+  error = message(MessageId::FittedJpegFailed);
   return false;
 }
 
@@ -190,7 +191,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     // What stb_image cannot read, Windows' own decoder may still show: kept
     // as it is (check says whether it decodes); a PNG has to be converted.
     if (type != MediaType::Png) return true;
-    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+    error = message(MessageId::PictureDamagedOrUnsupported, {{"reason", stbi_failure_reason()}});
     return false;
   }
   if (!pictureWithinBudget(bytes, error)) return false;
@@ -212,7 +213,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
-    error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
+    error = message(MessageId::PictureDamagedOrUnsupported, {{"reason", stbi_failure_reason()}});
     return false;
   }
   std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(storedWidth) * storedHeight, background);
@@ -229,7 +230,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     scaled.resize(static_cast<size_t>(shownWidth) * shownHeight * 3);
     if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
                                  STBIR_ALPHA_CHANNEL_NONE, 0)) {
-      error = "a picture that cannot be scaled";
+      error = message(MessageId::PictureNotScaled);
       return false;
     }
     if (drawing) keepToPalette(scaled, palette);
@@ -259,7 +260,7 @@ bool pngToBmp(const std::vector<uint8_t>& png, const uint8_t background[3], std:
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
   if (!pixels) {
-    error = std::string("a damaged PNG (") + stbi_failure_reason() + ")";
+    error = message(MessageId::PngDamaged, {{"reason", stbi_failure_reason()}});
     return false;
   }
   const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);

@@ -12,6 +12,7 @@
 
 #include "text/cp1252.h"
 #include "text/files.h"
+#include "text/messages.h"
 #include "core/answer_forms.h"
 #include "core/verdict.h"
 #include "build/exif_orientation.h"
@@ -27,6 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using M = MessageId;
 
 constexpr const char* kKindNames[] = {"text", "pictures", "audio", "video"};
 constexpr const char* kRevealNames[] = {"none", "picture", "text", "text+picture"};
@@ -44,27 +47,39 @@ size_t characterNumber(const std::string& utf8, size_t offset) {
   return n;
 }
 
+// "a, b and c".
+std::string joinedList(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i == 0) out = parts[i];
+    else if (i + 1 == parts.size()) out = message(M::ListLast, {{"list", out}, {"last", parts[i]}});
+    else out += ", " + parts[i];
+  }
+  return out;
+}
+
 // "1 to 3, 5 and 7" for questions 1, 2, 3, 5, 7 (given in order).
 std::string numberList(const std::vector<int>& numbers) {
   std::vector<std::string> parts;
   for (size_t i = 0; i < numbers.size();) {
     size_t j = i;
     while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    parts.push_back(std::to_string(numbers[i]) + (j > i + 1 ? " to " + std::to_string(numbers[j]) : ""));
+    parts.push_back(j > i + 1 ? message(M::NumberRange, {{"first", numbers[i]}, {"last", numbers[j]}})
+                              : std::to_string(numbers[i]));
     if (j == i + 1) parts.push_back(std::to_string(numbers[j]));
     i = j + 1;
   }
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return out;
+  return joinedList(parts);
 }
 
-// "an MP3 sound", "a GIF picture": the article as the name is read aloud.
-std::string withArticle(const std::string& name) {
-  const char c = name.empty() ? 'x' : static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-  const bool vowel = std::string("aeiou").find(c) != std::string::npos || name.rfind("MP", 0) == 0 ||
-                     name.rfind("SVG", 0) == 0;
-  return (vowel ? "an " : "a ") + name;
+// "answer 2" of a question of two, "the answer" of one; a from 0.
+std::string answerName(int a, int answers) {
+  return answers == 2 ? message(M::WhatAnswerN, {{"n", a + 1}}) : message(M::WhatTheAnswer);
+}
+
+// A media file named in quiz.toml: "picture \"a.jpg\"".
+std::string named(const std::string& what, const SourceText& t) {
+  return message(M::NamedFile, {{"what", what}, {"file", t.text}});
 }
 
 class Compiler {
@@ -85,7 +100,7 @@ class Compiler {
   const std::string& shown(const SourceText& t, const std::string& what, int question, const TextLabel& label,
                            const std::string& text) {
     const std::string problem = textFitProblem(label, text);
-    if (!problem.empty()) warn(t.line, question, what + " " + problem, "shorten it");
+    if (!problem.empty()) warn(t.line, question, what + " " + problem, message(M::ShortenIt));
     return text;
   }
 
@@ -106,24 +121,22 @@ class Compiler {
       // Every such character at once, so that one check finds them all.
       for (const size_t offset : nonCp1252Offsets(t.text)) {
         add(t.line, question,
-            what + " holds " + describeCharacterAt(t.text, offset) + " at character " +
-                std::to_string(characterNumber(t.text, offset)) + ", which Windows-1252 cannot hold",
-            "use another character (the player shows Windows-1252 text only: Latin letters, accents, \xE2\x82\xAC, \xC5\x93...)");
+            message(M::TextNotCp1252, {{"what", what}, {"character", describeCharacterAt(t.text, offset)},
+                                       {"at", characterNumber(t.text, offset)}}),
+            message(M::TextNotCp1252Mend));
       }
       out.clear();
       for (size_t i = 0; i < t.text.size(); ++i) out += static_cast<unsigned char>(t.text[i]) < 0x80 ? t.text[i] : '?';
     }
     if (out.size() >= static_cast<size_t>(kTextSize)) {
-      add(t.line, question, what + " is " + std::to_string(out.size()) + " bytes in Windows-1252",
-          "shorten it to at most " + std::to_string(kMaxTextLength) + " characters (the player keeps " +
-              std::to_string(kTextSize) + "-byte texts)");
+      add(t.line, question, message(M::TextTooLong, {{"what", what}, {"size", out.size()}}),
+          message(M::TextTooLongMend, {{"max", kMaxTextLength}, {"size", kTextSize}}));
     }
     if (out.find('\0') != std::string::npos) {
-      add(t.line, question, what + " holds a zero character (\\u0000)", "remove it");
+      add(t.line, question, message(M::TextHoldsZero, {{"what", what}}), message(M::RemoveIt));
     }
     if (field && out.find('|') != std::string::npos) {
-      add(t.line, question, what + " holds a \"|\", which separates the texts of a stored quiz",
-          "remove it or write another character such as \"/\"");
+      add(t.line, question, message(M::TextHoldsBar, {{"what", what}}), message(M::TextHoldsBarMend));
     }
     return out;
   }
@@ -134,8 +147,12 @@ class Compiler {
       if (t.text == names[i]) return i;
     }
     std::string list;
-    for (int i = 0; i < count; ++i) list += std::string(i ? (i + 1 == count ? " or " : ", ") : "") + names[i];
-    add(t.line, 0, std::string("unknown ") + key + " \"" + t.text + "\"", std::string("write ") + list);
+    for (int i = 0; i < count; ++i) {
+      if (i == 0) list = names[i];
+      else if (i + 1 == count) list = message(M::ListOr, {{"list", list}, {"last", names[i]}});
+      else list += std::string(", ") + names[i];
+    }
+    add(t.line, 0, message(M::UnknownName, {{"key", key}, {"value", t.text}}), message(M::WriteOneOf, {{"names", list}}));
     return -1;
   }
 
@@ -153,7 +170,7 @@ class Compiler {
     bool ok = s.size() == 7 && s[0] == '#';
     for (size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
     if (!ok) {
-      add(t.line, 0, "background \"" + s + "\" is not a colour", "write it as \"#RRGGBB\", for example \"#5A5F96\"");
+      add(t.line, 0, message(M::BackgroundNotColour, {{"value", s}}), message(M::BackgroundNotColourMend));
       return false;
     }
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(hex(s[1 + 2 * c]) * 16 + hex(s[2 + 2 * c]));
@@ -166,8 +183,7 @@ class Compiler {
     bool inside = !t.text.empty() && !relative.has_root_name() && !relative.has_root_directory();
     for (const fs::path& part : relative) inside = inside && part != "..";
     if (!inside) {
-      add(t.line, question, what + " \"" + t.text + "\" is not a file inside the quiz folder",
-          "put the file in the folder and give its name relative to it");
+      add(t.line, question, message(M::MediaNotInside, {{"file", named(what, t)}}), message(M::MediaNotInsideMend));
       return nullptr;
     }
     auto cached = media_.find(t.text);
@@ -175,7 +191,7 @@ class Compiler {
     std::vector<uint8_t> bytes;
     FileFault fault;
     if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
-      add(t.line, question, what + " \"" + t.text + "\" " + fault.what, fault.mend);
+      add(t.line, question, named(what, t) + " " + fault.what, fault.mend);
       return nullptr;
     }
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
@@ -185,17 +201,18 @@ class Compiler {
 
   // A JPEG stored turned with an EXIF orientation, which the players do not read.
   void warnIfTurned(const SourceText& t, const std::string& what, int question, const std::vector<uint8_t>& bytes,
-                    const char* mend) {
+                    MessageId mend) {
     const int orientation = identifyMedia(bytes).type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
                                                                          : kUprightOrientation;
     if (orientation == kUprightOrientation) return;
     // How the stored pixels look beside the photo the camera showed.
-    static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
-                                         "sideways", "sideways", "sideways", "sideways"};
+    static const MessageId kLooks[] = {M::LookSideways, M::LookSideways, M::LookMirrored, M::LookUpsideDown,
+                                       M::LookUpsideDownMirrored, M::LookSideways, M::LookSideways, M::LookSideways,
+                                       M::LookSideways};
+    const std::string look = message(kLooks[orientation]);
     warn(t.line, question,
-         what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
-             std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
-         mend);
+         message(M::PictureTurned, {{"file", named(what, t)}, {"look", look}, {"orientation", orientation}}),
+         message(mend));
   }
 
   // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG converted.
@@ -208,32 +225,34 @@ class Compiler {
     const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
                        facts.type == MediaType::Bmp || facts.type == MediaType::Png;
     if (!known) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + withArticle(facts.name) + ", not a picture the player reads",
-          "convert it to JPEG, GIF, BMP or PNG");
+      add(t.line, question, message(M::NotAPicture, {{"file", named(what, t)}, {"kind", facts.name}}),
+          message(M::NotAPictureMend));
       return;
     }
     // Its header first: a vast picture is refused before anything decodes it.
     if (!pictureWithinBudget(*bytes, error)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error,
-          "make it smaller: the player shows it at most " + std::to_string(kPictureBox) + " x " +
-              std::to_string(kPictureBox) + " pixels");
+      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}),
+          message(M::PictureTooLargeMend, {{"box", kPictureBox}}));
       return;
     }
     std::string warning;
     if (!checkPicture(*bytes, facts.type, options_.depth, error, warning)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
       return;
     }
-    if (!warning.empty()) warn(t.line, question, what + " \"" + t.text + "\" is " + warning, "save the picture again");
+    if (!warning.empty()) {
+      warn(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", warning}}),
+           message(M::SavePictureAgain));
+    }
     if (!options_.keepPictures) {
       std::vector<uint8_t> fitted;
       PictureFit fit;
       if (!fitPicture(*bytes, facts.type, rgb, fitted, fit, error)) {
-        add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+        add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
         return;
       }
       // A photo whose pixels the tool cannot decode is stored as it is.
-      if (!fit.turned) warnIfTurned(t, what, question, *bytes, "save it upright");
+      if (!fit.turned) warnIfTurned(t, what, question, *bytes, M::SaveUpright);
       if (fit.fitted) {
         ++fitting_.pictures;
         fitting_.bytesBefore += bytes->size();
@@ -243,18 +262,17 @@ class Compiler {
           QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
     }
-    warnIfTurned(t, what, question, *bytes, "build without --keep-pictures, which turns it upright, or save it upright");
+    warnIfTurned(t, what, question, *bytes, M::SaveUprightKeepPictures);
     int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
     if (pictureSize(*bytes, width, height)) {
       shownPictureSize(width, height, shownWidth, shownHeight);
       // Twice the shown size each way: four times the pixels anybody sees.
       if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
         warn(t.line, question,
-             what + " \"" + t.text + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels and the player shows it at " + std::to_string(shownWidth) + " x " +
-                 std::to_string(shownHeight) + "; the exe carries " + std::to_string(bytes->size()) +
-                 " bytes for it and opens slower",
-             "build without --keep-pictures, which fits it, or make it smaller");
+             message(M::PictureOversized, {{"file", named(what, t)}, {"width", width}, {"height", height},
+                                           {"shown_width", shownWidth}, {"shown_height", shownHeight},
+                                           {"bytes", bytes->size()}}),
+             message(M::PictureOversizedMend));
       }
     }
     if (facts.type != MediaType::Png) {
@@ -263,38 +281,34 @@ class Compiler {
     }
     std::vector<uint8_t> bmp;
     if (!pngToBmp(*bytes, rgb, bmp, error)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
+      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
       return;
     }
     images.push_back(QuizImage{id, std::make_shared<const std::vector<uint8_t>>(std::move(bmp))});
   }
 
   void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
-    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, "clip", question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, message(M::WhatClip), question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
     const bool audio = kind == QuizKind::Audio;
     const MediaType wanted = audio ? MediaType::Mp3 : MediaType::Avi;
     if (facts.type != wanted) {
       add(t.line, question,
-          "clip \"" + t.text + "\" is " + withArticle(facts.name) + "; the player plays the clips of " +
-              (audio ? "an audio quiz as MP3" : "a video quiz as AVI"),
-          audio ? "convert it to MP3: ffmpeg -i IN -c:a libmp3lame -q:a 4 OUT.mp3"
-                : "convert it to Motion JPEG AVI: ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi (see docs/media-formats.md)");
+          message(audio ? M::ClipNotMp3 : M::ClipNotAvi, {{"file", named(message(M::WhatClip), t)}, {"kind", facts.name}}),
+          message(!audio ? M::ClipNotAviMend : facts.type == MediaType::Wav ? M::ClipWavMend : M::ClipNotMp3Mend));
       return;
     }
     if (!audio) {
       const std::string codec = aviVideoCodec(*bytes);
       if (codec.empty()) {
-        add(t.line, question, "clip \"" + t.text + "\" is an AVI without a readable video stream",
-            "make it again, for example with ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi");
+        add(t.line, question, message(M::AviWithoutVideo, {{"file", named(message(M::WhatClip), t)}}),
+            message(M::AviWithoutVideoMend));
         return;
       }
       if (!aviCodecPlays(codec)) {
-        add(t.line, question,
-            "clip \"" + t.text + "\" is an AVI of '" + codec + "' video, which the player's media control does not "
-            "play everywhere (under Wine it crashes)",
-            "re-encode it as Motion JPEG: ffmpeg -i IN -c:v mjpeg -q:v 8 -an OUT.avi (see docs/media-formats.md)");
+        add(t.line, question, message(M::AviCodec, {{"file", named(message(M::WhatClip), t)}, {"codec", codec}}),
+            message(M::AviCodecMend));
         return;
       }
     }
@@ -303,12 +317,12 @@ class Compiler {
 
   // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
   void webClip(const SourceText& t, int question, std::vector<QuizImage>& clips) {
-    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, "web clip", question);
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, message(M::WhatWebClip), question);
     if (!bytes) return;
     if (!isWebVideo(*bytes)) {
-      add(t.line, question, "web clip \"" + t.text + "\" is " + withArticle(identifyMedia(*bytes).name) +
-                                ", not the MP4 or WebM video a browser plays",
-          "make it from the clip: ffmpeg -i CLIP.avi -c:v libvpx-vp9 -crf 40 -b:v 0 -an CLIP.webm");
+      add(t.line, question,
+          message(M::WebClipNotVideo, {{"file", named(message(M::WhatWebClip), t)}, {"kind", identifyMedia(*bytes).name}}),
+          message(M::WebClipNotVideoMend));
       return;
     }
     clips.push_back(QuizImage{id(question), bytes});
@@ -331,24 +345,24 @@ class Compiler {
   void reportShared() {
     for (const Shared& group : shared_) {
       if (group.questions.size() == 1) {
-        add(group.line, group.questions[0], "it has " + group.what, group.mend);
+        add(group.line, group.questions[0], message(M::QuestionHas, {{"what", group.what}}), group.mend);
       } else {
-        add(group.line, 0, "questions " + numberList(group.questions) + " have " + group.what, group.mend);
+        add(group.line, 0, message(M::QuestionsHave, {{"list", numberList(group.questions)}, {"what", group.what}}),
+            group.mend);
       }
     }
     shared_.clear();
   }
 
   // Encodes a decoded block as the player stores it; checks the codec's limits.
-  void encode(const std::string& plain, const char* what, std::vector<uint8_t>& block) {
+  void encode(const std::string& plain, const std::string& what, std::vector<uint8_t>& block) {
     if (plain.size() > static_cast<size_t>(kLzwMaxInput)) {
+      const std::string size = message(M::BlockTooLarge, {{"what", what}, {"size", plain.size()}, {"max", kLzwMaxInput}});
       add(0, 0,
-          std::string(what) + " comes to " + std::to_string(plain.size()) +
-              " bytes before compression, more than the " + std::to_string(kLzwMaxInput) + " the player's codec takes" +
-              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity)
-                   ? " (and the " + std::to_string(kLzwDecodeCapacity) + " it can decode)"
-                   : ""),
-          "shorten the texts or split the quiz in two");
+          plain.size() > static_cast<size_t>(kLzwDecodeCapacity)
+              ? message(M::BlockBeyondDecoder, {{"fault", size}, {"capacity", kLzwDecodeCapacity}})
+              : size,
+          message(M::ShortenOrSplit));
       return;
     }
     uint8_t* output = nullptr;
@@ -359,12 +373,11 @@ class Compiler {
     lzwFree(output);
     if (result != LzwResult::Ok) {
       if (result == LzwResult::TooLarge) {
-        add(0, 0, std::string(what) + " compresses to more than the " + std::to_string(kLzwMaxInput) +
-                      " bytes the player's codec reads",
-            "shorten the texts (texts of varied characters compress least)");
+        add(0, 0, message(M::BlockCompressesTooLarge, {{"what", what}, {"max", kLzwMaxInput}}),
+            message(M::BlockCompressesTooLargeMend));
       } else {
-        add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),
-            "shorten the texts, or report this fault in the zembo tool");
+        add(0, 0, message(M::BlockNotCompressed, {{"what", what}, {"result", lzwResultName(result)}}),
+            message(M::BlockNotCompressedMend));
       }
       return;
     }
@@ -376,8 +389,7 @@ class Compiler {
     lzwFree(output);
     if (!same) {
       block.clear();
-      add(0, 0, std::string(what) + " does not decode back to itself (" + lzwResultName(back) + ")",
-          "report this fault in the zembo tool");
+      add(0, 0, message(M::BlockRoundTrip, {{"what", what}, {"result", lzwResultName(back)}}), message(M::ReportFault));
     }
   }
 
@@ -433,20 +445,20 @@ class Compiler {
 struct KeyboardForm {
   char stored;
   const char* typed;
-  const char* name;
+  MessageId name;
 };
 constexpr KeyboardForm kKeyboardForms[] = {
-    {'\x92', "'", "a typographic apostrophe (\xE2\x80\x99)"},
-    {'\x91', "'", "a typographic quote (\xE2\x80\x98)"},
-    {'\x93', "\"", "a typographic quote (\xE2\x80\x9C)"},
-    {'\x94', "\"", "a typographic quote (\xE2\x80\x9D)"},
-    {'\xAB', "\"", "a French quote (\xC2\xAB)"},
-    {'\xBB', "\"", "a French quote (\xC2\xBB)"},
-    {'\xA0', " ", "a no-break space"},
-    {'\x9C', "oe", "the ligature \xC5\x93"},
-    {'\x8C', "OE", "the ligature \xC5\x92"},
-    {'\xE6', "ae", "the ligature \xC3\xA6"},
-    {'\xC6', "AE", "the ligature \xC3\x86"},
+    {'\x92', "'", MessageId::KeyApostrophe},
+    {'\x91', "'", MessageId::KeyQuoteLeft},
+    {'\x93', "\"", MessageId::KeyDoubleQuoteLeft},
+    {'\x94', "\"", MessageId::KeyDoubleQuoteRight},
+    {'\xAB', "\"", MessageId::KeyGuillemetLeft},
+    {'\xBB', "\"", MessageId::KeyGuillemetRight},
+    {'\xA0', " ", MessageId::KeyNoBreakSpace},
+    {'\x9C', "oe", MessageId::KeyLigatureOe},
+    {'\x8C', "OE", MessageId::KeyLigatureOeCapital},
+    {'\xE6', "ae", MessageId::KeyLigatureAe},
+    {'\xC6', "AE", MessageId::KeyLigatureAeCapital},
 };
 
 // An answer a pupil can hardly type as stored: what the keyboard form would
@@ -461,11 +473,13 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
       if (answer[i] == f.stored) form = &f;
     }
     if (form) {
-      if (std::find(names.begin(), names.end(), form->name) == names.end()) names.push_back(form->name);
+      const std::string name = message(form->name);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
       typed += form->typed;
     } else if (answer[i] == ' ' && !typed.empty() && typed.back() == ' ' && i + 1 < answer.size() &&
                answer.find_first_not_of(' ', i) != std::string::npos) {
-      if (std::find(names.begin(), names.end(), "a double blank") == names.end()) names.push_back("a double blank");
+      const std::string name = message(M::KeyDoubleBlank);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     } else {
       typed += answer[i];
     }
@@ -474,16 +488,17 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
   // Accepted already, as a variant or with accents ignored: nothing to say.
   const FormsVerdict judged = judgeAnswerForms(answer.c_str(), joinForms(variants).c_str(), typed.c_str(), accents_);
   if (judged.matched) return;
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  const std::string list = joinedList(names);
   const std::string keyboard = cp1252ToUtf8(typed);
   const std::string quotedKeyboard = "\"" + keyboard + "\"";
   const std::string accept = !variants.empty() ? "" : answers == 2 ? (answer_ == 1 ? "[[" + quotedKeyboard + "], []]" : "[[], [" + quotedKeyboard + "]]")
                                           : "[" + quotedKeyboard + "]";
   warn(source.line, question,
-       what + " holds " + list + "; a pupil typing " + quotedKeyboard + " is told \"" + cp1252ToUtf8(judged.word) + "\"",
-       "write the keyboard form: " + quotedKeyboard + ", or accept it as well: " +
-           (accept.empty() ? "add " + quotedKeyboard + " to its accept list" : "accept = " + accept));
+       message(M::HardToType, {{"what", what}, {"names", list}, {"typed", quotedKeyboard},
+                               {"verdict", cp1252ToUtf8(judged.word)}}),
+       message(M::HardToTypeMend, {{"typed", quotedKeyboard},
+                                   {"accept", accept.empty() ? message(M::AddToAcceptList, {{"typed", quotedKeyboard}})
+                                                             : "accept = " + accept}}));
 }
 
 // The accepted variants of answer a (from 0) of a question, in Windows-1252;
@@ -496,35 +511,30 @@ std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int
   std::unordered_map<std::string, size_t> firstWith;  // judged form -> its first variant
   for (size_t v = 0; v < list.size(); ++v) {
     const SourceText& t = list[v];
-    const std::string what = "variant " + std::to_string(v + 1) + " of " +
-                             (answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer"));
+    const std::string what = message(M::WhatVariant, {{"n", v + 1}, {"answer", answerName(a, answers)}});
     const std::string text = quizText(t, what, number, true);
     const std::string& utf8 = t.text;
     if (utf8.find_first_not_of(' ') == std::string::npos) {
-      add(t.line, number, what + " is empty", "remove it, or write the form to accept");
+      add(t.line, number, message(M::VariantEmpty, {{"what", what}}), message(M::VariantEmptyMend));
       continue;
     }
     if (utf8.front() == ' ' || utf8.back() == ' ') {
-      add(t.line, number,
-          what + " begins or ends with a blank; a box it matches is rewritten with it as stored, blanks included",
-          "remove the blanks around it");
+      add(t.line, number, message(M::VariantBlanks, {{"what", what}}), message(M::RemoveBlanks));
     }
     if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return c > 0 && c < 0x20; })) {
-      add(t.line, number, what + " holds a line break, a tab or another control character, which cannot be typed",
-          "write it on one line, with blanks for tabs");
+      add(t.line, number, message(M::VariantControl, {{"what", what}}), message(M::VariantControlMend));
     }
     char form[kJudgedTextSize];
     judgedForm(form, text.c_str(), accents_);
     // The first earlier variant of the same judged form, found once.
     const auto earlier = form[0] ? firstWith.emplace(form, out.size()) : std::make_pair(firstWith.end(), true);
     if (answerMatches(answer.c_str(), text.c_str(), accents_)) {
-      add(t.line, number, what + " (\"" + utf8 + "\") is the same as the answer once judged",
-          "remove it: the answer accepts it already");
+      add(t.line, number, message(M::VariantSameAsAnswer, {{"what", what}, {"text", utf8}}),
+          message(M::VariantSameAsAnswerMend));
     } else if (!earlier.second) {
       add(t.line, number,
-          what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(earlier.first->second + 1) +
-              " once judged",
-          "remove one of the two");
+          message(M::VariantSameAsVariant, {{"what", what}, {"text", utf8}, {"n", earlier.first->second + 1}}),
+          message(M::RemoveOneOfTwo));
     }
     out.push_back(text);
   }
@@ -536,14 +546,12 @@ void Compiler::link(QuizExtensions& ext) {
   const SourceText& address = source_.link;
   const SourceText& text = source_.linkText;
   if (text.line != 0 && address.line == 0) {
-    add(text.line, 0, "link_text is given without a link", "add link = \"https://...\", or remove link_text");
+    add(text.line, 0, message(M::LinkTextWithoutLink), message(M::LinkTextWithoutLinkMend));
   }
   if (address.line != 0) {
-    const std::string bytes = quizText(address, "the link", 0, false);
+    const std::string bytes = quizText(address, message(M::WhatLink), 0, false);
     if (!isWebAddress(bytes)) {
-      add(address.line, 0, "link \"" + address.text + "\" is not a web address the player opens",
-          "write a whole http or https address without blanks, such as \"https://example.org/quiz\" "
-          "(write %20 for a blank)");
+      add(address.line, 0, message(M::LinkNotWeb, {{"link", address.text}}), message(M::LinkNotWebMend));
     } else {
       ext.link = bytes;
     }
@@ -551,9 +559,9 @@ void Compiler::link(QuizExtensions& ext) {
   if (text.line != 0) {
     const std::string bytes = quizText(text, "link_text", 0, false);
     if (text.text.empty()) {
-      add(text.line, 0, "link_text is empty", "write the text to show, or remove link_text to show the address");
+      add(text.line, 0, message(M::LinkTextEmpty), message(M::LinkTextEmptyMend));
     } else if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0 && c < 0x20; })) {
-      add(text.line, 0, "link_text holds a line break, a tab or another control character", "write it on one line");
+      add(text.line, 0, message(M::LinkTextControl), message(M::WriteOnOneLine));
     } else if (!ext.link.empty()) {
       ext.linkText = bytes;
     }
@@ -564,9 +572,8 @@ void Compiler::link(QuizExtensions& ext) {
   if (!problem.empty()) {
     const SourceText& where = ext.linkText.empty() ? address : text;
     warn(where.line, 0,
-         std::string(ext.linkText.empty() ? "the link" : "link_text") + " \"" + where.text + "\" " + problem,
-         ext.linkText.empty() ? "add a short link_text, such as link_text = \"Notre site\""
-                              : "shorten link_text");
+         named(ext.linkText.empty() ? message(M::WhatLink) : std::string("link_text"), where) + " " + problem,
+         message(ext.linkText.empty() ? M::LinkTooWideMend : M::LinkTextTooWideMend));
   }
 }
 
@@ -593,9 +600,7 @@ void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answer
     const size_t j = found.first->second;
     const SourceQuestion& q = source_.questions[i];
     warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
-         std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
-             std::to_string(j + 1) + "'s",
-         "make the answers differ, or remove the question if it was copied twice");
+         message(perQuestion == 2 ? M::SameAnswersTwo : M::SameAnswersOne, {{"n", j + 1}}), message(M::SameAnswersMend));
   }
 }
 
@@ -609,7 +614,7 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   if (!questions(*quiz, progress)) return;
   reportShared();
   sameAnswers(answers_, settings_.perQuestion);
-  if (settings_.count == 0) warn(0, 0, "the quiz has no question", "add questions, each starting with a [[question]] line");
+  if (settings_.count == 0) warn(0, 0, message(M::NoQuestion), message(M::NoQuestionMend));
   rewardCodes(*quiz);
   emit(*quiz, out);
 }
@@ -618,20 +623,22 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 void Compiler::header(Quiz& quiz) {
   const QuizSource& s = source_;
   Settings& set = settings_;
-  if (s.title.line == 0) add(0, 0, "the quiz has no title", "add a line such as title = \"Capitales d'Europe\"");
-  if (s.kind.line == 0) add(0, 0, "the quiz has no kind", "add kind = \"text\" (or pictures, audio, video)");
+  if (s.title.line == 0) add(0, 0, message(M::NoTitle), message(M::NoTitleMend));
+  if (s.kind.line == 0) add(0, 0, message(M::NoKind), message(M::NoKindMend));
   set.kind = pickName(s.kind, "kind", kKindNames, 4, 0);
-  set.reveal = pickName(s.reveal, "reveal mode", kRevealNames, 4, 0);
+  set.reveal = pickName(s.reveal, message(M::WhatRevealMode).c_str(), kRevealNames, 4, 0);
   set.accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
   accents_ = set.accents == 1 ? Accents::Ignore : Accents::Count;
   extensions_.ignoreAccents = accents_ == Accents::Ignore;
   link(extensions_);
   background(set.rgb);
 
-  copyText(quiz.title, shown(s.title, "the title", 0, kTitleLabel, quizText(s.title, "the title", 0, true)).c_str());
-  copyText(quiz.author, shown(s.author, "the author", 0, kAuthorLabel, quizText(s.author, "the author", 0, true)).c_str());
-  copyText(quiz.explanation, shown(s.explanation, "the explanation", 0, kHeaderExplanationLabel,
-                                   quizText(s.explanation, "the explanation", 0, true)).c_str());
+  const std::string title = message(M::WhatTitle), author = message(M::WhatAuthor),
+                    explanation = message(M::WhatExplanation);
+  copyText(quiz.title, shown(s.title, title, 0, kTitleLabel, quizText(s.title, title, 0, true)).c_str());
+  copyText(quiz.author, shown(s.author, author, 0, kAuthorLabel, quizText(s.author, author, 0, true)).c_str());
+  copyText(quiz.explanation, shown(s.explanation, explanation, 0, kHeaderExplanationLabel,
+                                   quizText(s.explanation, explanation, 0, true)).c_str());
   copyText(quiz.columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
   copyText(quiz.columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
 
@@ -640,14 +647,11 @@ void Compiler::header(Quiz& quiz) {
   set.clips = set.quizKind == QuizKind::Audio || set.quizKind == QuizKind::Video;
   if (count > kMaxQuestions) {
     add(s.questions[kMaxQuestions].line, kMaxQuestions + 1,
-        "the quiz has " + std::to_string(count) + " questions, more than the " + std::to_string(kMaxQuestions) +
-            " it can hold",
-        "remove questions or split the quiz in two");
+        message(M::TooManyQuestions, {{"count", count}, {"max", kMaxQuestions}}), message(M::RemoveQuestionsOrSplit));
   } else if (set.clips && count > kMaxClipQuestions) {
     add(s.questions[kMaxClipQuestions].line, kMaxClipQuestions + 1,
-        "an audio or video quiz has play buttons for " + std::to_string(kMaxClipQuestions) +
-            " questions, and this one has " + std::to_string(count),
-        "remove questions or split the quiz in two");
+        message(M::TooManyClipQuestions, {{"max", kMaxClipQuestions}, {"count", count}}),
+        message(M::RemoveQuestionsOrSplit));
   }
   revealSettings();
   // Only a grid of two answers per question shows the column labels.
@@ -668,14 +672,12 @@ void Compiler::revealSettings() {
   // A text list has no explanation labels and no picture controls, so a reveal would never show.
   if (set.quizKind == QuizKind::TextList && set.kind >= 0 && set.reveal > 0) {
     set.revealReported = true;
-    add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
-        "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
+    add(s.reveal.line, 0, message(M::TextQuizReveal, {{"reveal", s.reveal.text}}), message(M::TextQuizRevealMend));
   } else if (set.clips && (set.reveal == 1 || set.reveal == 3)) {
     set.revealReported = true;
     // Only a pictures quiz has the picture controls a reveal picture replaces.
-    add(s.reveal.line, 0, "an audio or video quiz shows no picture, so reveal \"" + s.reveal.text +
-        "\" would never show one", set.reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
-                                                     : "set reveal = \"text\" (or use kind = \"pictures\")");
+    add(s.reveal.line, 0, message(M::ClipQuizReveal, {{"reveal", s.reveal.text}}),
+        message(set.reveal == 1 ? M::ClipQuizRevealNoneMend : M::ClipQuizRevealTextMend));
   }
   set.revealText = set.reveal == 2 || set.reveal == 3;
   set.grid = set.kind > 0;
@@ -707,23 +709,20 @@ void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&tex
   const int answers = static_cast<int>(q.answers.size());
   if (answers != 1 && answers != 2) {
     add(q.answersLine ? q.answersLine : q.line, number,
-        "it has " + std::to_string(answers) + " answers; a question has 1 or 2",
-        "write answers = [\"...\"] or answers = [\"...\", \"...\"]");
+        message(M::AnswerCount, {{"n", answers}}), message(M::AnswerCountMend));
   } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
     add(q.answersLine, number,
-        "it has " + std::to_string(answers) + " answers and question 1 has " + std::to_string(perQuestion) +
-            "; every question of a quiz has the same number",
-        "give every question " + std::to_string(perQuestion) + " answers");
+        message(M::AnswerCountDiffers, {{"n", answers}, {"first", perQuestion}}),
+        message(M::AnswerCountDiffersMend, {{"first", perQuestion}}));
   }
   answers_.emplace_back();
   if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
     add(q.acceptLine, number,
-        answers == 2 ? "'accept' must hold one list per answer" : "'accept' holds more lists than the question has answers",
-        answers == 2 ? "write accept = [[\"...\"], [\"...\"]] (an empty [] for an answer without variants)"
-                     : "write accept = [\"...\", \"...\"]");
+        message(answers == 2 ? M::AcceptPerAnswer : M::AcceptTooManyLists),
+        message(answers == 2 ? M::AcceptPerAnswerMend : M::AcceptTooManyListsMend));
   }
   for (int a = 0; a < answers && a < 2; ++a) {
-    const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
+    const std::string what = answerName(a, answers);
     texts[a] = quizText(q.answers[a], what, number, true);
     const std::vector<std::string> variants = acceptedVariants(q, a, answers, texts[a], number);
     hardToType(q.answers[a], texts[a], variants, what, number, a + 1, answers);
@@ -741,19 +740,16 @@ void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&tex
 void Compiler::answerForm(const SourceText& answer, const std::string& what, int number) {
   const std::string& t = answer.text;
   if (t.find_first_not_of(' ') == std::string::npos) {
-    add(answer.line, number, what + " is empty, so the question can never be solved", "write the answer");
+    add(answer.line, number, message(M::AnswerEmpty, {{"what", what}}), message(M::AnswerEmptyMend));
   } else if (t.front() == ' ' || t.back() == ' ') {
     // Judging sets them aside, but a right answer is rewritten as stored.
     add(answer.line, number,
-        what + " begins or ends with a blank; judging sets blanks around an answer aside, but a right answer is "
-               "written back into its box as stored, blanks included",
-        "remove the blanks around it");
+        message(M::AnswerBlanks, {{"what", what}}), message(M::RemoveBlanks));
   }
   // The answer box holds one line, and Tab and Enter are the dialog's.
   if (std::any_of(t.begin(), t.end(), [](char c) { return c > 0 && c < 0x20; })) {
     add(answer.line, number,
-        what + " holds a line break, a tab or another control character, which cannot be typed into an answer box",
-        "write the answer on one line, with blanks for tabs");
+        message(M::AnswerControl, {{"what", what}}), message(M::AnswerControlMend));
   }
 }
 
@@ -764,22 +760,21 @@ bool Compiler::question(Quiz& quiz, int i) {
   const int number = i + 1;
   std::string texts[2];
   questionAnswers(q, i, texts);
-  const std::string questionText = quizText(q.text, "the question text", number, true);
-  if (set.kind == 0) shown(q.text, "the question text", number, kQuestionTextLabel, questionText);
+  const std::string questionText = quizText(q.text, message(M::WhatQuestionText), number, true);
+  if (set.kind == 0) shown(q.text, message(M::WhatQuestionText), number, kQuestionTextLabel, questionText);
   if (!addQuizItem(quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
-    add(q.line, number, "out of memory", "");
+    add(q.line, number, message(M::OutOfMemory), "");
     return false;
   }
   if (q.explanation.line != 0) {
-    const std::string explanation = quizText(q.explanation, "the explanation", number, true);
+    const std::string explanation = quizText(q.explanation, message(M::WhatExplanation), number, true);
     if (set.quizKind == QuizKind::TextList && set.kind >= 0) {
-      shared(q.explanation.line, number, "an explanation, but a text list shows none", "remove it");
+      shared(q.explanation.line, number, message(M::ExplanationInTextList), message(M::RemoveIt));
     } else if (!set.revealText && !set.revealReported) {
-      shared(q.explanation.line, number, "an explanation, but the quiz reveals no text",
-             set.clips ? "set reveal = \"text\", or remove the explanation"
-                       : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
+      shared(q.explanation.line, number, message(M::ExplanationNotRevealed),
+             message(set.clips ? M::ExplanationNotRevealedClipMend : M::ExplanationNotRevealedMend));
     }
-    if (set.grid && set.revealText) shown(q.explanation, "the explanation", number, kExplanationLabel, explanation);
+    if (set.grid && set.revealText) shown(q.explanation, message(M::WhatExplanation), number, kExplanationLabel, explanation);
     copyText(quizItemAt(quiz, i)->explanation, explanation.c_str());
   }
   // With an unknown kind, which media a question needs is unknown too.
@@ -793,29 +788,29 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
   const int number = i + 1;
   if (q.picture.line != 0) {
     if (set.quizKind != QuizKind::Pictures) {
-      shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
-          set.clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
+      shared(q.picture.line, number, message(M::PictureOutOfPlace),
+          message(set.clips ? M::PictureOutOfPlaceClipMend : M::PictureOutOfPlaceMend));
     } else {
-      picture(q.picture, "picture", number, id(number), set.rgb, images_);
+      picture(q.picture, message(M::WhatPicture), number, id(number), set.rgb, images_);
     }
     mediaStep();
   } else if (set.quizKind == QuizKind::Pictures) {
-    shared(q.line, number, "no picture", "add picture = \"file.jpg\" to the question");
+    shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend));
   }
   if (q.clip.line != 0) {
     if (!set.clips) {
-      shared(q.clip.line, number, "a clip, but only an audio or video quiz plays one",
-          set.quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
+      shared(q.clip.line, number, message(M::ClipOutOfPlace),
+          message(set.quizKind == QuizKind::Pictures ? M::ClipOutOfPlacePictureMend : M::RemoveIt));
     } else {
       clip(q.clip, number, set.quizKind, images_);
     }
     mediaStep();
   } else if (set.clips) {
-    shared(q.line, number, "no clip", "add clip = \"file\" to the question");
+    shared(q.line, number, message(M::NoClip), message(M::NoClipMend));
   }
   if (q.webClip.line != 0) {
     if (set.quizKind != QuizKind::Video) {
-      shared(q.webClip.line, number, "a web clip, but only a video quiz plays one", "remove web_clip");
+      shared(q.webClip.line, number, message(M::WebClipOutOfPlace), message(M::RemoveWebClip));
     } else {
       webClip(q.webClip, number, webClips_);
     }
@@ -824,14 +819,12 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
   if (q.revealPicture.line != 0) {
     if (set.clips) {
       if (!set.revealReported) {
-        shared(q.revealPicture.line, number, "a reveal picture, but an audio or video quiz shows no picture",
-               "remove reveal_picture");
+        shared(q.revealPicture.line, number, message(M::RevealPictureInClipQuiz), message(M::RemoveRevealPicture));
       }
     } else if (!set.revealPicture && !set.revealReported) {
-      shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
-             "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
+      shared(q.revealPicture.line, number, message(M::RevealPictureNotRevealed), message(M::RevealPictureNotRevealedMend));
     } else {
-      picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, set.rgb, images_);
+      picture(q.revealPicture, message(M::WhatRevealPicture), number, kRevealPictureBase + i, set.rgb, images_);
     }
     mediaStep();
   }
@@ -843,22 +836,19 @@ void Compiler::rewardCodes(Quiz& quiz) {
   const int count = settings_.count;
   if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
     add(s.codes[kMaxRewardCodes].line, 0,
-        "there are " + std::to_string(s.codes.size()) + " reward codes, more than the " +
-            std::to_string(kMaxRewardCodes) + " the player keeps",
-        "keep at most " + std::to_string(kMaxRewardCodes));
+        message(M::TooManyCodes, {{"count", s.codes.size()}, {"max", kMaxRewardCodes}}),
+        message(M::TooManyCodesMend, {{"max", kMaxRewardCodes}}));
   } else if (static_cast<int>(s.codes.size()) > count) {
     add(s.codes[count].line, 0,
-        "code " + std::to_string(count + 1) + " is for a score of " + std::to_string(count + 1) + " but the quiz has " +
-            std::to_string(count) + (count == 1 ? " question" : " questions"),
-        "remove the codes past the number of questions");
+        message(M::CodePastScore, {{"n", count + 1}, {"questions", countedMessage(count, M::CountQuestionOne, M::CountQuestionMany)}}),
+        message(M::CodePastScoreMend));
   }
   for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
-    const std::string what = "reward code " + std::to_string(c + 1);
+    const std::string what = message(M::WhatRewardCode, {{"n", c + 1}});
     const std::string code = quizText(s.codes[c], what, 0, false);
     shown(s.codes[c], what, 0, kRewardCodeBox, code);
     if (code.find_first_of("\r\n") != std::string::npos) {
-      add(s.codes[c].line, 0, what + " holds a line break, which ends a code in the stored quiz",
-          "write the code on one line");
+      add(s.codes[c].line, 0, message(M::CodeLineBreak, {{"what", what}}), message(M::CodeLineBreakMend));
     }
     copyText(quiz.rewardCodes[c], code.c_str());
   }
@@ -870,9 +860,8 @@ void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   out.extensions = writeQuizExtensions(extensions_);
   if (out.extensions.size() > static_cast<size_t>(kLzwMaxInput)) {
     add(0, 0,
-        "the accepted variants and the link come to " + std::to_string(out.extensions.size()) +
-            " bytes, more than the " + std::to_string(kLzwMaxInput) + " the extension block holds",
-        "accept fewer variants");
+        message(M::ExtensionsTooLarge, {{"size", out.extensions.size()}, {"max", kLzwMaxInput}}),
+        message(M::ExtensionsTooLargeMend));
     return;
   }
   if (set.count > kMaxQuestions || set.kind < 0 || set.reveal < 0 || set.accents < 0 || set.perQuestion < 1 ||
@@ -888,9 +877,9 @@ void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   out.definition = writeQuizDefinition(quiz);
   // Without questions the player reads no code, but it wants a table that decodes.
   out.rewardCodes = set.count > 0 ? writeRewardCodes(quiz) : std::string("\r\n");
-  encode(out.definition, "the quiz definition", out.definitionBlock);
-  encode(out.rewardCodes, "the reward-code table", out.codesBlock);
-  if (!out.extensions.empty()) encode(out.extensions, "the extension block (accepted variants, accents, link)", out.extensionsBlock);
+  encode(out.definition, message(M::WhatDefinition), out.definitionBlock);
+  encode(out.rewardCodes, message(M::WhatCodeTable), out.codesBlock);
+  if (!out.extensions.empty()) encode(out.extensions, message(M::WhatExtensionBlock), out.extensionsBlock);
   std::sort(images_.begin(), images_.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
   out.images = std::move(images_);
   out.webClips = std::move(webClips_);

@@ -13,6 +13,7 @@
 #include "core/quiz_extensions_write.h"
 #include "core/quiz_contract.h"
 #include "core/quiz_record.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ int resourceNumber(const std::string& name) {
   return n;
 }
 
-bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std::string& error) {
+bool decodeBlock(const PeResource& r, const std::string& what, std::string& plain, std::string& error) {
   if (r.data.empty()) {
-    error = std::string(what) + " (PATCH " + r.name.substr(1) + ") is empty";
+    error = message(MessageId::BlockEmpty, {{"what", what}, {"id", r.name.substr(1)}});
     return false;
   }
   uint8_t* output = nullptr;
@@ -42,7 +43,7 @@ bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std:
     plain.assign(reinterpret_cast<char*>(output), decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    error = std::string(what) + " (PATCH " + r.name.substr(1) + ") does not decode: " + lzwResultName(result);
+    error = message(MessageId::BlockNotDecoding, {{"what", what}, {"id", r.name.substr(1)}, {"result", lzwResultName(result)}});
     return false;
   }
   return true;
@@ -51,9 +52,6 @@ bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std:
 SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(bytes1252), 1}; }
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-
-const char* kStubMend = "; give the player of the Windows build (build/windows/bin/zembo-player.exe) with --player, or "
-                        "leave --player out";
 
 // Whether stub can be the player: a 64-bit Windows GUI program holding the
 // dialog templates the player opens. readPeResources has already checked
@@ -68,29 +66,28 @@ bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResou
   const uint16_t magic = le16(stub, optional), subsystem = le16(stub, optional + 68);
   std::string what;
   if (magic != kMagicPe32Plus) {
-    what = "a 32-bit program; the player is a 64-bit one";
+    what = message(MessageId::Stub32Bit);
   } else if (machine != kMachineAmd64) {
-    what = "a program for another processor than x86-64";
+    what = message(MessageId::StubOtherProcessor);
   } else if (characteristics & kDll) {
-    what = "a DLL, not a program";
+    what = message(MessageId::StubDll);
   } else if (!(characteristics & kExecutableImage)) {
-    what = "not a runnable image (its linker marked it unfinished)";
+    what = message(MessageId::StubUnfinished);
   } else if (subsystem != kSubsystemGui) {
-    what = subsystem == kSubsystemConsole ? "a console program, not a Windows GUI program"
-                                          : "not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")";
+    what = subsystem == kSubsystemConsole ? message(MessageId::StubConsole)
+                                          : message(MessageId::StubSubsystem, {{"subsystem", subsystem}});
   } else {
     for (const int dialog : {kBoardTemplate, kHeaderTemplate}) {
       bool found = false;
       for (const PeResource& r : resources) found = found || (r.type == kDialogType && r.name == resourceName(dialog));
       if (!found) {
-        what = std::string("not the Zembo player: it holds no dialog template ") + std::to_string(dialog) +
-               " (another program, or a player stripped of its resources)";
+        what = message(MessageId::StubNoDialog, {{"dialog", dialog}});
         break;
       }
     }
   }
   if (what.empty()) return true;
-  error = "the player stub is " + what + kStubMend;
+  error = message(MessageId::StubUnusable, {{"what", what}});
   return false;
 }
 
@@ -99,7 +96,7 @@ bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResou
 bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
   std::vector<PeResource>& resources = exe.stubResources;
   if (!readPeResources(stub, resources, error)) {
-    error = "the player stub is not a usable exe: " + error;
+    error = message(MessageId::StubNotExe, {{"reason", error}});
     return false;
   }
   if (!checkPlayerStub(stub, resources, error)) return false;
@@ -117,7 +114,7 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   if (!quiz.extensionsBlock.empty()) add(kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock);
   for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
   if (!writePeResources(stub, out, exe.file, error)) {
-    error = "cannot write the quiz's resources into the player: " + error;
+    error = message(MessageId::ResourcesNotWritten, {{"reason", error}});
     return false;
   }
   return true;
@@ -142,7 +139,7 @@ QuizResources findQuizResources(std::vector<PeResource>& resources, std::vector<
     else if (r.type == kPatchType && id == kRewardCodesResource && !found.codes) found.codes = &r;
     else if (r.type == kPatchType && id == kExtensionsResource && !found.extensions) found.extensions = &r;
     else if (r.type == kImageType && id >= 0 && !found.images.count(id)) found.images[id] = &r;
-    else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
+    else if (r.type == kPatchType || r.type == kImageType) notes.push_back(message(MessageId::LeftOut, {{"what", r.type + " " + r.name}}));
   }
   return found;
 }
@@ -150,25 +147,24 @@ QuizResources findQuizResources(std::vector<PeResource>& resources, std::vector<
 // The definition as the player parses it, refused where dump could not write it back.
 bool readDefinition(const PeResource& definition, Quiz& quiz, std::string& error) {
   std::string plain;
-  if (!decodeBlock(definition, "the quiz definition", plain, error)) return false;
+  if (!decodeBlock(definition, message(MessageId::WhatDefinition), plain, error)) return false;
   if (!parseQuizDefinition(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), quiz)) {
-    error = "the quiz definition (PATCH " + std::to_string(kDefinitionResource) +
-            ") is damaged: it ends before all its texts";
+    error = message(MessageId::DefinitionCut, {{"id", kDefinitionResource}});
     return false;
   }
   const int kind = static_cast<int>(quiz.kind);
   const int reveal = static_cast<int>(quiz.revealMode);
-  const std::string block = "the quiz definition (PATCH " + std::to_string(kDefinitionResource) + ")";
+  const std::string block = message(MessageId::DefinitionBlock, {{"id", kDefinitionResource}});
   if (!kindName(kind)) {
-    error = block + " has an unknown kind " + std::to_string(kind + 1);
+    error = message(MessageId::DefinitionKind, {{"block", block}, {"kind", kind + 1}});
     return false;
   }
   if (!revealModeName(reveal)) {
-    error = block + " has an unknown reveal mode " + std::to_string(reveal);
+    error = message(MessageId::DefinitionReveal, {{"block", block}, {"reveal", reveal}});
     return false;
   }
   if (quiz.answersPerQuestion != 1 && quiz.answersPerQuestion != 2) {
-    error = block + " has " + std::to_string(quiz.answersPerQuestion) + " answers per question; a quiz has 1 or 2";
+    error = message(MessageId::DefinitionAnswers, {{"block", block}, {"n", quiz.answersPerQuestion}});
     return false;
   }
   return true;
@@ -178,13 +174,12 @@ bool readDefinition(const PeResource& definition, Quiz& quiz, std::string& error
 void readExtensions(const PeResource* block, StoredQuiz& stored) {
   if (!block) return;
   std::string plain, why;
-  if (!decodeBlock(*block, "the extension block", plain, why)) {
-    stored.notes.push_back("left out " + why);
+  if (!decodeBlock(*block, message(MessageId::WhatExtensionBlockStored), plain, why)) {
+    stored.notes.push_back(message(MessageId::LeftOut, {{"what", why}}));
     return;
   }
   if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), stored.extensions)) {
-    stored.notes.push_back("left out the extension block (PATCH " + std::to_string(kExtensionsResource) +
-                           "): its framing is damaged");
+    stored.notes.push_back(message(MessageId::ExtensionsDamaged, {{"id", kExtensionsResource}}));
     stored.extensions = QuizExtensions{};
   }
   stored.extensionBlock = plain;
@@ -200,23 +195,23 @@ bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::strin
   stored = StoredQuiz{};
   std::vector<PeResource> resources;
   if (!readPeResources(exe, resources, error)) {
-    error = "not a quiz exe: " + error;
+    error = message(MessageId::NotQuizExe, {{"reason", error}});
     return false;
   }
   const QuizResources found = findQuizResources(resources, stored.notes);
   if (!found.definition) {
-    error = "carries no quiz (no PATCH " + std::to_string(kDefinitionResource) + "): a bare player, or not a quiz exe";
+    error = message(MessageId::NoQuizInExe, {{"id", kDefinitionResource}});
     return false;
   }
   stored.quiz.reset(new Quiz{});
   setQuizDefaults(*stored.quiz);
   if (!readDefinition(*found.definition, *stored.quiz, error)) return false;
   if (!found.codes) {
-    error = "the reward-code table (PATCH " + std::to_string(kRewardCodesResource) + ") is missing";
+    error = message(MessageId::CodeTableMissing, {{"id", kRewardCodesResource}});
     return false;
   }
   std::string codeText;
-  if (!decodeBlock(*found.codes, "the reward-code table", codeText, error)) return false;
+  if (!decodeBlock(*found.codes, message(MessageId::WhatCodeTable), codeText, error)) return false;
   parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *stored.quiz);
   readExtensions(found.extensions, stored);
   for (const auto& [id, r] : found.images) stored.images[id] = std::move(r->data);
@@ -294,7 +289,7 @@ void sourceOfStoredQuiz(StoredQuiz& stored, QuizSource& source, std::vector<Medi
     if (revealPicture) takeImage(kRevealPictureBase + i, std::string("reveal-") + number, q.revealPicture);
     source.questions.push_back(std::move(q));
   }
-  for (const auto& [id, r] : images) stored.notes.push_back("left out IMG " + std::to_string(id) + ", which the quiz never shows");
+  for (const auto& [id, r] : images) stored.notes.push_back(message(MessageId::ImageNeverShown, {{"id", id}}));
 
   int last = std::min(quiz.questionCount, kRewardCodeSlots);
   while (last > 0 && quiz.rewardCodes[last - 1][0] == '\0') --last;

@@ -22,6 +22,7 @@
 #endif
 #include <toml++/toml.h>
 
+#include "text/messages.h"
 #include "text/toml_errors.h"
 #include "text/toml_nesting.h"
 
@@ -43,7 +44,8 @@ struct Reader {
       return true;
     }
     out.line = lineOf(node);  // given, though wrongly: no second "missing" report
-    add(lineOf(node), question, "'" + key + "' must be a text", "write it in double quotes: " + key + " = \"...\"");
+    add(lineOf(node), question, message(MessageId::KeyNotText, {{"key", key}}),
+        message(MessageId::KeyNotTextMend, {{"key", key}}));
     return false;
   }
 
@@ -52,7 +54,8 @@ struct Reader {
     line = lineOf(node);
     const toml::array* list = node.as_array();
     if (!list) {
-      add(line, question, "'" + key + "' must be a list of texts", "write it as " + key + " = [\"...\", \"...\"]");
+      add(line, question, message(MessageId::KeyNotTextList, {{"key", key}}),
+          message(MessageId::KeyNotTextListMend, {{"key", key}}));
       // One stand-in element, so that the list's own checks stay quiet.
       const auto* single = node.as_string();
       out.push_back(SourceText{single ? single->get() : std::string("?"), line});
@@ -82,8 +85,7 @@ struct Reader {
     for (const toml::node& element : *list) {
       q.accept.emplace_back();
       if (!element.is_array()) {
-        add(lineOf(element), question, "'accept' mixes texts and lists",
-            "write one list per answer: accept = [[\"...\"], [\"...\"]]");
+        add(lineOf(element), question, message(MessageId::AcceptMixed), message(MessageId::AcceptMixedMend));
         continue;
       }
       int ignored = 0;
@@ -92,15 +94,15 @@ struct Reader {
   }
 
   void unknownKey(const toml::key& key, int question, const char* known) {
-    add(static_cast<int>(key.source().begin.line), question, "unknown key '" + std::string(key.str()) + "'",
-        std::string("the keys here are ") + known);
+    add(static_cast<int>(key.source().begin.line), question, message(MessageId::UnknownKey, {{"key", key.str()}}),
+        message(MessageId::UnknownKeyMend, {{"keys", known}}));
   }
 
   void question(const toml::node& node, int number, SourceQuestion& q) {
     q.line = lineOf(node);
     const toml::table* table = node.as_table();
     if (!table) {
-      add(q.line, number, "'question' must be a table", "start each question with a [[question]] line");
+      add(q.line, number, message(MessageId::QuestionNotTable), message(MessageId::QuestionHeaderMend));
       return;
     }
     for (const auto& [key, value] : *table) {
@@ -113,7 +115,7 @@ struct Reader {
       else if (name == "web_clip") text(value, name, number, q.webClip);
       else if (name == "reveal_picture") text(value, name, number, q.revealPicture);
       else if (name == "accept") acceptLists(value, number, q);
-      else unknownKey(key, number, "text, answers, accept, explanation, picture, clip, web_clip and reveal_picture");
+      else unknownKey(key, number, message(MessageId::QuestionKeys).c_str());
     }
   }
 };
@@ -156,9 +158,16 @@ bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<P
     else if (name == "link_text") r.text(value, name, 0, source.linkText);
     else if (name == "question") {
       const toml::array* list = value.as_array();
+      if (value.is_table()) {
+        // [question] for [[question]]: said, and read as the one question it was meant as.
+        r.add(Reader::lineOf(value), 1, message(MessageId::QuestionSingleBrackets),
+              message(MessageId::QuestionSingleBracketsMend));
+        source.questions.emplace_back();
+        r.question(value, 1, source.questions.back());
+        continue;
+      }
       if (!list) {
-        r.add(Reader::lineOf(value), 0, "'question' must be a list of tables",
-              "start each question with a [[question]] line");
+        r.add(Reader::lineOf(value), 0, message(MessageId::QuestionNotList), message(MessageId::QuestionHeaderMend));
         continue;
       }
       int number = 0;
@@ -167,9 +176,7 @@ bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<P
         r.question(element, ++number, source.questions.back());
       }
     } else {
-      r.unknownKey(key, 0,
-                   "title, author, explanation, kind, reveal, background, column1, column2, codes, accents, "
-                   "link, link_text and [[question]]");
+      r.unknownKey(key, 0, message(MessageId::QuizKeys).c_str());
     }
   }
   return true;

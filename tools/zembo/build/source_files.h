@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "text/cp1252.h"
+#include "text/messages.h"
+
 // Why a file was not given: said after its key and name ("picture "a.jpg" is missing").
 struct FileFault {
   std::string what;
   std::string mend;
 };
 
-inline FileFault missingFile() { return {"is missing", "put the file in the quiz folder or mend its name"}; }
+inline FileFault missingFile() { return {message(MessageId::FileMissing), message(MessageId::FileMissingMend)}; }
 
 class SourceFiles {
  public:
@@ -30,11 +33,17 @@ class MemoryFiles final : public SourceFiles {
 
   bool read(const std::string& name, uintmax_t maxBytes, std::vector<uint8_t>& bytes, FileFault& fault) override {
     const auto found = files.find(name);
-    if (found == files.end()) return fault = missingFile(), false;
+    if (found == files.end()) {
+      fault = missingFile();
+      const std::string folded = foldedName(name);
+      for (const auto& [present, unused] : files) {
+        if (foldedName(present) == folded) fault.mend = message(MessageId::NearNameMend, {{"name", present}});
+      }
+      return false;
+    }
     if (found->second.size() > maxBytes) {
-      fault = {std::to_string(found->second.size()) + " bytes, more than the " + std::to_string(maxBytes) +
-                   " a quiz can carry",
-               "give a readable file"};
+      fault = {message(MessageId::FileTooLarge, {{"size", found->second.size()}, {"max", maxBytes}}),
+               message(MessageId::GiveReadableFile)};
       return false;
     }
     bytes = found->second;

@@ -13,16 +13,16 @@ constexpr int kMarginPercent = 10;
 
 }  // namespace
 
-const TextLabel kQuestionTextLabel = {"its 550-pixel label", &kGuiFont, 550, 20, true};
-const TextLabel kTitleLabel = {"the header's 220-pixel title label", &kSystemFont, 220, 18, true};
-const TextLabel kHeaderExplanationLabel = {"the header's explanation label (199 x 28 pixels at the default size)",
+const TextLabel kQuestionTextLabel = {MessageId::LabelQuestionText, &kGuiFont, 550, 20, true};
+const TextLabel kTitleLabel = {MessageId::LabelTitle, &kSystemFont, 220, 18, true};
+const TextLabel kHeaderExplanationLabel = {MessageId::LabelHeaderExplanation,
                                            &kGuiFont, 199, 28, true};
-const TextLabel kAuthorLabel = {"the header's 105-pixel author label", &kGuiFont, 105, 18, true};
-const TextLabel kRewardCodeBox = {"the header's 50-pixel code box", &kGuiFont, 50 - kEditMargins, 16, false};
-const TextLabel kColumnLabel = {"its 95-pixel column label", &kGuiFont, 95, 20, true};
+const TextLabel kAuthorLabel = {MessageId::LabelAuthor, &kGuiFont, 105, 18, true};
+const TextLabel kRewardCodeBox = {MessageId::LabelCode, &kGuiFont, 50 - kEditMargins, 16, false};
+const TextLabel kColumnLabel = {MessageId::LabelColumn, &kGuiFont, 95, 20, true};
 // Under its picture, as wide as the picture box.
-const TextLabel kExplanationLabel = {"its 260 x 65-pixel explanation label", &kGuiFont, kPictureBox, 65, true};
-const TextLabel kLinkLabel = {"the header's 115-pixel link label", &kLinkFont, 115, 18, true};
+const TextLabel kExplanationLabel = {MessageId::LabelExplanation, &kGuiFont, kPictureBox, 65, true};
+const TextLabel kLinkLabel = {MessageId::LabelLink, &kLinkFont, 115, 18, true};
 
 int textWidth(const FontMetrics& font, const std::string& text) {
   int width = 0;
@@ -81,24 +81,22 @@ std::string textFitProblem(const TextLabel& label, const std::string& text) {
   const int width = textWidth(font, text);
   if (!label.wraps || shownLines == 1) {
     if (width > label.width) {
-      return "is " + std::to_string(width) + " pixels wide in the player's font, and " + label.name + " shows " +
-             std::to_string(label.width) + ": about " + std::to_string(width - label.width) + " pixels are cut off";
+      return message(MessageId::TextCutWide, {{"width", width}, {"label", message(label.name)}, {"shown", label.width},
+                                              {"cut", width - label.width}});
     }
     if (width > narrower) {
-      return "is " + std::to_string(width) + " pixels wide in the player's font, within " +
-             std::to_string(kMarginPercent) + " % of the " + std::to_string(label.width) + " that " + label.name +
-             " shows: Windows' fonts may cut it";
+      return message(MessageId::TextNearlyWide, {{"width", width}, {"margin", kMarginPercent}, {"shown", label.width},
+                                                 {"label", message(label.name)}});
     }
     return "";
   }
   const int lines = linesNeeded(font, text, label.width);
   if (lines > shownLines) {
-    return "takes " + std::to_string(lines) + " lines in " + label.name + ", which shows " +
-           std::to_string(shownLines) + ": the rest is cut off";
+    return message(MessageId::TextCutLines, {{"lines", lines}, {"label", message(label.name)}, {"shown", shownLines}});
   }
   if (linesNeeded(font, text, narrower) > shownLines) {
-    return "fills the " + std::to_string(shownLines) + " lines " + label.name +
-           " shows to within " + std::to_string(kMarginPercent) + " %: Windows' fonts may cut it";
+    return message(MessageId::TextNearlyLines, {{"shown", shownLines}, {"label", message(label.name)},
+                                                {"margin", kMarginPercent}});
   }
   return "";
 }

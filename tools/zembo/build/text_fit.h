@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/messages.h"
+
 struct FontMetrics {
   int height;        // of a line, in pixels
   int widths[224];   // advance of the bytes 0x20..0xFF
@@ -12,7 +14,7 @@ struct FontMetrics {
 
 // A label of the player, at the main window's default size.
 struct TextLabel {
-  const char* name;           // for messages: "its 550-pixel label"
+  MessageId name;             // for messages: "its 550-pixel label"
   const FontMetrics* font;
   int width, height;          // what the text may use, in pixels
   bool wraps;                 // a static control breaks lines between words

@@ -1,6 +1,7 @@
 // The usual slips of a pupil at a keyboard, made on the answer's Windows-1252
 // bytes; the one-letter slips take the letter in the middle of the answer.
 #include "build/variants.h"
+#include "text/messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,20 +142,20 @@ std::string letterDoubled(const std::string& s) {
 
 std::vector<AnswerVariant> answerVariants(const std::string& answer) {
   const AnswerVariant all[] = {
-      {"without accents", withoutAccents(answer)},
-      {"in capitals", inCapitals(answer)},
-      {"keyboard apostrophe", keyboardApostrophe(answer)},
-      {"keyboard quotes", keyboardQuotes(answer)},
-      {"plain blank", plainBlanks(answer)},
-      {"oe and ae", ligaturesSpelledOut(answer)},
-      {"without hyphens", hyphensAs(answer, "")},
-      {"blank for hyphen", hyphensAs(answer, " ")},
-      {"doubled blank", firstBlank(answer, true)},
-      {"missing blank", firstBlank(answer, false)},
-      {"letters swapped", lettersSwapped(answer)},
-      {"letter missing", letterMissing(answer)},
-      {"letter doubled", letterDoubled(answer)},
-      {"final dot", answer + "."},
+      {message(MessageId::VariantWithoutAccents), withoutAccents(answer)},
+      {message(MessageId::VariantInCapitals), inCapitals(answer)},
+      {message(MessageId::VariantKeyboardApostrophe), keyboardApostrophe(answer)},
+      {message(MessageId::VariantKeyboardQuotes), keyboardQuotes(answer)},
+      {message(MessageId::VariantPlainBlank), plainBlanks(answer)},
+      {message(MessageId::VariantLigatures), ligaturesSpelledOut(answer)},
+      {message(MessageId::VariantWithoutHyphens), hyphensAs(answer, "")},
+      {message(MessageId::VariantBlankForHyphen), hyphensAs(answer, " ")},
+      {message(MessageId::VariantDoubledBlank), firstBlank(answer, true)},
+      {message(MessageId::VariantMissingBlank), firstBlank(answer, false)},
+      {message(MessageId::VariantLettersSwapped), lettersSwapped(answer)},
+      {message(MessageId::VariantLetterMissing), letterMissing(answer)},
+      {message(MessageId::VariantLetterDoubled), letterDoubled(answer)},
+      {message(MessageId::VariantFinalDot), answer + "."},
   };
   std::vector<AnswerVariant> out;
   for (const AnswerVariant& v : all) {

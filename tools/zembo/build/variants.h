@@ -7,7 +7,7 @@
 #include <vector>
 
 struct AnswerVariant {
-  const char* name;  // "without accents", ...
+  std::string name;  // "without accents", ... in the tool's language
   std::string text;  // Windows-1252
 };
 

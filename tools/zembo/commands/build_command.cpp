@@ -11,6 +11,7 @@
 #include "build/web_page.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,7 @@ bool findPage(fs::path& page, std::string& error) {
   }
   page = findBuiltFileByWalkingUp(fs::current_path(ec), fs::path("web") / kPageName);
   if (!page.empty()) return true;
-  error = std::string("cannot find the web player's page ") + kPageName +
-          " beside the tool or in build/web; build it with scripts/build.sh web";
+  error = message(MessageId::PageNotFound, {{"page", kPageName}});
   return false;
 }
 
@@ -54,10 +54,8 @@ bool webClipsComplete(const std::string& dir, const QuizSource& source) {
   }
   if (missing.empty()) return true;
   const std::string stem = example.substr(0, example.rfind('.'));
-  fail(dir + ": a browser cannot play AVI clips, and question" + (missing.find(',') == std::string::npos ? " " : "s ") +
-       missing + " of this video quiz " + (missing.find(',') == std::string::npos ? "has" : "have") +
-       " no web_clip; make each with ffmpeg -i " + example + " -c:v libvpx-vp9 -crf 40 -b:v 0 -an " + stem +
-       ".webm and add web_clip = \"" + stem + ".webm\" beside its clip");
+  fail(message(missing.find(',') == std::string::npos ? MessageId::WebClipMissingOne : MessageId::WebClipMissingMany,
+               {{"dir", dir}, {"questions", missing}, {"clip", example}, {"stem", stem}}));
   return false;
 }
 
@@ -71,7 +69,7 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   std::string error;
   const fs::path target = out.empty() ? defaultOutput(dir, ".html") : pathFromUtf8(out);
   if (isUnder(target, pathFromUtf8(dir)))
-    return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the page elsewhere with -o");
+    return fail(message(MessageId::PageInsideQuiz, {{"out", pathToUtf8(target)}, {"dir", dir}}));
 
   // The quiz's own problems first: they are what its maker can mend.
   QuizSource source;
@@ -82,24 +80,26 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   if (video && !webClipsComplete(dir, source)) return kExitFailure;
   for (const fs::path& input : inputs) {
     if (fs::equivalent(target, input, ec))
-      return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write the page elsewhere with -o");
+      return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}}));
   }
 
   fs::path pagePath;
   if (!findPage(pagePath, error)) return fail(error);
-  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o");
+  if (samePath(target, pagePath)) return fail(message(MessageId::PageIsTemplate, {{"out", pathToUtf8(target)}}));
   std::vector<uint8_t> pageBytes;
   if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error);
   const std::string page(pageBytes.begin(), pageBytes.end());
-  if (!hasQuizMark(page)) return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again");
+  if (!hasQuizMark(page)) return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}}));
   std::string sheet = pathToUtf8(target.filename());
   sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
   size_t mediaCount = 0;
   const std::string quizPage = webPage(page, compiled, video, sheet, mediaCount);
 
   if (!writeFileAtomically(target, std::vector<uint8_t>(quizPage.begin(), quizPage.end()), error)) return fail(error);
-  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(target).c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", mediaCount, mediaCount == 1 ? "" : "s", quizPage.size());
+  std::printf("%s\n", message(MessageId::ExeBuilt, {{"out", pathToUtf8(target)},
+                                                    {"counts", questionsAndMedia(source.questions.size(), mediaCount)},
+                                                    {"bytes", quizPage.size()}})
+                          .c_str());
   return 0;
 }
 
@@ -112,16 +112,15 @@ void addBuildCommand(CLI::App& app, int& status) {
     bool web = false;
   };
   auto options = std::make_shared<Options>();
-  auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
-  build->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  build->add_option("-o,--output", options->out, "Exe to write (never the stub, never inside DIR)");
+  auto* build = app.add_subcommand("build", message(MessageId::HelpBuild));
+  build->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  build->add_option("-o,--output", options->out, message(MessageId::HelpBuildOutput));
   auto* playerOption = build->add_option("--player", options->player,
-                    "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
-  build->add_flag("--strict", options->build.strict, "Count warnings as problems: no exe is written while there is one");
+                    message(MessageId::HelpBuildPlayer));
+  build->add_flag("--strict", options->build.strict, message(MessageId::HelpBuildStrict));
   build->add_flag("--keep-pictures", options->build.keepPictures,
-                  "Store pictures as given instead of fitting larger ones into the " + std::to_string(kPictureBox) +
-                      " x " + std::to_string(kPictureBox) + " the player shows");
-  build->add_flag("--web", options->web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
+                  message(MessageId::HelpBuildKeepPictures, {{"box", kPictureBox}}));
+  build->add_flag("--web", options->web, message(MessageId::HelpBuildWeb))
       ->excludes(playerOption);
   build->callback([options, &status] {
     const Options& o = *options;

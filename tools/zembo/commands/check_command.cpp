@@ -4,6 +4,7 @@
 
 #include "commands/command_support.h"
 #include "commands/commands.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ int runCheck(const std::string& dir, const BuildOptions& options) {
   BuildOptions checking = options;
   checking.depth = PictureDepth::Decode;
   if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
-  std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
+  std::printf("%s\n", message(MessageId::CheckOk, {{"dir", dir}, {"counts", questionsAndMedia(source.questions.size(),
+                                                                                             compiled.images.size())}})
+                          .c_str());
   return 0;
 }
 
@@ -27,9 +29,9 @@ void addCheckCommand(CLI::App& app, int& status) {
     BuildOptions build;
   };
   auto options = std::make_shared<Options>();
-  auto* check = app.add_subcommand("check", "Report every problem of a quiz folder, with its place and how to mend it");
-  check->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  check->add_flag("--strict", options->build.strict, "Count warnings as problems (exit status 1 when there is one)");
-  check->add_flag("--keep-pictures", options->build.keepPictures, "Check as build --keep-pictures would build");
+  auto* check = app.add_subcommand("check", message(MessageId::HelpCheck));
+  check->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  check->add_flag("--strict", options->build.strict, message(MessageId::HelpCheckStrict));
+  check->add_flag("--keep-pictures", options->build.keepPictures, message(MessageId::HelpCheckKeepPictures));
   check->callback([options, &status] { status = runCheck(options->dir, options->build); });
 }

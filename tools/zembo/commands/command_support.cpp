@@ -10,6 +10,7 @@
 #include "build/quiz_exe.h"
 #include "commands/quiz_folder.h"
 #include "text/files.h"
+#include "text/messages.h"
 #include "text/tool_platform.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,16 @@ constexpr size_t kProgressThreshold = 20;
 
 }  // namespace
 
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
+std::string questionsAndMedia(size_t questions, size_t media) {
+  return message(MessageId::CountListSeparator,
+                 {{"first", countedMessage(questions, MessageId::CountQuestionOne, MessageId::CountQuestionMany)},
+                  {"second", countedMessage(media, MessageId::CountMediaOne, MessageId::CountMediaMany)}});
 }
 
-std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+int fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", message(MessageId::ToolFailure, {{"line", line}}).c_str());
+  return kExitFailure;
+}
 
 // Reads and compiles a source; reports every problem and warning, and gives
 // false when there was a problem (or, with strict, a warning).
@@ -40,7 +45,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
     const bool showProgress = stderrIsTerminal();
     compileQuiz(source, folder, compiled, problems, [&](size_t done, size_t total) {
       if (showProgress && total >= kProgressThreshold) {
-        std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
+        std::fputs(message(MessageId::MediaProgress, {{"done", done}, {"total", total}}).c_str(), stderr);
         if (done == total) std::fputc('\n', stderr);
       }
     }, CompileOptions{options.keepPictures, options.depth});
@@ -52,13 +57,18 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
   }
   sortProblems(problems);
   reportProblems(problems);
+  const auto problemCount = [](size_t n) { return countedMessage(n, MessageId::CountProblemOne, MessageId::CountProblemMany); };
+  const auto warningCount = [](size_t n) { return countedMessage(n, MessageId::CountWarningOne, MessageId::CountWarningMany); };
+  const auto summary = [&](const std::string& counts) {
+    std::fprintf(stderr, "%s\n", message(MessageId::ToolSummary, {{"dir", dir}, {"counts", counts}}).c_str());
+  };
   if (errors > 0 || (options.strict && warnings > 0)) {
-    std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(),
-                 options.strict ? counted(errors + warnings, "problem").c_str()
-                                : (counted(errors, "problem") + (warnings ? ", " + counted(warnings, "warning") : "")).c_str());
+    if (options.strict) summary(problemCount(errors + warnings));
+    else if (warnings == 0) summary(problemCount(errors));
+    else summary(message(MessageId::CountListSeparator, {{"first", problemCount(errors)}, {"second", warningCount(warnings)}}));
     return false;
   }
-  if (warnings > 0) std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(), counted(warnings, "warning").c_str());
+  if (warnings > 0) summary(warningCount(warnings));
   if (inputs) *inputs = folder.inputs();
   return true;
 }
@@ -104,7 +114,7 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   if (!player.empty()) {
     stub = pathFromUtf8(player);
     if (fs::is_regular_file(stub, ec)) return true;
-    error = player + ": no such player stub";
+    error = message(MessageId::StubMissing, {{"stub", player}});
     return false;
   }
   const fs::path self = ownExecutablePath();
@@ -121,8 +131,7 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   }
   stub = findBuiltFileByWalkingUp(fs::current_path(ec), kStubInBuild);
   if (!stub.empty()) return true;
-  error = std::string("cannot find the player stub ") + kStubName +
-          " beside the tool or in build/windows/bin; give it with --player STUB.exe";
+  error = message(MessageId::StubNotFound, {{"stub", kStubName}});
   return false;
 }
 
@@ -133,11 +142,11 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   fs::path stub;
   std::string error;
   if (!findStub(player, stub, error)) return fail(error), false;
-  if (samePath(out, stub)) return fail(pathToUtf8(out) + ": that is the player stub itself; write elsewhere with -o"), false;
+  if (samePath(out, stub)) return fail(message(MessageId::OutputIsStub, {{"out", pathToUtf8(out)}})), false;
   const std::string refused = outputPathProblem(out);
   if (!refused.empty()) return fail(refused), false;
   if (isUnder(out, pathFromUtf8(dir))) {
-    return fail(pathToUtf8(out) + ": inside the quiz folder " + dir + "; write the exe elsewhere with -o"), false;
+    return fail(message(MessageId::OutputInsideQuiz, {{"out", pathToUtf8(out)}, {"dir", dir}})), false;
   }
   QuizSource source;
   CompiledQuiz compiled;
@@ -150,8 +159,7 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   for (const fs::path& input : inputs) {
     std::error_code ec;
     if (outExists && fs::equivalent(out, input, ec)) {
-      return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
-             false;
+      return fail(message(MessageId::OutputIsQuizInput, {{"out", pathToUtf8(out)}, {"input", pathToUtf8(input)}})), false;
     }
   }
   std::vector<uint8_t> stubBytes;
@@ -159,16 +167,23 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
   if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;
   if (!writeFileAtomically(out, exe.file.pieces, error)) return fail(error), false;
-  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(out).c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s",
-              static_cast<size_t>(exe.file.size));
+  std::printf("%s\n", message(MessageId::ExeBuilt,
+                              {{"out", pathToUtf8(out)},
+                               {"counts", questionsAndMedia(source.questions.size(), compiled.images.size())},
+                               {"bytes", static_cast<size_t>(exe.file.size)}})
+                          .c_str());
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {
-    std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",
-                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kPictureBox,
-                kPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
-                static_cast<unsigned long long>(fitted.bytesBefore),
-                static_cast<unsigned long long>(fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter)));
+    std::printf("%s\n", message(MessageId::PicturesFitted,
+                                {{"out", pathToUtf8(out)},
+                                 {"pictures", countedMessage(fitted.pictures, MessageId::CountPictureOne,
+                                                             MessageId::CountPictureMany)},
+                                 {"box", kPictureBox},
+                                 {"after", static_cast<unsigned long long>(fitted.bytesAfter)},
+                                 {"before", static_cast<unsigned long long>(fitted.bytesBefore)},
+                                 {"saved", static_cast<unsigned long long>(
+                                               fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter))}})
+                            .c_str());
   }
   return true;
 }
@@ -204,7 +219,7 @@ bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) 
   }
   const int count = static_cast<int>(source.questions.size());
   if (question != 0 && (question < 1 || question > count)) {
-    return fail(dir + ": no question " + std::to_string(question) + "; the quiz has " + std::to_string(count)), false;
+    return fail(message(MessageId::NoSuchQuestion, {{"dir", dir}, {"n", question}, {"count", count}})), false;
   }
   return true;
 }

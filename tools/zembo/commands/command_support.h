@@ -11,6 +11,7 @@
 #include "build/media.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "text/messages.h"
 
 // Status of a command that found a fault in what it was given.
 constexpr int kExitFailure = 1;
@@ -19,8 +20,8 @@ constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 
 // Says line on stderr as "zembo: line" and gives kExitFailure.
 int fail(const std::string& line);
-// "1 picture", "3 pictures".
-std::string counted(size_t n, const char* what);
+// "3 questions, 1 media file", in the tool's language.
+std::string questionsAndMedia(size_t questions, size_t media);
 
 // How check and build treat a source.
 struct BuildOptions {

@@ -8,6 +8,7 @@
 #include "build/quiz_exe.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -20,40 +21,43 @@ int runDump(const std::string& exePath, const std::string& dir) {
   const fs::path exeFile = pathFromUtf8(exePath);
   if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
   StoredQuiz stored;
-  if (!readQuizExe(exe, stored, error)) return fail(exePath + ": " + error);
+  if (!readQuizExe(exe, stored, error)) return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
   QuizSource source;
   std::vector<MediaOut> media;
   sourceOfStoredQuiz(stored, source, media);
-  for (const std::string& note : stored.notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
+  for (const std::string& note : stored.notes) {
+    std::fprintf(stderr, "%s\n", message(MessageId::ToolNote, {{"file", exePath}, {"note", note}}).c_str());
+  }
 
   const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    return fail(pathToUtf8(target) + ": is a symbolic link; name a new folder to dump into");
+    return fail(message(MessageId::DumpIntoLink, {{"dir", pathToUtf8(target)}}));
   }
 #ifdef _WIN32
-  if (isWindowsDeviceName(pathToUtf8(target))) return fail(pathToUtf8(target) + ": names a Windows device; name a new folder");
+  if (isWindowsDeviceName(pathToUtf8(target))) return fail(message(MessageId::DumpIntoDevice, {{"dir", pathToUtf8(target)}}));
 #endif
   if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
-    return fail(pathToUtf8(target) + ": already exists; name a new folder to dump into");
+    return fail(message(MessageId::DumpIntoExisting, {{"dir", pathToUtf8(target)}}));
   }
   // Everything goes into a temporary folder first, so a failure leaves nothing half-written.
   const fs::path staging = temporarySibling(fs::absolute(target, ec));
-  if (!fs::create_directories(staging, ec)) return fail(pathToUtf8(target) + ": cannot create the folder");
+  if (!fs::create_directories(staging, ec)) return fail(message(MessageId::FolderNotCreated, {{"dir", pathToUtf8(target)}}));
   const std::string toml = writeQuizToml(source);
   bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
   for (size_t i = 0; ok && i < media.size(); ++i) ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
   if (ok) {
     fs::remove(target, ec);  // an empty folder only, checked above
     fs::rename(staging, target, ec);
-    if (ec) error = pathToUtf8(target) + ": cannot create it (" + ec.message() + ")";
+    if (ec) error = message(MessageId::FolderNotCreatedWhy, {{"dir", pathToUtf8(target)}, {"reason", ec.message()}});
     ok = !ec;
   }
   if (!ok) {
     fs::remove_all(staging, ec);
     return fail(error);
   }
-  std::printf("%s: %zu question%s, %zu media file%s\n", pathToUtf8(target).c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", media.size(), media.size() == 1 ? "" : "s");
+  std::printf("%s\n", message(MessageId::Written, {{"out", pathToUtf8(target)},
+                                                   {"counts", questionsAndMedia(source.questions.size(), media.size())}})
+                          .c_str());
   return 0;
 }
 
@@ -64,8 +68,8 @@ void addDumpCommand(CLI::App& app, int& status) {
     std::string exe, dir;
   };
   auto options = std::make_shared<Options>();
-  auto* dump = app.add_subcommand("dump", "Read a quiz exe back into a quiz folder (quiz.toml and the media files)");
-  dump->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
-  dump->add_option("DIR", options->dir, "New folder to write (default: the exe's name in the current folder)");
+  auto* dump = app.add_subcommand("dump", message(MessageId::HelpDump));
+  dump->add_option("QUIZ", options->exe, message(MessageId::HelpQuizExe))->required();
+  dump->add_option("DIR", options->dir, message(MessageId::HelpDumpDir));
   dump->callback([options, &status] { status = runDump(options->exe, options->dir); });
 }

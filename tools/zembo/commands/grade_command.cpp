@@ -18,6 +18,7 @@
 #include "build/quiz_exe.h"
 #include "text/text_table.h"
 #include "core/sheet_lines.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +35,7 @@ QuizPointer loadQuiz(const std::string& exePath, std::vector<std::string>& title
   if (!readFile(pathFromUtf8(exePath), exe, error, kExeLimit)) return nullptr;
   StoredQuiz stored;
   if (!readQuizExe(exe, stored, error)) {
-    error = exePath + ": " + error;
+    error = message(MessageId::PathFault, {{"path", exePath}, {"fault", error}});
     return nullptr;
   }
   QuizSource source;
@@ -90,10 +91,12 @@ bool gradeSheet(const Quiz& quiz, const std::string& path, GradedSheet& sheet) {
   const SheetBoard board(boxTexts);
   for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
   if (lines != boxes) {
-    std::fprintf(stderr, "zembo: %s: %lld line%s for the quiz's %lld answer box%s; graded on %s\n", path.c_str(),
-                 static_cast<long long>(lines), lines == 1 ? "" : "s", static_cast<long long>(boxes),
-                 boxes == 1 ? "" : "es",
-                 lines < boxes ? "the lines it has, the missing answers as empty" : "its first lines, the rest left out");
+    std::fprintf(stderr, "%s\n",
+                 message(lines < boxes ? MessageId::SheetShort : MessageId::SheetLong,
+                         {{"sheet", path},
+                          {"lines", countedMessage(static_cast<size_t>(lines), MessageId::CountLineOne, MessageId::CountLineMany)},
+                          {"boxes", countedMessage(static_cast<size_t>(boxes), MessageId::CountBoxOne, MessageId::CountBoxMany)}})
+                     .c_str());
   }
   for (int q = 1; q <= quiz.questionCount; ++q) {
     const bool solved = questionSolved(quiz, q, [&](int question, int answer) {
@@ -115,11 +118,9 @@ std::string percent(int part, int whole, const char* sign) {
 struct TableWords {
   bool forSpreadsheet;
   const char* percentSign;
-  const char* sheet;
-  const char* solvedBy;
+  std::string sheet;
+  std::string solvedBy;
 };
-constexpr TableWords kTerminalWords{false, " %", "sheet", "solved by"};
-constexpr TableWords kSpreadsheetWords{true, "%", "\xC3\xA9l\xC3\xA8ve", "r\xC3\xA9solue par"};
 
 // The header, a row per sheet, and the share of sheets that solved each question.
 std::vector<TextRow> gradeTable(const Quiz& quiz, const std::vector<std::string>& titles,
@@ -272,9 +273,9 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   if (!csv.empty()) {
     for (const std::string& input : sheetPaths) {
       if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(input), ec))
-        return fail(csv + ": that is a sheet to grade; write the table elsewhere");
+        return fail(message(MessageId::CsvIsSheet, {{"csv", csv}}));
     }
-    if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(exePath), ec)) return fail(csv + ": that is the quiz exe");
+    if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(exePath), ec)) return fail(message(MessageId::CsvIsQuiz, {{"csv", csv}}));
   }
   int status = 0;
   std::vector<GradedSheet> sheets;
@@ -291,12 +292,16 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   }
   nameSheets(sheets, graded);
   if (csv.empty()) {
-    std::fputs(alignedTable(gradeTable(*quiz, titles, sheets, kTerminalWords)).c_str(), stdout);
+    const TableWords terminal{false, " %", message(MessageId::GradeSheet), message(MessageId::GradeSolvedBy)};
+    std::fputs(alignedTable(gradeTable(*quiz, titles, sheets, terminal)).c_str(), stdout);
     return status;
   }
-  const std::string table = spreadsheetCsv(gradeTable(*quiz, titles, sheets, kSpreadsheetWords));
+  const TableWords spreadsheet{true, "%", "\xC3\xA9l\xC3\xA8ve", "r\xC3\xA9solue par"};
+  const std::string table = spreadsheetCsv(gradeTable(*quiz, titles, sheets, spreadsheet));
   if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error)) return fail(error);
-  std::printf("%s: %zu sheet%s graded\n", csv.c_str(), sheets.size(), sheets.size() == 1 ? "" : "s");
+  std::printf("%s\n", message(sheets.size() == 1 ? MessageId::SheetsGradedOne : MessageId::SheetsGradedMany,
+                              {{"csv", csv}, {"n", sheets.size()}})
+                          .c_str());
   return status;
 }
 
@@ -308,11 +313,10 @@ void addGradeCommand(CLI::App& app, int& status) {
     std::vector<std::string> sheets;
   };
   auto options = std::make_shared<Options>();
-  auto* grade = app.add_subcommand("grade", "Grade the pupils' answer sheets of a quiz exe as the player would");
-  grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
-                "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
-  grade->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
-  grade->add_option("SHEETS", options->sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
-  grade->add_option("--csv", options->csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
+  auto* grade = app.add_subcommand("grade", message(MessageId::HelpGrade));
+  grade->footer(message(MessageId::HelpGradeFooter));
+  grade->add_option("QUIZ", options->exe, message(MessageId::HelpQuizExe))->required();
+  grade->add_option("SHEETS", options->sheets, message(MessageId::HelpGradeSheets))->required();
+  grade->add_option("--csv", options->csv, message(MessageId::HelpGradeCsv));
   grade->callback([options, &status] { status = runGrade(options->exe, options->sheets, options->csv); });
 }

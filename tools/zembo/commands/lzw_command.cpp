@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "text/files.h"
 #include "core/lzw.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   std::string error;
   if (!readCodecInput(in, input, error)) return fail(error);
   if (input.size() > static_cast<size_t>(kLzwMaxInput)) {
-    return fail(in + ": " + std::to_string(input.size()) +
-                " bytes; the codec takes at most " + std::to_string(kLzwMaxInput) + " (its lengths are 16-bit)");
+    return fail(message(MessageId::CodecInputTooLarge, {{"file", in}, {"size", input.size()}, {"max", kLzwMaxInput}}));
   }
   uint8_t* output = nullptr;
   int32_t reported = 0;
@@ -39,12 +39,10 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   if (result == LzwResult::Ok && output && reported > 0) block.assign(output, output + reported);
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    const std::string why = result == LzwResult::NoInput ? " (the file is empty)"
-                            : result == LzwResult::TooLarge
-                                ? " (its stored block would pass the " + std::to_string(kLzwMaxInput) +
-                                      " bytes the player reads; give a shorter or more repetitive file)"
-                                : "";
-    return fail(in + ": encoding failed with " + std::string(lzwResultName(result)) + why);
+    const std::string why = result == LzwResult::NoInput ? message(MessageId::EncodeEmpty)
+                            : result == LzwResult::TooLarge ? message(MessageId::EncodeTooLarge, {{"max", kLzwMaxInput}})
+                                                            : "";
+    return fail(message(MessageId::EncodeFailed, {{"file", in}, {"result", lzwResultName(result)}}) + why);
   }
   if (!writeOutput(out, block, error)) return fail(error);
   return 0;
@@ -54,7 +52,8 @@ int runLzwDecode(const std::string& in, const std::string& out) {
   std::vector<uint8_t> input;
   std::string error;
   if (!readCodecInput(in, input, error)) return fail(error);
-  if (input.size() > static_cast<size_t>(INT32_MAX)) return fail(in + ": too large");
+  if (input.size() > static_cast<size_t>(INT32_MAX))
+    return fail(message(MessageId::PathFault, {{"path", in}, {"fault", message(MessageId::TooLarge)}}));
   uint8_t* output = nullptr;
   int32_t reported = 0;
   const LzwResult result = lzwDecode(input.data(), static_cast<int32_t>(input.size()), &output, &reported);
@@ -63,13 +62,12 @@ int runLzwDecode(const std::string& in, const std::string& out) {
     decoded.assign(output, output + decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    const std::string why = result == LzwResult::NoInput   ? " (empty, or shorter than one code)"
-                            : result == LzwResult::BadCode ? " (a damaged stream, or one cut before its end code)"
+    const std::string why = result == LzwResult::NoInput   ? message(MessageId::DecodeEmpty)
+                            : result == LzwResult::BadCode ? message(MessageId::DecodeBadCode)
                             : result == LzwResult::TooLarge
-                                ? " (a stored block is at most " + std::to_string(kLzwMaxInput) +
-                                      " bytes and decodes to at most " + std::to_string(kLzwDecodeCapacity) + ")"
+                                ? message(MessageId::DecodeTooLarge, {{"max", kLzwMaxInput}, {"capacity", kLzwDecodeCapacity}})
                                 : "";
-    return fail(in + ": decoding failed with " + std::string(lzwResultName(result)) + why);
+    return fail(message(MessageId::DecodeFailed, {{"file", in}, {"result", lzwResultName(result)}}) + why);
   }
   if (!writeOutput(out, decoded, error)) return fail(error);
   return 0;
@@ -83,14 +81,14 @@ void addLzwCommand(CLI::App& app, int& status) {
     std::string in, out;
   };
   auto options = std::make_shared<Options>();
-  auto* lzw = app.add_subcommand("lzw", "Run the quiz codec on a file");
+  auto* lzw = app.add_subcommand("lzw", message(MessageId::HelpLzw));
   lzw->require_subcommand(1);
-  auto* encode = lzw->add_subcommand("encode", "Compress IN into a stored block OUT (with its final zero byte)");
-  encode->add_option("IN", options->in, "Plain file, at most " + std::to_string(kLzwMaxInput) + " bytes")->required();
-  encode->add_option("OUT", options->out, "Stored block to write (- for standard output)")->required();
+  auto* encode = lzw->add_subcommand("encode", message(MessageId::HelpLzwEncode));
+  encode->add_option("IN", options->in, message(MessageId::HelpLzwPlainIn, {{"max", kLzwMaxInput}}))->required();
+  encode->add_option("OUT", options->out, message(MessageId::HelpLzwStoredOut))->required();
   encode->callback([options, &status] { status = runLzwEncode(options->in, options->out); });
-  auto* decode = lzw->add_subcommand("decode", "Expand a stored block IN into OUT");
-  decode->add_option("IN", options->in, "Stored block, as encode writes it")->required();
-  decode->add_option("OUT", options->out, "Plain file to write (- for standard output)")->required();
+  auto* decode = lzw->add_subcommand("decode", message(MessageId::HelpLzwDecode));
+  decode->add_option("IN", options->in, message(MessageId::HelpLzwStoredIn))->required();
+  decode->add_option("OUT", options->out, message(MessageId::HelpLzwPlainOut))->required();
   decode->callback([options, &status] { status = runLzwDecode(options->in, options->out); });
 }

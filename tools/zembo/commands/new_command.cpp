@@ -15,6 +15,7 @@
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "commands/quiz_folder.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -156,28 +157,25 @@ struct MediaCollector {
   std::vector<std::string>& errors;
   std::map<std::string, fs::path> byName;
 
-  std::string add(const std::string& givenName, const char* what, int line) {
+  std::string add(const std::string& givenName, MessageId what, int line) {
     std::string name = givenName;
     std::replace(name.begin(), name.end(), '\\', '/');
     const fs::path relative = pathFromUtf8(name).lexically_normal();
     const bool inside = !relative.empty() && relative.is_relative() && !relative.has_root_name() &&
                         *relative.begin() != "..";
-    const std::string where = "line " + std::to_string(line) + ": the " + what + " '" + givenName + "'";
+    const std::string where = message(MessageId::TableMedia, {{"line", line}, {"what", message(what)}, {"file", givenName}});
     if (!inside) {
-      errors.push_back(where + " lies outside the table's folder; put the file beside the table (or in a folder "
-                       "beside it) and name it relative to the table");
+      errors.push_back(message(MessageId::TableMediaOutside, {{"where", where}}));
       return givenName;
     }
     const fs::path from = tableFolder / relative;
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) {
-      errors.push_back(where + " is not a file (looked for " + pathToUtf8(from.lexically_normal()) +
-                       "); put it beside the table or mend the name");
+      errors.push_back(message(MessageId::TableMediaMissing, {{"where", where}, {"path", pathToUtf8(from.lexically_normal())}}));
       return givenName;
     }
     if (!resolvesInside(from, tableFolder)) {
-      errors.push_back(where + " leads out of the table's folder through a symbolic link; put the file itself "
-                       "beside the table");
+      errors.push_back(message(MessageId::TableMediaLink, {{"where", where}}));
       return givenName;
     }
     // One name, one file: a file named twice is copied once.
@@ -208,7 +206,7 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
                  NewQuiz& made, std::vector<std::string>& errors) {
   const std::vector<CsvRecord>& rows = table.records;
   if (rows.empty()) {
-    errors.push_back("the table is empty; its first row names the columns: " + std::string(kColumnList));
+    errors.push_back(message(MessageId::TableEmpty, {{"columns", kColumnList}}));
     return;
   }
   const CsvRecord& header = rows[0];
@@ -217,18 +215,19 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
   for (int c = 0; c < static_cast<int>(header.fields.size()); ++c) {
     const int column = columnOf(header.fields[c]);
     if (column >= 0 && where[column] >= 0) {
-      errors.push_back("line " + std::to_string(header.line) + ": the columns " + std::to_string(where[column] + 1) +
-                       " and " + std::to_string(c + 1) + " both name '" + header.fields[c] + "'; keep one");
+      errors.push_back(message(MessageId::TableColumnTwice,
+                               {{"line", header.line}, {"first", where[column] + 1}, {"second", c + 1}, {"name", header.fields[c]}}));
     } else if (column >= 0) {
       where[column] = c;
     } else if (anyValue(rows, c)) {
-      std::fprintf(stderr, "zembo: %s: column %d ('%s') is left out; the columns read are %s\n", label.c_str(), c + 1,
-                   header.fields[c].c_str(), kColumnList);
+      std::fprintf(stderr, "%s\n",
+                   message(MessageId::TableColumnUnknown, {{"table", label}, {"n", c + 1}, {"name", header.fields[c]},
+                                                           {"columns", kColumnList}})
+                       .c_str());
     }
   }
   if (where[Answer] < 0) {
-    errors.push_back("line " + std::to_string(header.line) + ": no answer column; the first row names the columns: " +
-                     kColumnList);
+    errors.push_back(message(MessageId::TableNoAnswer, {{"line", header.line}, {"columns", kColumnList}}));
     return;
   }
   const auto value = [&](const CsvRecord& r, Column column) {
@@ -254,17 +253,20 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
 
   // A column the kind never shows is left out of the quiz, said once; the
   // rest of the table still makes the quiz.
-  const auto leaveOut = [&](Column column, const char* why, const char* mend) {
-    std::fprintf(stderr, "zembo: %s: warning: column %d ('%s') is left out: %s; %s\n", label.c_str(), where[column] + 1,
-                 header.fields[where[column]].c_str(), why, mend);
+  const auto leaveOut = [&](Column column, MessageId why, MessageId mend) {
+    std::fprintf(stderr, "%s\n",
+                 message(MessageId::TableColumnLeftOut, {{"table", label}, {"n", where[column] + 1},
+                                                         {"name", header.fields[where[column]]},
+                                                         {"why", message(why)}, {"mend", message(mend)}})
+                     .c_str());
     where[column] = -1;
   };
   if (quizKind == "text" && explains) {
-    leaveOut(Explanation, "a text list shows no explanation", "add a picture or clip column to show it");
+    leaveOut(Explanation, MessageId::TableTextListExplains, MessageId::TableTextListExplainsMend);
     explains = false;
   }
   if (quizKind != "pictures" && revealsPicture) {
-    leaveOut(RevealPicture, "only a picture quiz shows a reveal picture", "add a picture column to show it");
+    leaveOut(RevealPicture, MessageId::TableRevealPicture, MessageId::TableRevealPictureMend);
     revealsPicture = false;
   }
   MediaCollector media{tableFolder, made.copies, errors, {}};
@@ -274,8 +276,7 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     if (emptyRecord(row)) continue;
     for (size_t c = header.fields.size(); c < row.fields.size(); ++c) {
       if (!row.fields[c].empty()) {
-        errors.push_back("line " + std::to_string(row.line) + ": a value in column " + std::to_string(c + 1) +
-                         ", which the first row does not name; name it or remove the value");
+        errors.push_back(message(MessageId::TableValueUnnamed, {{"line", row.line}, {"n", c + 1}}));
         break;
       }
     }
@@ -293,13 +294,13 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     field(Picture, q.picture);
     field(Clip, q.clip);
     field(RevealPicture, q.revealPicture);
-    if (!q.picture.text.empty()) q.picture.text = media.add(q.picture.text, "picture", row.line);
-    if (!q.clip.text.empty()) q.clip.text = media.add(q.clip.text, "clip", row.line);
-    if (!q.revealPicture.text.empty()) q.revealPicture.text = media.add(q.revealPicture.text, "reveal picture", row.line);
+    if (!q.picture.text.empty()) q.picture.text = media.add(q.picture.text, MessageId::WhatPicture, row.line);
+    if (!q.clip.text.empty()) q.clip.text = media.add(q.clip.text, MessageId::WhatClip, row.line);
+    if (!q.revealPicture.text.empty()) q.revealPicture.text = media.add(q.revealPicture.text, MessageId::WhatRevealPicture, row.line);
     s.questions.push_back(std::move(q));
     made.questionLines.push_back(row.line);
   }
-  if (s.questions.empty()) errors.push_back("the table has no row of questions below its first row");
+  if (s.questions.empty()) errors.push_back(message(MessageId::TableNoRows));
   s.kind = SourceText{quizKind, 1};
   s.reveal = SourceText{explains && revealsPicture ? "text+picture" : explains ? "text" : revealsPicture ? "picture" : "none", 1};
 }
@@ -381,18 +382,17 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     if (it->is_regular_file(ec) && isPictureName(it->path())) names.push_back(pathToUtf8(it->path().filename()));
   }
   if (ec) {
-    error = pathToUtf8(folder) + ": cannot list it (" + ec.message() + ")";
+    error = message(MessageId::FolderNotListed, {{"dir", pathToUtf8(folder)}, {"reason", ec.message()}});
     return false;
   }
   if (names.empty()) {
-    error = pathToUtf8(folder) + ": no picture in it (JPEG, GIF, BMP or PNG files named .jpg, .jpeg, .gif, .bmp, .png)";
+    error = message(MessageId::FolderWithoutPictures, {{"dir", pathToUtf8(folder)}});
     return false;
   }
   std::sort(names.begin(), names.end(), readingOrder);
   for (const std::string& name : names) {
     if (!resolvesInside(folder / pathFromUtf8(name), folder)) {
-      error = pathToUtf8(folder / pathFromUtf8(name)) +
-              ": a symbolic link out of the folder; put the picture itself in it, or leave the link out";
+      error = message(MessageId::PictureLinkOut, {{"file", pathToUtf8(folder / pathFromUtf8(name))}});
       return false;
     }
   }
@@ -400,10 +400,10 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     SourceQuestion q;
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});
     if (looksLikeCameraName(q.answers[0].text)) {
-      std::fprintf(stderr,
-                   "zembo: %s: warning: question %zu: '%s' bears the name the camera gave it, so the quiz asks for "
-                   "\"%s\"; type its answer in quiz.toml, or rename the picture after its answer and run zembo new again\n",
-                   pathToUtf8(folder).c_str(), made.source.questions.size() + 1, name.c_str(), q.answers[0].text.c_str());
+      std::fprintf(stderr, "%s\n",
+                   message(MessageId::CameraName, {{"dir", pathToUtf8(folder)}, {"n", made.source.questions.size() + 1},
+                                                   {"file", name}, {"answer", q.answers[0].text}})
+                       .c_str());
     }
     q.picture = SourceText{name, 1};
     made.source.questions.push_back(std::move(q));
@@ -422,7 +422,7 @@ bool writeQuizFolder(const fs::path& target, const std::string& toml, const std:
   std::error_code ec;
   const fs::path staging = temporarySibling(fs::absolute(target, ec));
   if (!fs::create_directories(staging, ec)) {
-    error = pathToUtf8(target) + ": cannot create the folder";
+    error = message(MessageId::FolderNotCreated, {{"dir", pathToUtf8(target)}});
     return false;
   }
   bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
@@ -430,14 +430,14 @@ bool writeQuizFolder(const fs::path& target, const std::string& toml, const std:
     const fs::path to = staging / pathFromUtf8(copies[i].name);
     fs::create_directories(to.parent_path(), ec);
     if (!fs::copy_file(copies[i].from, to, ec)) {
-      error = pathToUtf8(copies[i].from) + ": cannot copy it into the quiz (" + ec.message() + ")";
+      error = message(MessageId::CopyFailed, {{"file", pathToUtf8(copies[i].from)}, {"reason", ec.message()}});
       ok = false;
     }
   }
   if (ok) {
     fs::remove(target, ec);  // an empty folder only, checked before
     fs::rename(staging, target, ec);
-    if (ec) error = pathToUtf8(target) + ": cannot create it (" + ec.message() + ")";
+    if (ec) error = message(MessageId::FolderNotCreatedWhy, {{"dir", pathToUtf8(target)}, {"reason", ec.message()}});
     ok = !ec;
   }
   if (!ok) fs::remove_all(staging, ec);
@@ -455,16 +455,20 @@ int checkNewQuiz(const std::string& dir, const NewQuiz& made, const std::string&
   for (const Problem& p : problems) {
     std::string line = describeProblem(p);
     if (p.question >= 1 && p.question <= static_cast<int>(made.questionLines.size()))
-      line += " (" + from + " line " + std::to_string(made.questionLines[p.question - 1]) + ")";
+      line += message(MessageId::TableLineOf, {{"table", from}, {"line", made.questionLines[p.question - 1]}});
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   const size_t count = source.questions.size();
   if (!problems.empty()) {
-    return fail(dir + ": written, but " + std::to_string(problems.size()) + " problem" +
-                (problems.size() == 1 ? "" : "s") + " to mend before it builds (zembo check " + dir + " lists them)");
+    return fail(message(MessageId::NewWithProblems,
+                        {{"dir", dir},
+                         {"problems", countedMessage(problems.size(), MessageId::CountProblemOne, MessageId::CountProblemMany)}}));
   }
-  std::printf("%s: %zu question%s (%s) from %s; try it with zembo play %s\n", dir.c_str(), count,
-              count == 1 ? "" : "s", source.kind.text.c_str(), from.c_str(), dir.c_str());
+  std::printf("%s\n", message(MessageId::NewMade, {{"dir", dir},
+                                                   {"questions", countedMessage(count, MessageId::CountQuestionOne,
+                                                                                MessageId::CountQuestionMany)},
+                                                   {"kind", source.kind.text}, {"from", from}})
+                          .c_str());
   return 0;
 }
 
@@ -480,15 +484,15 @@ bool isKind(const std::string& kind) { return std::find(std::begin(kKinds), std:
 int runNew(const std::string& dir, const std::string& kind, const std::string& csv, const std::string& pictures) {
   std::error_code ec;
   const fs::path target = pathFromUtf8(dir);
-  if (!kind.empty() && !isKind(kind)) return fail("unknown kind '" + kind + "'; the kinds are text, pictures, audio and video");
+  if (!kind.empty() && !isKind(kind)) return fail(message(MessageId::NewUnknownKind, {{"kind", kind}}));
   if (kind.empty() && csv.empty() && pictures.empty())
-    return fail("say what to start from: --kind text|pictures|audio|video, --from TABLE.csv or --from-pictures FOLDER");
+    return fail(message(MessageId::NewStartFrom));
 
   const bool inPlace = !pictures.empty() && fs::exists(target, ec) && fs::equivalent(target, pathFromUtf8(pictures), ec);
   if (inPlace) {
-    if (fs::exists(target / kQuizFileName, ec)) return fail(dir + ": already holds a " + kQuizFileName);
+    if (fs::exists(target / kQuizFileName, ec)) return fail(message(MessageId::NewHoldsQuiz, {{"dir", dir}}));
   } else if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
-    return fail(dir + ": already exists; name a new folder (or an empty one)");
+    return fail(message(MessageId::NewExists, {{"dir", dir}}));
   }
   const std::string title = quizName(target);
 
@@ -500,22 +504,25 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
     if (!readFile(pathFromUtf8(csv), bytes, error, kTableFileLimit)) return fail(error);
     const std::string ext = endingLower(csv);
     CsvTable table;
-    if (!readCsv(bytes, ext == ".tsv" || ext == ".tab" ? '\t' : 0, table, error)) return fail(csv + ": " + error);
+    if (!readCsv(bytes, ext == ".tsv" || ext == ".tab" ? '\t' : 0, table, error))
+      return fail(message(MessageId::PathFault, {{"path", csv}, {"fault", error}}));
     std::vector<std::string> errors;
     quizOfTable(table, fs::absolute(pathFromUtf8(csv), ec).parent_path(), kind, csv, made, errors);
-    for (const std::string& e : errors) std::fprintf(stderr, "zembo: %s: %s\n", csv.c_str(), e.c_str());
-    if (!errors.empty()) return fail(dir + ": not written; mend the table and run zembo new again");
+    for (const std::string& e : errors) {
+      std::fprintf(stderr, "%s\n", message(MessageId::ToolNote, {{"file", csv}, {"note", e}}).c_str());
+    }
+    if (!errors.empty()) return fail(message(MessageId::NewNotWritten, {{"dir", dir}}));
   } else if (!pictures.empty()) {
     from = pictures;
-    if (!fs::is_directory(pathFromUtf8(pictures), ec)) return fail(pictures + ": not a folder");
+    if (!fs::is_directory(pathFromUtf8(pictures), ec))
+      return fail(message(MessageId::PathFault, {{"path", pictures}, {"fault", message(MessageId::NotAFolder)}}));
     if (!quizOfPictures(pathFromUtf8(pictures), inPlace, made, error)) return fail(error);
   }
 
   if (csv.empty() && pictures.empty()) {
     const std::string toml = templateToml(kind, title);
     if (!writeQuizFolder(target, toml, {}, error)) return fail(error);
-    std::printf("%s: written for a quiz of kind %s; fill in %s/%s, then zembo check %s\n", dir.c_str(), kind.c_str(),
-                dir.c_str(), kQuizFileName, dir.c_str());
+    std::printf("%s\n", message(MessageId::NewTemplate, {{"dir", dir}, {"kind", kind}, {"file", kQuizFileName}}).c_str());
     return 0;
   }
   made.source.title = SourceText{title, 1};
@@ -535,17 +542,12 @@ void addNewCommand(CLI::App& app, int& status) {
     std::string dir, kind, table, pictures;
   };
   auto options = std::make_shared<Options>();
-  auto* make = app.add_subcommand("new", "Start a quiz folder: a commented quiz.toml, or the quiz of a table or of pictures");
-  make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
-               "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
-               "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"
-               "                                     r\u00e9ponse2, question, image, clip, explication, image_r\u00e9v\u00e9l\u00e9e)\n"
-               "  zembo new DIR --from-pictures FOLDER   (one question per picture, answered by its file name)\n"
-               "DIR must be new or empty; the media files named are copied into it.");
-  make->add_option("DIR", options->dir, "New quiz folder to write")->required();
-  auto* kindOption = make->add_option("--kind", options->kind, "Kind of quiz: text, pictures, audio or video");
-  auto* fromOption = make->add_option("--from", options->table, "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252)");
-  auto* picturesOption = make->add_option("--from-pictures", options->pictures, "Folder of pictures (JPEG, GIF, BMP, PNG)");
+  auto* make = app.add_subcommand("new", message(MessageId::HelpNew));
+  make->footer(message(MessageId::HelpNewFooter));
+  make->add_option("DIR", options->dir, message(MessageId::HelpNewDir))->required();
+  auto* kindOption = make->add_option("--kind", options->kind, message(MessageId::HelpNewKind));
+  auto* fromOption = make->add_option("--from", options->table, message(MessageId::HelpNewFrom));
+  auto* picturesOption = make->add_option("--from-pictures", options->pictures, message(MessageId::HelpNewFromPictures));
   fromOption->excludes(picturesOption);
   kindOption->excludes(picturesOption);
   make->callback([options, &status] {

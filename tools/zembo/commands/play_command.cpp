@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -33,11 +34,10 @@ int runPlay(const std::string& dir, const std::string& player, bool fresh) {
   const fs::path folder = cache / "zembo" / "play" / playFolderName(pathFromUtf8(dir));
   if (fresh) fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create the folder the quiz is played in");
+  if (!fs::is_directory(folder, ec)) return fail(message(MessageId::PlayFolderNotCreated, {{"dir", pathToUtf8(folder)}}));
   const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
   if (!makeExe(dir, player, exe, BuildOptions{})) return kExitFailure;
-  std::fprintf(stderr, "zembo: playing in %s; its answers are kept for the next play (--fresh starts empty)\n",
-               pathToUtf8(folder).c_str());
+  std::fprintf(stderr, "%s\n", message(MessageId::Playing, {{"dir", pathToUtf8(folder)}}).c_str());
   const int result = openQuizAndWait(exe, folder, error);
   // The exe is made again at every play; the answers and the rest stay.
   fs::remove(exe, ec);
@@ -53,11 +53,10 @@ void addPlayCommand(CLI::App& app, int& status) {
     bool fresh = false;
   };
   auto options = std::make_shared<Options>();
-  auto* play = app.add_subcommand("play", "Build a quiz folder into an exe and open it (under wine on Linux), keeping its answers");
-  play->footer("The quiz runs in a folder of its own under the user's cache folder ($XDG_CACHE_HOME or ~/.cache,\n"
-               "%LOCALAPPDATA% on Windows), so the answers of one try are there at the next.");
-  play->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  play->add_option("--player", options->player, "Player stub to copy");
-  play->add_flag("--fresh", options->fresh, "Start with no answers: forget those of earlier tries");
+  auto* play = app.add_subcommand("play", message(MessageId::HelpPlay));
+  play->footer(message(MessageId::HelpPlayFooter));
+  play->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  play->add_option("--player", options->player, message(MessageId::HelpPlayPlayer));
+  play->add_flag("--fresh", options->fresh, message(MessageId::HelpPlayFresh));
   play->callback([options, &status] { status = runPlay(options->dir, options->player, options->fresh); });
 }

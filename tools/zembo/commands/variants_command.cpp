@@ -12,6 +12,7 @@
 #include "build/quiz_source.h"
 #include "text/text_table.h"
 #include "build/variants.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -30,13 +31,15 @@ int runVariants(const std::string& dir, int question) {
     if (question != 0 && q != question) continue;
     const std::vector<SourceText>& answers = source.questions[q - 1].answers;
     for (size_t a = 0; a < answers.size(); ++a) {
-      std::string heading = "question " + std::to_string(q);
-      if (answers.size() > 1) heading += ", answer " + std::to_string(a + 1);
+      const std::string heading = answers.size() > 1 ? message(MessageId::VariantsHeadingAnswer, {{"n", q}, {"answer", a + 1}})
+                                                     : message(MessageId::VariantsHeading, {{"n", q}});
       std::string expected;
       size_t bad = 0;
       if (!utf8ToCp1252(answers[a].text, expected, bad)) {
-        std::fprintf(stderr, "zembo: %s: %s holds %s, which Windows-1252 cannot hold; zembo check says more\n",
-                     dir.c_str(), heading.c_str(), describeCharacterAt(answers[a].text, bad).c_str());
+        std::fprintf(stderr, "%s\n",
+                     message(MessageId::VariantsNotCp1252, {{"dir", dir}, {"what", heading},
+                                                            {"character", describeCharacterAt(answers[a].text, bad)}})
+                         .c_str());
         status = kExitFailure;
         continue;
       }
@@ -48,18 +51,25 @@ int runVariants(const std::string& dir, int question) {
           std::string form1252;
           // check names such a form, and no quiz that holds one is built.
           if (!utf8ToCp1252(form.text, form1252, bad) || form1252.find(kFormSeparator) != std::string::npos) continue;
-          acceptedLine += (accepted.empty() ? "accepted as well: " : ", ") + shown(form1252);
+          acceptedLine = accepted.empty() ? message(MessageId::VariantsAccepted, {{"forms", shown(form1252)}})
+                                          : acceptedLine + ", " + shown(form1252);
           accepted.push_back(form1252);
         }
       }
       const std::string variants = joinForms(accepted);
-      const std::string notes = acceptedLine + (ignoreAccents ? (acceptedLine.empty() ? "" : "; ") + std::string("accents ignored") : "");
-      std::vector<TextRow> rows{{"variant", "typed", "verdict"}};
+      const std::string notes =
+          !ignoreAccents ? acceptedLine
+          : acceptedLine.empty() ? message(MessageId::VariantsAccentsIgnored)
+                                 : message(MessageId::ProblemMend, {{"what", acceptedLine},
+                                                                    {"mend", message(MessageId::VariantsAccentsIgnored)}});
+      std::vector<TextRow> rows{{message(MessageId::VariantsColumnVariant), message(MessageId::VariantsColumnTyped),
+                                 message(MessageId::VariantsColumnVerdict)}};
       for (const AnswerVariant& v : answerVariants(expected)) {
         const char* word = judgeAnswerForms(expected.c_str(), variants.c_str(), v.text.c_str(), accents).word;
         rows.push_back({v.name, shown(v.text), cp1252ToUtf8(word)});
       }
-      std::printf("%s%s: %s\n%s%s%s", first ? "" : "\n", heading.c_str(), shown(expected).c_str(), notes.c_str(),
+      std::printf("%s%s%s\n%s%s%s", first ? "" : "\n", message(MessageId::ProblemPlace, {{"place", heading}}).c_str(),
+                  shown(expected).c_str(), notes.c_str(),
                   notes.empty() ? "" : "\n", alignedTable(rows, "  ").c_str());
       first = false;
     }
@@ -75,8 +85,8 @@ void addVariantsCommand(CLI::App& app, int& status) {
     int question = 0;
   };
   auto options = std::make_shared<Options>();
-  auto* variants = app.add_subcommand("variants", "Show how the player judges what pupils commonly type instead of each answer");
-  variants->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  variants->add_option("--question", options->question, "Only this question, from 1")->check(CLI::PositiveNumber);
+  auto* variants = app.add_subcommand("variants", message(MessageId::HelpVariants));
+  variants->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  variants->add_option("--question", options->question, message(MessageId::HelpVariantsQuestion))->check(CLI::PositiveNumber);
   variants->callback([options, &status] { status = runVariants(options->dir, options->question); });
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/messages.h"
+
 namespace {
 
 // Code points of the bytes 0x80-0x9F; the undefined five keep their own value.
@@ -168,17 +170,35 @@ std::string cp1252ToUtf8(const std::string& bytes) {
 }
 
 std::string describeCharacterAt(const std::string& utf8, size_t offset) {
-  if (offset >= utf8.size()) return "the end of the text";
+  if (offset >= utf8.size()) return message(MessageId::EndOfText);
   uint32_t cp = 0;
   const size_t length = decodeUtf8(utf8, offset, cp);
   char buffer[48];
   if (length == 0) {
-    std::snprintf(buffer, sizeof buffer, "the byte 0x%02X, which is not UTF-8",
-                  static_cast<unsigned>(static_cast<uint8_t>(utf8[offset])));
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned>(static_cast<uint8_t>(utf8[offset])));
+    return message(MessageId::ByteNotUtf8, {{"byte", buffer}});
   }
   std::snprintf(buffer, sizeof buffer, " (U+%04X)", static_cast<unsigned>(cp));
   return "'" + utf8.substr(offset, length) + "'" + buffer;
+}
+
+std::string foldedName(const std::string& utf8) {
+  // The base letter of each of Windows-1252's letters 0xC0-0xFF; '-' keeps
+  // the character (Æ, Ð, ×, Þ, ß, ÷...), which is no accented letter.
+  static const char kBase[] = "aaaaaa-ceeeeiiii-nooooo-ouuuuy--aaaaaa-ceeeeiiii-nooooo-ouuuuy-y";
+  std::string bytes, folded;
+  size_t bad = 0;
+  if (!utf8ToCp1252(composeAccents(utf8), bytes, bad)) bytes = utf8;
+  for (const char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') folded += static_cast<char>(b - 'A' + 'a');
+    else if (b >= 0xC0 && kBase[b - 0xC0] != '-') folded += kBase[b - 0xC0];
+    else if (b == 0x8A || b == 0x9A) folded += 's';
+    else if (b == 0x8E || b == 0x9E) folded += 'z';
+    else if (b == 0x9F) folded += 'y';
+    else folded += c;
+  }
+  return folded;
 }
 
 bool isUtf8(const std::string& text) {

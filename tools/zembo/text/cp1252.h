@@ -22,5 +22,8 @@ std::string composeAccents(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);
+// A file name with case and accents set aside ("Été.JPG" -> "ete.jpg"), to
+// find the file a maker meant; names outside Windows-1252 lose case only.
+std::string foldedName(const std::string& utf8);
 // Whether text is valid UTF-8 throughout.
 bool isUtf8(const std::string& text);

@@ -3,6 +3,7 @@
 #include "text/csv.h"
 
 #include "text/cp1252.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Scanner {
       ++at;
       for (;;) {
         if (at >= text.size()) {
-          error = "line " + std::to_string(opened) + ": a quoted text is not closed: a \" is missing";
+          error = message(MessageId::CsvQuoteOpen, {{"line", opened}});
           return false;
         }
         const char c = text[at];
@@ -123,7 +124,7 @@ struct Scanner {
 bool readCsv(const std::vector<uint8_t>& bytes, char separator, CsvTable& table, std::string& error) {
   table = CsvTable{};
   if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
-    error = "the file is UTF-16 (\"Unicode text\"); save it as \"CSV UTF-8\" or as CSV with semicolons";
+    error = message(MessageId::CsvUtf16);
     return false;
   }
   std::string text;

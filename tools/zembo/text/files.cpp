@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "text/messages.h"
 #include "text/tool_platform.h"
 
 namespace fs = std::filesystem;
@@ -16,19 +17,27 @@ fs::path pathFromUtf8(const std::string& utf8) { return fs::u8path(utf8); }
 
 std::string pathToUtf8(const fs::path& path) { return path.u8string(); }
 
+namespace {
+// "path: fault"; callers cut the fault back out after the last ": ", so a
+// fault's own text holds none.
+std::string pathFault(const fs::path& path, const std::string& fault) {
+  return message(MessageId::PathFault, {{"path", pathToUtf8(path)}, {"fault", fault}});
+}
+}  // namespace
+
 bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error, uintmax_t maxBytes) {
   // One stat for the kind of file; the size comes from the open file.
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
-    error = pathToUtf8(path) + ": no such file";
+    error = pathFault(path, message(MessageId::NoSuchFile));
     return false;
   }
   if (!fs::is_regular_file(status)) {
-    error = pathToUtf8(path) + ": not a regular file";
+    error = pathFault(path, message(MessageId::NotRegularFile));
     return false;
   }
-  const auto unreadable = [&] { return pathToUtf8(path) + ": cannot be read (or changed while being read)"; };
+  const auto unreadable = [&] { return pathFault(path, message(MessageId::FileUnreadable)); };
   // Unbuffered: the bytes go straight into `bytes`, and no buffer is made per file.
   std::ifstream in;
   in.rdbuf()->pubsetbuf(nullptr, 0);
@@ -39,13 +48,12 @@ bool readFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& er
   }
   const std::streamoff end = in.tellg();
   if (end < 0) {
-    error = pathToUtf8(path) + ": cannot read its size";
+    error = pathFault(path, message(MessageId::FileSizeUnreadable));
     return false;
   }
   const uintmax_t size = static_cast<uintmax_t>(end);
   if (size > maxBytes) {
-    error = pathToUtf8(path) + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-            " a quiz can carry";
+    error = pathFault(path, message(MessageId::FileTooLarge, {{"size", size}, {"max", maxBytes}}));
     return false;
   }
   bytes.assign(static_cast<size_t>(size), 0);
@@ -92,24 +100,24 @@ bool isWindowsDeviceName(const std::string& path) {
 std::string outputPathProblem(const fs::path& path) {
   const std::string shown = pathToUtf8(path);
 #ifdef _WIN32
-  if (isWindowsDeviceName(shown)) return shown + ": names a Windows device, not a file; give a file name";
+  if (isWindowsDeviceName(shown)) return pathFault(path, message(MessageId::OutputIsDevice));
 #endif
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
   if (ec || !fs::exists(status)) return std::string();
-  const char* what = fs::is_symlink(status)     ? "a symbolic link"
-                     : fs::is_directory(status) ? "a folder"
-                     : fs::is_fifo(status)      ? "a FIFO (named pipe)"
-                     : fs::is_block_file(status) || fs::is_character_file(status) ? "a device"
-                     : fs::is_socket(status)    ? "a socket"
-                     : fs::is_regular_file(status) ? nullptr
-                                                 : "not a regular file";
-  if (what) {
-    return shown + ": is " + what + "; the tool replaces only regular files: give the path of a file, or remove it first";
+  const MessageId what = fs::is_symlink(status)     ? MessageId::KindSymlink
+                         : fs::is_directory(status) ? MessageId::KindFolder
+                         : fs::is_fifo(status)      ? MessageId::KindFifo
+                         : fs::is_block_file(status) || fs::is_character_file(status) ? MessageId::KindDevice
+                         : fs::is_socket(status)    ? MessageId::KindSocket
+                         : fs::is_regular_file(status) ? MessageId::Count
+                                                     : MessageId::KindOther;
+  if (what != MessageId::Count) {
+    return pathFault(path, message(MessageId::OutputNotRegular, {{"kind", message(what)}}));
   }
   const fs::path self = ownExecutablePath();
   if (!self.empty() && fs::equivalent(path, self, ec)) {
-    return shown + ": that is the zembo tool itself; write elsewhere";
+    return pathFault(path, message(MessageId::OutputIsTool));
   }
   return std::string();
 }
@@ -117,7 +125,7 @@ std::string outputPathProblem(const fs::path& path) {
 bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error) {
   setStandardOutputBinary();
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    error = "cannot write to standard output";
+    error = message(MessageId::StandardOutputFailed);
     return false;
   }
   return true;
@@ -135,7 +143,7 @@ bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pie
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) {
-      error = pathToUtf8(path) + ": cannot create a file in its folder";
+      error = pathFault(path, message(MessageId::CannotCreateFile));
       return false;
     }
     for (const FilePiece& piece : pieces) {
@@ -153,7 +161,7 @@ bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pie
     if (!out) {
       std::error_code ignored;
       fs::remove(temporary, ignored);
-      error = pathToUtf8(path) + ": writing failed (disk full?)";
+      error = pathFault(path, message(MessageId::WriteFailed));
       return false;
     }
   }

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/messages.h"
+
 std::string describeProblem(const Problem& p) {
-  std::string line = p.file;
-  if (p.line > 0) line += ":" + std::to_string(p.line);
-  if (!line.empty()) line += ": ";
-  if (p.warning) line += "warning: ";
-  if (p.question > 0) line += "question " + std::to_string(p.question) + ": ";
-  line += p.what;
-  if (!p.mend.empty()) line += "; " + p.mend;
+  std::string place = p.file;
+  if (p.line > 0) place += ":" + std::to_string(p.line);
+  std::string line = place.empty() ? "" : message(MessageId::ProblemPlace, {{"place", place}});
+  if (p.warning) line += message(MessageId::ProblemWarning);
+  if (p.question > 0) line += message(MessageId::ProblemQuestion, {{"n", p.question}});
+  line += p.mend.empty() ? p.what : message(MessageId::ProblemMend, {{"what", p.what}, {"mend", p.mend}});
   return line;
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "text/messages.h"
+
 namespace {
 
 std::vector<std::string_view> splitLines(std::string_view content) {
@@ -91,8 +93,8 @@ bool isValueStart(std::string_view v) {
 }
 
 TomlErrorText openList(int line, const std::string& name) {
-  return TomlErrorText{line, "a list is not closed: a \"]\" is missing on line " + std::to_string(line),
-                       "end the list with ] on the same line: " + name + " = [\"...\"]"};
+  return TomlErrorText{line, message(MessageId::TomlListOpen, {{"line", line}}),
+                       message(MessageId::TomlListOpenMend, {{"key", name}})};
 }
 
 }  // namespace
@@ -101,60 +103,65 @@ TomlErrorText explainTomlError(std::string_view content, int line, std::string_v
   const std::vector<std::string_view> lines = splitLines(content);
   TomlErrorText out;
   out.line = line;
-  const std::string where = " on line " + std::to_string(line);
   const std::string parser(description);
   const std::string_view text = line >= 1 && line <= static_cast<int>(lines.size()) ? trim(lines[line - 1]) : "";
   const LineShape shape = shapeOf(text);
 
+  // A question written [question] after one written [[question]]: the parser
+  // refuses the table; the maker meant a question.
+  if (text.substr(0, 1) == "[" && text.substr(0, 2) != "[[" && trim(text.substr(1, text.find(']') - 1)) == "question") {
+    out.what = message(MessageId::QuestionSingleBrackets);
+    out.mend = message(MessageId::QuestionSingleBracketsMend);
+    return out;
+  }
   if (!text.empty() && text.front() == '[' && text.substr(0, 2) != "[[" && text.find(']') == std::string_view::npos) {
-    out.what = "a table header is not closed: a \"]\" is missing" + where;
-    out.mend = "write the header as [name]";
+    out.what = message(MessageId::TomlHeaderOpen, {{"line", line}});
+    out.mend = message(MessageId::TomlHeaderOpenMend);
     return out;
   }
   if (text.substr(0, 2) == "[[" && text.find("]]") == std::string_view::npos) {
-    out.what = "a question header is not closed: \"]]\" is missing" + where;
-    out.mend = "write each question's header as [[question]]";
+    out.what = message(MessageId::TomlQuestionHeaderOpen, {{"line", line}});
+    out.mend = message(MessageId::TomlQuestionHeaderOpenMend);
     return out;
   }
   if (shape.quotes % 2 == 1 && text.find("\"\"\"") == std::string_view::npos) {
-    out.what = "a text is not closed: a `\"` is missing" + where;
-    out.mend = "end the text with a double quote on the same line (write \\\" for a quote inside a text)";
+    out.what = message(MessageId::TomlTextOpen, {{"line", line}});
+    out.mend = message(MessageId::TomlTextOpenMend);
     return out;
   }
   if (shape.literalOpen) {
-    out.what = "a text is not closed: a `'` is missing" + where;
-    out.mend = "end the text with the same quote it starts with, on the same line";
+    out.what = message(MessageId::TomlLiteralOpen, {{"line", line}});
+    out.mend = message(MessageId::TomlLiteralOpenMend);
     return out;
   }
   const bool isHeader = !text.empty() && text.front() == '[';
   if (!text.empty() && !isHeader && text.front() != '#') {
     const std::string key = leadingKey(text);
     if (shape.equals == std::string_view::npos && !key.empty()) {
-      out.what = "a \"=\" is missing after '" + key + "'" + where;
-      out.mend = "write it as " + key + " = \"...\"";
+      out.what = message(MessageId::TomlEqualsMissing, {{"key", key}, {"line", line}});
+      out.mend = message(MessageId::TomlEqualsMissingMend, {{"key", key}});
       return out;
     }
     if (shape.equals != std::string_view::npos) {
       const std::string name(trim(text.substr(0, shape.equals)));
       const int first = earlierDefinition(lines, line, name);
       if (first > 0) {
-        out.what = "'" + name + "' is written twice" + where + " (first on line " + std::to_string(first) + ")";
-        out.mend = name == "answers" || name == "text" || name == "picture"
-                       ? "keep one; a new question starts with its own [[question]] line"
-                       : "keep one of them";
+        out.what = message(MessageId::TomlKeyTwice, {{"key", name}, {"line", line}, {"first", first}});
+        out.mend = message(name == "answers" || name == "text" || name == "picture" ? MessageId::TomlKeyTwiceQuestionMend
+                                                                                      : MessageId::TomlKeyTwiceMend);
         return out;
       }
       const std::string_view value = trim(text.substr(shape.equals + 1));
       if (!value.empty() && !isValueStart(value)) {
-        out.what = "the value of '" + name + "' is not a text" + where + ": a text is written in double quotes";
-        out.mend = "write it as " + name + " = \"" + std::string(value) + "\"";
+        out.what = message(MessageId::TomlValueNotText, {{"key", name}, {"line", line}});
+        out.mend = message(MessageId::TomlValueNotTextMend, {{"key", name}, {"value", value}});
         return out;
       }
       if (!value.empty() && value.front() == '[') {
         const std::string_view first = trim(value.substr(1));
         if (!first.empty() && first.front() != ']' && !isValueStart(first)) {
-          out.what = "the list '" + name + "' holds a word that is not in double quotes" + where;
-          out.mend = "write each text of the list in double quotes: " + name + " = [\"...\"]";
+          out.what = message(MessageId::TomlListWordUnquoted, {{"key", name}, {"line", line}});
+          out.mend = message(MessageId::TomlListWordUnquotedMend, {{"key", name}});
           return out;
         }
         if (value.find(']') == std::string_view::npos && line > 0) return openList(line, name);
@@ -172,7 +179,7 @@ TomlErrorText explainTomlError(std::string_view content, int line, std::string_v
       return openList(i, std::string(trim(before.substr(0, previous.equals))));
     break;
   }
-  out.what = "the TOML syntax is wrong" + where + " (" + parser + ")";
-  out.mend = "mend the TOML syntax there (docs/quiz-format.md has an example of each kind)";
+  out.what = message(MessageId::TomlSyntax, {{"line", line}, {"parser", parser}});
+  out.mend = message(MessageId::TomlSyntaxMend);
   return out;
 }

@@ -16,7 +16,21 @@
 #include <unistd.h>
 #endif
 
+#include "text/messages.h"
+
 namespace fs = std::filesystem;
+
+namespace {
+// The locale variables in the order POSIX gives them weight; true with
+// french set when one of them is set.
+bool localeVariableIsFrench(bool& french) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return french = isFrenchLocaleName(value), true;
+  }
+  return false;
+}
+}  // namespace
 
 #ifdef _WIN32
 
@@ -43,6 +57,12 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv) {
 
 void prepareConsole() { SetConsoleOutputCP(CP_UTF8); }
 
+bool userLanguageIsFrench() {
+  bool french = false;
+  if (localeVariableIsFrench(french)) return french;
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_FRENCH;
+}
+
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 void setStandardOutputBinary() { _setmode(_fileno(stdout), _O_BINARY); }
@@ -57,14 +77,14 @@ fs::path ownExecutablePath() {
 
 bool replaceFile(const fs::path& from, const fs::path& to, std::string& error) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  error = "cannot rename to " + to.u8string() + " (Windows error " + std::to_string(GetLastError()) + ")";
+  error = message(MessageId::RenameFailedWindows, {{"path", to.u8string()}, {"code", GetLastError()}});
   return false;
 }
 
 fs::path userCacheFolder(std::string& error) {
   const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
   if (local && *local) return fs::path(local);
-  error = "LOCALAPPDATA is not set, so there is no cache folder to keep the answers in";
+  error = message(MessageId::NoLocalAppData);
   return fs::path();
 }
 
@@ -75,7 +95,7 @@ int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& e
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workDir.c_str(), &startup, &process)) {
-    error = "cannot start " + exe.u8string() + " (Windows error " + std::to_string(GetLastError()) + ")";
+    error = message(MessageId::StartFailedWindows, {{"path", exe.u8string()}, {"code", GetLastError()}});
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -92,6 +112,11 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv) { return std::ve
 
 void prepareConsole() {}
 
+bool userLanguageIsFrench() {
+  bool french = false;
+  return localeVariableIsFrench(french) && french;
+}
+
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 void setStandardOutputBinary() {}
@@ -104,7 +129,7 @@ fs::path ownExecutablePath() {
 
 bool replaceFile(const fs::path& from, const fs::path& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  error = "cannot rename to " + to.string() + ": " + std::strerror(errno);
+  error = message(MessageId::RenameFailed, {{"path", to.string()}, {"reason", std::strerror(errno)}});
   return false;
 }
 
@@ -114,7 +139,7 @@ fs::path userCacheFolder(std::string& error) {
   if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg);
   const char* home = std::getenv("HOME");
   if (home && *home) return fs::path(home) / ".cache";
-  error = "neither XDG_CACHE_HOME nor HOME is set, so there is no cache folder to keep the answers in";
+  error = message(MessageId::NoHome);
   return fs::path();
 }
 
@@ -122,25 +147,25 @@ int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& e
   const std::string exeArg = exe.string();
   const pid_t child = fork();
   if (child < 0) {
-    error = std::string("cannot start wine: ") + std::strerror(errno);
+    error = message(MessageId::WineNotStarted, {{"reason", std::strerror(errno)}});
     return -1;
   }
   if (child == 0) {
     if (chdir(workDir.c_str()) != 0) _exit(126);
     char* const args[] = {const_cast<char*>("wine"), const_cast<char*>(exeArg.c_str()), nullptr};
     execvp("wine", args);
-    std::fprintf(stderr, "zembo: cannot run wine: %s; install it (apt-get install wine)\n", std::strerror(errno));
+    std::fprintf(stderr, "%s\n", message(MessageId::WineMissing, {{"reason", std::strerror(errno)}}).c_str());
     _exit(127);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      error = std::string("lost the wine process: ") + std::strerror(errno);
+      error = message(MessageId::WineLost, {{"reason", std::strerror(errno)}});
       return -1;
     }
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  error = "wine ended by a signal";
+  error = message(MessageId::WineSignal);
   return -1;
 }
 

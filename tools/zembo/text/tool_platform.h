@@ -10,6 +10,9 @@
 std::vector<std::string> commandLineUtf8(int argc, char** argv);
 // Makes the console show the UTF-8 the tool prints.
 void prepareConsole();
+// Whether the user's language is French: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty; on Windows, when none is, the UI language.
+bool userLanguageIsFrench();
 bool stderrIsTerminal();
 // Standard output passes bytes unchanged (Windows would turn LF into CR LF).
 void setStandardOutputBinary();
