@@ -8,6 +8,7 @@
 #include "core/verdict.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
+#include "windows/high_contrast.h"
 #include "windows/player_state.h"
 
 namespace {
@@ -36,6 +37,7 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   int id = static_cast<int>(GetWindowLongPtrA(control, GWLP_ID));
   int64_t boxCount = answerBoxCount(quiz);
   auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
+  if (highContrast()) return systemColours(dc, COLOR_WINDOW, COLOR_WINDOWTEXT);
 
   if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {
     // Red and green decide; blue is never consulted.
@@ -57,4 +59,7 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   return nullptr;
 }
 
-HBRUSH onBoardCtlColorDlg() { return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr; }
+HBRUSH onBoardCtlColorDlg() {
+  if (highContrast()) return GetSysColorBrush(COLOR_WINDOW);
+  return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr;
+}
