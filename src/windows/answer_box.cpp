@@ -5,6 +5,7 @@
 #include "windows/answer_box.h"
 
 #include "core/box_rules.h"
+#include "windows/accessible_names.h"
 #include "windows/check_answer.h"
 #include "windows/dialog_board.h"
 #include "windows/score.h"
@@ -91,6 +92,11 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSKEYDOWN:
       if (onKeyAction(box, wParam)) return 1;
       break;
+    case WM_GETOBJECT: {
+      LRESULT object = 0;
+      if (answerAccessibleObject(box, wParam, lParam, object)) return object;
+      break;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       // A one-line box has nothing to scroll: the wheel scrolls the board.

@@ -7,6 +7,7 @@
 #include "core/look_rules.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
+#include "windows/high_contrast.h"
 #include "windows/player_state.h"
 
 namespace {
@@ -31,6 +32,7 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   int id = static_cast<int>(GetWindowLongPtrA(control, GWLP_ID));
   int64_t boxCount = answerBoxCount(quiz);
   auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
+  if (highContrast()) return systemColours(dc, COLOR_WINDOW, COLOR_WINDOWTEXT);
 
   if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {
     SetBkMode(dc, TRANSPARENT);
@@ -50,4 +52,7 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   return nullptr;
 }
 
-HBRUSH onBoardCtlColorDlg() { return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr; }
+HBRUSH onBoardCtlColorDlg() {
+  if (highContrast()) return GetSysColorBrush(COLOR_WINDOW);
+  return theQuiz ? asBrush(theQuiz->backgroundBrush) : nullptr;
+}

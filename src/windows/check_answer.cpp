@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/box_rules.h"
+#include "windows/accessible_names.h"
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
 #include "windows/dialog_board.h"
@@ -50,6 +51,8 @@ void checkAnswer(Quiz* quiz, HWND board, int boxId) {
   if (judged.explanation == ExplanationChange::Clear) setBoardText(board, explanationId, "");
   if (judged.revealPicture) revealPicture(board, judged.question);
   if (judged.rewrite) rewriteBox(board, boxId, judged.stored);
-  setBoardText(board, boxId + kVerdictLabelOffset, judged.verdict);
+  // The box's description is its verdict: it changes with the label.
+  if (setAnnouncedText(boardControl(board, boxId + kVerdictLabelOffset), judged.verdict))
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, boardControl(board, boxId), OBJID_CLIENT, CHILDID_SELF);
   updateScore(quiz, board);
 }

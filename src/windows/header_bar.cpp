@@ -11,6 +11,7 @@
 #include "core/quiz_extensions.h"
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
+#include "windows/high_contrast.h"
 #include "windows/player_state.h"
 #include "windows/test_seams.h"
 
@@ -151,6 +152,8 @@ void onSize(HWND header) {
 INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   const LONG_PTR id = GetWindowLongPtrA(control, GWLP_ID);
   if (id < kTintedFirstId || id > kTintedLastId) return 0;
+  if (highContrast())
+    return reinterpret_cast<INT_PTR>(systemColours(dc, COLOR_BTNFACE, id == kLinkLabelId ? COLOR_HOTLIGHT : COLOR_BTNTEXT));
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabelId) SetTextColor(dc, kLinkColour);
   return reinterpret_cast<INT_PTR>(headerBrush(header));
@@ -177,7 +180,7 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
       onSize(header);
       return 0;
     case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(headerBrush(header));
+      return reinterpret_cast<INT_PTR>(highContrast() ? GetSysColorBrush(COLOR_BTNFACE) : headerBrush(header));
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(header, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:

@@ -11,6 +11,7 @@
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/header_bar.h"
+#include "windows/high_contrast.h"
 #include "windows/player_state.h"
 #include "windows/quiz_board.h"
 
@@ -69,11 +70,19 @@ void onClose() {
 
 LRESULT onCtlColorStatic(HDC dc, HWND control) {
   if (GetWindowLongPtrA(control, GWLP_ID) != kVersionLabelId) return 0;
+  if (highContrast()) return reinterpret_cast<LRESULT>(systemColours(dc, COLOR_BTNFACE, COLOR_BTNTEXT));
   SetTextColor(dc, kLabelTextColour);
   // Opaque in the brush's own colour: the characters sit on the label's grey
   // whether or not the whole label is repainted.
   SetBkColor(dc, kLabelColour);
   return reinterpret_cast<LRESULT>(state.labelBrush);
+}
+
+// High contrast may have been switched, or its colours changed: every
+// window paints again with what it now reads.
+void onSystemColoursChange(HWND window) {
+  rereadHighContrast();
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool registerMainWindowClass(HINSTANCE instance) {
@@ -158,6 +167,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      onSystemColoursChange(window);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, state.wheel);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "windows/accessible_names.h"
 #include "windows/answer_box.h"
 #include "windows/check_answer.h"
 #include "windows/score.h"
@@ -245,6 +246,8 @@ LRESULT CALLBACK mediaButtonProc(HWND button, UINT message, WPARAM wParam, LPARA
   auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(button, GWLP_USERDATA));
   if (message == WM_SETFOCUS) scrollControlIntoView(GetParent(button), button);
   if (isWheelMessage(message)) return SendMessageA(GetParent(button), message, wParam, lParam);
+  LRESULT object = 0;
+  if (message == WM_GETOBJECT && answerAccessibleObject(button, wParam, lParam, object)) return object;
   return previous ? CallWindowProcA(previous, button, message, wParam, lParam)
                   : DefWindowProcA(button, message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #include "windows/score.h"
 
 #include "core/box_rules.h"
+#include "windows/accessible_names.h"
 #include "windows/dialog_board.h"
 #include "core/score_rules.h"
 #include "windows/control_ids.h"
@@ -46,7 +47,7 @@ void updateScore(Quiz* quiz, HWND board) {
   HWND header = asWindow(quiz->headerWindow);
   char score[32];
   formatScoreText(*quiz, solved, score);
-  SetDlgItemTextA(header, kScoreLabelId, score);
+  setAnnouncedText(GetDlgItem(header, kScoreLabelId), score);
   // Scores above the table's 100 slots have no code.
   char code[kTextSize];
   copyText(code, rewardCodeFor(*quiz, solved));

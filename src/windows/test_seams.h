@@ -18,3 +18,8 @@ AddressOpener setAddressOpenerForTest(AddressOpener opener);
 // Where showMessage goes in place of an ownerless message box.
 using MessageShower = void (*)(const char* text, const char* caption);
 void setMessageShowerForTest(MessageShower shower);
+
+// Whether high contrast is on, in place of SystemParametersInfo (Wine has no
+// switch for it), asked at the first question and at each settings change.
+using HighContrastReader = bool (*)();
+void setHighContrastForTest(HighContrastReader reader);

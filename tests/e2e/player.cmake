@@ -3,6 +3,10 @@
 add_executable(zembo-probe ${CMAKE_CURRENT_LIST_DIR}/probe.cpp)
 target_compile_definitions(zembo-probe PRIVATE STRICT NOMINMAX)
 target_link_options(zembo-probe PRIVATE -s)
+add_executable(zembo-access-probe ${CMAKE_CURRENT_LIST_DIR}/access_probe.cpp)
+target_compile_definitions(zembo-access-probe PRIVATE STRICT NOMINMAX)
+target_link_libraries(zembo-access-probe PRIVATE oleacc ole32 oleaut32 uuid)
+target_link_options(zembo-access-probe PRIVATE -s)
 
 set(ZEMBO_FIXTURE_MAKER ${ZEMBO_ROOT}/tests/e2e/make_fixture.py)
 
@@ -61,5 +65,6 @@ set(e2e_dir ${CMAKE_CURRENT_LIST_DIR})
 zembo_add_e2e_test(e2e_player_window ${e2e_dir}/player_window_e2e.py)
 zembo_add_e2e_test(e2e_playing ${e2e_dir}/playing_e2e.py)
 zembo_add_e2e_test(e2e_board_view ${e2e_dir}/board_view_e2e.py)
+zembo_add_e2e_test(e2e_screen_reader ${e2e_dir}/screen_reader_e2e.py)
 
 include(${ZEMBO_ROOT}/bench/startup.cmake)

@@ -11,6 +11,7 @@ import sys
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll",
     "shell32.dll", "msvcrt.dll", "advapi32.dll", "comctl32.dll", "comdlg32.dll",
+    "oleacc.dll",
 }
 
 
