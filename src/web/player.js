@@ -420,8 +420,9 @@
   async function start() {
     judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
     K = judge.constants;
-    judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
-    if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
+    const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
+      base64Bytes(data.extensions || ''));
+    if (stored < 0) throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
     const kind = judge.number(K.numberField.kind);
     const questions = judge.number(K.numberField.questions);
     perQuestion = judge.number(K.numberField.perQuestion);

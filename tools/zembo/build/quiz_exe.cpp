@@ -203,6 +203,11 @@ bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::strin
     error = "not a quiz exe: " + error;
     return false;
   }
+  return readQuizResources(resources, stored, error);
+}
+
+bool readQuizResources(std::vector<PeResource>& resources, StoredQuiz& stored, std::string& error) {
+  stored = StoredQuiz{};
   const QuizResources found = findQuizResources(resources, stored.notes);
   if (!found.definition) {
     error = "carries no quiz (no PATCH " + std::to_string(kDefinitionResource) + "): a bare player, or not a quiz exe";
