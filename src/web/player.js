@@ -73,6 +73,26 @@
     }
   }
 
+  // A picture's data is read and decoded only once it comes near the view,
+  // so that the board paints before the pictures far below it; until then
+  // its frame keeps the picture box's room.
+  const nearView = window.IntersectionObserver && new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      nearView.unobserve(entry.target);
+      entry.target.src = entry.target.dataset.source;
+    }
+  }, { rootMargin: '600px 0px' });
+  function showWhenNear(img, picture, source) {
+    if (!nearView) {
+      img.src = source;
+      return;
+    }
+    picture.dataset.pending = 'yes';
+    img.dataset.source = source;
+    nearView.observe(img);
+  }
+
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
   function buildList(board, questions) {
@@ -114,11 +134,14 @@
               picture.style.background = cornerColour(img);
               return;
             }
+            delete picture.dataset.pending;
             sizeFrame(picture, img);
             // A reveal decided before the question's picture had its size.
             if (img.dataset.reveal) img.src = img.dataset.reveal;
           });
-          img.src = source;
+          img.decoding = 'async';
+          img.addEventListener('error', () => { delete picture.dataset.pending; });
+          showWhenNear(img, picture, source);
           picture.append(img);
           frame.append(picture);
           pictures[q] = img;
