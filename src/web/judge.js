@@ -101,6 +101,12 @@ const zemboJudge = (function () {
         return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
       },
       loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
+      // The blocks as the exe stores them (no extensions: an empty block),
+      // decoded by the judge: -1 when the definition or the codes do not decode.
+      loadStored(definition, codes, extensions) {
+        return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) =>
+          withBytes(extensions, (x, xn) => e.web_load_stored(d, dn, c, cn, x, xn))));
+      },
       number: (field) => e.web_number(field),
       text: (field, index) => readText(e.web_text(field, index || 0)),
       // The box judged with its new text; the judgement's record.

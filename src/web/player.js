@@ -73,6 +73,26 @@
     }
   }
 
+  // A picture's data is read and decoded only once it comes near the view,
+  // so that the board paints before the pictures far below it; until then
+  // its frame keeps the picture box's room.
+  const nearView = window.IntersectionObserver && new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      nearView.unobserve(entry.target);
+      entry.target.src = entry.target.dataset.source;
+    }
+  }, { rootMargin: '600px 0px' });
+  function showWhenNear(img, picture, source) {
+    if (!nearView) {
+      img.src = source;
+      return;
+    }
+    picture.dataset.pending = 'yes';
+    img.dataset.source = source;
+    nearView.observe(img);
+  }
+
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
   function buildList(board, questions) {
@@ -114,11 +134,14 @@
               picture.style.background = cornerColour(img);
               return;
             }
+            delete picture.dataset.pending;
             sizeFrame(picture, img);
             // A reveal decided before the question's picture had its size.
             if (img.dataset.reveal) img.src = img.dataset.reveal;
           });
-          img.src = source;
+          img.decoding = 'async';
+          img.addEventListener('error', () => { delete picture.dataset.pending; });
+          showWhenNear(img, picture, source);
           picture.append(img);
           frame.append(picture);
           pictures[q] = img;
@@ -420,8 +443,9 @@
   async function start() {
     judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
     K = judge.constants;
-    judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
-    if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
+    const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
+      base64Bytes(data.extensions || ''));
+    if (stored < 0) throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
     const kind = judge.number(K.numberField.kind);
     const questions = judge.number(K.numberField.questions);
     perQuestion = judge.number(K.numberField.perQuestion);

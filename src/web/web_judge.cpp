@@ -1,5 +1,6 @@
 // The web player's WebAssembly entry points: the quiz record parsed from its
-// decoded blocks (the extension block among them), and a board of box texts
+// blocks as the exe stores them (decoded here by the exe's codec) or already
+// decoded (the extension block among them), and a board of box texts
 // and verdicts judged by the same rules as the exe's. Texts cross as
 // zero-terminated Windows-1252 bytes in the module's memory; the page encodes
 // and decodes them. A judgement crosses as one record (web_constants.h).
@@ -10,6 +11,8 @@
 #include "core/box_rules.h"
 #include "core/format_text.h"
 #include "core/look_rules.h"
+#include "core/lzw.h"
+#include "core/message_seam.h"
 #include "core/score_rules.h"
 #include "core/verdict.h"
 #include "core/quiz_data.h"
@@ -113,6 +116,10 @@ const char* writeRecord(const BoxJudgement& judgement, int slot) {
 
 }  // namespace
 
+// The module's message seam: the codec's one message (no memory) has no box
+// to go to here; web_load_stored says the failure and the page shows it.
+void showMessage(const char*, const char*) {}
+
 using namespace web;
 
 // The numbering, limits, colours and field numbers the page takes from here.
@@ -149,6 +156,49 @@ WEB_EXPORT("web_load_extensions") void webLoadExtensions(const uint8_t* block, u
     extensions = nullptr;
   }
   theQuiz.extensions = extensions;
+}
+
+namespace {
+
+// A stored block decoded, released when it goes out of scope; empty when the
+// block is absent or anything but a complete decode.
+struct DecodedBlock {
+  uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  bool whole = false;
+  DecodedBlock(const uint8_t* block, uint32_t blockSize) {
+    if (!block || blockSize == 0 || blockSize > static_cast<uint32_t>(kLzwMaxInput)) return;
+    int32_t reported = 0;
+    const LzwResult result = lzwDecode(block, static_cast<int32_t>(blockSize), &bytes, &reported);
+    const int32_t length = decodedLength(reported);
+    whole = result == LzwResult::Ok && bytes && length >= 0;
+    if (whole) size = static_cast<uint32_t>(length);
+  }
+  DecodedBlock(const DecodedBlock&) = delete;
+  DecodedBlock& operator=(const DecodedBlock&) = delete;
+  ~DecodedBlock() {
+    if (bytes) lzwFree(bytes);
+  }
+};
+
+}  // namespace
+
+// The three blocks as the exe stores them (extensions of size 0: none),
+// decoded and loaded as web_load and web_load_extensions do: 1 when the
+// definition was whole, 0 when it parsed only in part, -1 when the definition
+// or the codes do not decode (the quiz is damaged). Extensions that do not
+// decode leave the quiz without any, as in the exe.
+WEB_EXPORT("web_load_stored") int webLoadStored(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes,
+                                                uint32_t codesSize, const uint8_t* extensions, uint32_t extensionsSize) {
+  const DecodedBlock plainDefinition(definition, definitionSize), plainCodes(codes, codesSize);
+  if (!plainDefinition.whole || !plainCodes.whole) {
+    webLoad(nullptr, 0, nullptr, 0);
+    return -1;
+  }
+  const int whole = webLoad(plainDefinition.bytes, plainDefinition.size, plainCodes.bytes, plainCodes.size);
+  const DecodedBlock plainExtensions(extensions, extensionsSize);
+  if (plainExtensions.whole) webLoadExtensions(plainExtensions.bytes, plainExtensions.size);
+  return whole;
 }
 
 WEB_EXPORT("web_number") int webNumber(int field) {

@@ -1,7 +1,10 @@
-// zembo build --web: the page carries the quiz's blocks and media as data,
-// a video quiz needs its web clips (and is told how to make them), and
-// nothing from the quiz reaches the page as markup.
+// zembo build --web: the page carries the quiz's blocks as the exe stores
+// them and its media as data, a video quiz needs its web clips (and is told
+// how to make them), nothing from the quiz reaches the page as markup, and
+// zembo dump reads pages of the older form (decoded blocks) and the new.
 #include "tool_support.h"
+
+#include "build/pe_resources.h"
 
 namespace {
 
@@ -60,6 +63,135 @@ TEST_F(ToolWeb, PageCarriesTheBlocksAMediaMapAndTheExesSheetName) {
   EXPECT_NE(data.find("\"sheet\":\"\\u003cdrapeaux\\u003e.txt\""), std::string::npos) << data.substr(0, 300);
   EXPECT_EQ(readText(page).find("<b>"), std::string::npos);
   EXPECT_NE(run.out.find("1 question, 2 media files"), std::string::npos) << run.out;
+}
+
+std::string fromBase64(const std::string& text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t n = 0;
+  int bits = 0;
+  for (char c : text) {
+    const size_t v = kDigits.find(c);
+    if (v == std::string::npos) break;
+    n = (n << 6) | uint32_t(v);
+    if ((bits += 6) >= 8) out += char(n >> (bits -= 8));
+  }
+  return out;
+}
+std::string toBase64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) n |= uint8_t(bytes[i + 2]);
+    out += kDigits[n >> 18 & 63];
+    out += kDigits[n >> 12 & 63];
+    out += i + 1 < bytes.size() ? kDigits[n >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+// A string field of the quiz data, base64 as written ("" when absent).
+std::string field(const std::string& data, const std::string& name) {
+  const size_t at = data.find("\"" + name + "\":\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 4;
+  return data.substr(from, data.find('"', from) - from);
+}
+
+const char* const kExamples[] = {"capitales", "devinettes", "drapeaux", "mots-couleurs"};
+
+// The page's blocks are the exe's PATCH resources byte for byte, and decode
+// to what the older tool's page carried (when ZEMBO_BASELINE_TOOL names
+// such a tool; scripts/compare-outputs.py builds one from any commit).
+TEST_F(ToolWeb, PageCarriesTheExesStoredBlocksThatDecodeToTheOlderPagesBlocks) {
+  const char* baseline = std::getenv("ZEMBO_BASELINE_TOOL");
+  const fs::path older = baseline ? baseline : "";
+  for (const char* name : kExamples) {
+    SCOPED_TRACE(name);
+    const fs::path dir = fs::path(ZEMBO_ROOT) / "examples" / name;
+    const fs::path page = scratch / (std::string(name) + ".html"), exe = scratch / (std::string(name) + ".exe");
+    ASSERT_EQ(buildWeb(dir, page).status, 0);
+    ASSERT_EQ(buildWithTestStub(dir, exe, scratch).status, 0);
+    const std::string data = quizData(page);
+    EXPECT_NE(data.find("\"stored\":true"), std::string::npos) << data.substr(0, 80);
+    std::vector<PeResource> resources;
+    std::string error;
+    ASSERT_TRUE(readPeResources(readBytes(exe), resources, error)) << error;
+    std::map<std::string, std::string> blocks;
+    for (const PeResource& r : resources)
+      if (r.type == "PATCH") blocks[r.name] = std::string(r.data.begin(), r.data.end());
+    const std::pair<const char*, const char*> fields[] = {{"definition", "#104"}, {"codes", "#105"}, {"extensions", "#106"}};
+    for (const auto& [key, id] : fields) EXPECT_EQ(fromBase64(field(data, key)), blocks[id]) << key;
+
+    if (older.empty() || !fs::exists(older)) continue;
+    const fs::path oldPage = scratch / (std::string(name) + "-old.html");
+    ASSERT_EQ(runToolAt(older, {"build", dir.string(), "--web", "-o", oldPage.string()}, repo).status, 0);
+    const std::string oldData = quizData(oldPage);
+    for (const auto& [key, id] : fields) {
+      const std::string stored = fromBase64(field(data, key));
+      const std::string plain = stored.empty() ? "" : decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+      EXPECT_EQ(plain, fromBase64(field(oldData, key))) << key;
+    }
+  }
+}
+
+// What dump writes from a page, of either form, is what it writes from the exe.
+TEST_F(ToolWeb, DumpReadsPagesOfBothFormsAsTheExe) {
+  for (const char* name : {"capitales", "drapeaux"}) {
+    SCOPED_TRACE(name);
+    const fs::path dir = fs::path(ZEMBO_ROOT) / "examples" / name;
+    const fs::path page = scratch / (std::string(name) + ".html"), exe = scratch / (std::string(name) + ".exe");
+    ASSERT_EQ(buildWeb(dir, page).status, 0);
+    ASSERT_EQ(buildWithTestStub(dir, exe, scratch).status, 0);
+    // The older form: the same data with the blocks decoded and no flag.
+    std::string html = readText(page), data = quizData(page);
+    std::string oldData = data;
+    oldData.erase(oldData.find("\"stored\":true,"), std::string("\"stored\":true,").size());
+    for (const char* key : {"definition", "codes"}) {
+      const std::string stored = fromBase64(field(data, key));
+      const std::string plain = toBase64(decode(std::vector<uint8_t>(stored.begin(), stored.end())));
+      const std::string was = "\"" + std::string(key) + "\":\"" + field(data, key) + "\"";
+      oldData.replace(oldData.find(was), was.size(), "\"" + std::string(key) + "\":\"" + plain + "\"");
+    }
+    const fs::path oldPage = scratch / (std::string(name) + "-old.html");
+    writeBytes(oldPage, html.replace(html.find(data), data.size(), oldData));
+
+    const fs::path fromExe = scratch / ("from-exe-" + std::string(name));
+    ASSERT_EQ(runTool({"dump", exe.string(), fromExe.string()}).status, 0);
+    for (const fs::path& from : {page, oldPage}) {
+      const fs::path out = scratch / ("from-" + from.stem().string());
+      const ToolRun run = runTool({"dump", from.string(), out.string()});
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(listFolder(out), listFolder(fromExe)) << from;
+      for (const std::string& file : listFolder(out))
+        EXPECT_EQ(readText(out / file), readText(fromExe / file)) << from << " " << file;
+    }
+  }
+}
+
+TEST_F(ToolWeb, DumpRefusesDamagedPagesAndWritesNothing) {
+  const std::string codes = toBase64(std::string(10, 'x'));
+  struct Case { std::string data, problem; };
+  const Case cases[] = {
+      {"{\"stored\":true,\"definition\":\"AAAA\"", "quiz data is damaged"},
+      {"{\"stored\":true,\"codes\":\"AAAA\"}", "has no definition"},
+      {"{\"stored\":true,\"definition\":\"A*AA\",\"codes\":\"AAAA\"}", "definition is not base64"},
+      {"{\"stored\":true,\"definition\":\"/////w==\",\"codes\":\"AAAA\"}", "does not decode"},
+      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"401\":\"http://x/a.gif\"}}", "media \"401\" is damaged"},
+      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"x\":\"data:image/gif;base64,AAAA\"}}", "media \"x\" is damaged"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const fs::path page = scratch / ("bad" + std::to_string(n++) + ".html");
+    writeBytes(page, "<html><script type=\"application/json\" id=\"quiz-data\">" + c.data + "</script></html>");
+    const ToolRun run = runTool({"dump", page.string(), (scratch / "out").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(scratch / "out"));
+  }
 }
 
 TEST_F(ToolWeb, ChangedContentChangesTheKeyOfTheKeptAnswers) {

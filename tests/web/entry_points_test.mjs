@@ -104,6 +104,23 @@ step('the largest block as a sheet and as a quiz', () => {
   e.web_free(p);
   loadSmallQuiz();
 });
+step('stored blocks that do not decode', () => {
+  expectEqual(e.web_load_stored(0, 0xffffffff, 0, 0xffffffff, 0, 0xffffffff), -1, 'no data with large sizes');
+  // Noise, all ones (codes past the dictionary) and the largest block the module holds.
+  let seed = 7;
+  const noise = Buffer.from(Array.from({ length: 4000 }, () => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24));
+  let size = memory;
+  let big = 0;
+  while (!big && size > 1024) big = e.web_alloc((size = Math.floor(size * 0.9)));
+  heap().fill(0xff, big, big + size);
+  for (const [what, p, n] of [['noise', put(noise.toString('latin1')), noise.length], ['all ones', big, 64],
+    ['the largest block', big, size]]) {
+    expectEqual(e.web_load_stored(p, n, p, n, p, n), -1, what);
+    if (p !== big) e.web_free(p);
+    loadSmallQuiz();
+  }
+  e.web_free(big);
+});
 step('texts past the limits', () => {
   loadSmallQuiz();
   const long = put('Paris' + ' '.repeat(100000));

@@ -198,6 +198,11 @@ bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::strin
     error = message(MessageId::NotQuizExe, {{"reason", error}});
     return false;
   }
+  return readQuizResources(resources, stored, error);
+}
+
+bool readQuizResources(std::vector<PeResource>& resources, StoredQuiz& stored, std::string& error) {
+  stored = StoredQuiz{};
   const QuizResources found = findQuizResources(resources, stored.notes);
   if (!found.definition) {
     error = message(MessageId::NoQuizInExe, {{"id", kDefinitionResource}});

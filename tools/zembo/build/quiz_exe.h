@@ -41,6 +41,9 @@ struct StoredQuiz {
 };
 // False, with a reason, when the exe carries no quiz or a damaged one.
 bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::string& error);
+// The same from the resources themselves (their bytes are taken), as a web
+// page gives them back.
+bool readQuizResources(std::vector<PeResource>& resources, StoredQuiz& stored, std::string& error);
 // The source of a stored quiz: quiz.toml's content in source, the media files
 // in media (named by question, extension from their magic numbers; taken out
 // of stored). Pictures the quiz does not show are noted in stored.notes.

@@ -1,15 +1,19 @@
 // The quiz as one offline HTML page: the page template (the web player with
 // its judge in WebAssembly, made by the project's build) with the quiz's
-// decoded blocks and media written in as data at its quiz mark.
+// blocks as the exe stores them and its media written in as data at its quiz
+// mark.
 #include "build/web_page.h"
 
 #include <cstdio>
+#include <map>
 
+#include "core/lzw.h"
 #include "core/quiz_contract.h"
 
 namespace {
 
 constexpr const char* kQuizMark = "@QUIZ@";
+constexpr const char* kQuizDataOpen = "id=\"quiz-data\">";
 
 std::string base64(const uint8_t* data, size_t size) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -25,7 +29,7 @@ std::string base64(const uint8_t* data, size_t size) {
   }
   return out;
 }
-std::string base64(const std::string& s) { return base64(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+std::string base64(const std::vector<uint8_t>& bytes) { return base64(bytes.data(), bytes.size()); }
 
 // A JSON string that is also safe inside a script element: no "<", ">" or
 // "&" as such, no control characters; other UTF-8 passes as it is.
@@ -100,16 +104,231 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
   if (mark == std::string::npos) return std::string();
   const std::vector<const QuizImage*> media = pageMedia(compiled, video);
   mediaCount = media.size();
-  std::string json = "{\"definition\":\"" + base64(compiled.definition) + "\",\"codes\":\"" +
-                     base64(compiled.rewardCodes) + "\"" +
-                     (compiled.extensions.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensions) + "\"") +
+  // The blocks as the exe stores them, decoded by the page's judge; the flag
+  // tells this form from the older pages' decoded blocks.
+  std::string json = "{\"stored\":true,\"definition\":\"" + base64(compiled.definitionBlock) + "\",\"codes\":\"" +
+                     base64(compiled.codesBlock) + "\"" +
+                     (compiled.extensionsBlock.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
                      ",\"key\":\"" + contentKey(compiled, media) +
                      "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
     json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
-            base64(media[i]->bytes->data(), media[i]->bytes->size()) + "\"";
+            base64(*media[i]->bytes) + "\"";
   }
   json += "}}";
   out.replace(mark, std::string(kQuizMark).size(), json);
   return out;
+}
+
+namespace {
+
+// Hostile base64: false on any character outside the alphabet or a length
+// that is not a multiple of four.
+bool fromBase64(const std::string& text, std::vector<uint8_t>& out) {
+  if (text.size() % 4) return false;
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  uint32_t n = 0;
+  int bits = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    int v;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    else if (c == '=' && i + 2 >= text.size() && (i + 1 == text.size() || text[i + 1] == '=')) break;
+    else return false;
+    n = (n << 6) | uint32_t(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(uint8_t(n >> bits));
+    }
+  }
+  return true;
+}
+
+// The quiz data as webPage writes it: one object whose values are strings,
+// true or false, and one object of strings (the media). Anything else is
+// refused rather than guessed at.
+struct QuizData {
+  std::map<std::string, std::string> fields;
+  std::map<std::string, std::string> media;
+  bool stored = false;
+};
+
+struct JsonCursor {
+  const std::string& text;
+  size_t at;
+  void skipSpace() {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+  }
+  bool take(char c) {
+    skipSpace();
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  }
+  bool takeWord(const char* word) {
+    skipSpace();
+    const size_t n = std::char_traits<char>::length(word);
+    if (text.compare(at, n, word) != 0) return false;
+    at += n;
+    return true;
+  }
+  // A string; \u escapes of one UTF-16 unit become UTF-8 (the data escapes
+  // only control characters and "<", ">", "&" that way).
+  bool string(std::string& out) {
+    if (!take('"')) return false;
+    out.clear();
+    while (at < text.size()) {
+      const char c = text[at++];
+      if (c == '"') return true;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (at >= text.size()) return false;
+      const char e = text[at++];
+      switch (e) {
+        case '"': case '\\': case '/': out += e; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'u': {
+          if (at + 4 > text.size()) return false;
+          unsigned unit = 0;
+          for (int k = 0; k < 4; ++k) {
+            const char h = text[at++];
+            const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            if (v < 0) return false;
+            unit = unit * 16 + unsigned(v);
+          }
+          if (unit >= 0xD800 && unit < 0xE000) return false;
+          if (unit < 0x80) {
+            out += char(unit);
+          } else if (unit < 0x800) {
+            out += char(0xC0 | unit >> 6);
+            out += char(0x80 | (unit & 0x3F));
+          } else {
+            out += char(0xE0 | unit >> 12);
+            out += char(0x80 | ((unit >> 6) & 0x3F));
+            out += char(0x80 | (unit & 0x3F));
+          }
+          break;
+        }
+        default: return false;
+      }
+    }
+    return false;
+  }
+  // An object of string values into values.
+  bool strings(std::map<std::string, std::string>& values) {
+    if (!take('{')) return false;
+    if (take('}')) return true;
+    do {
+      std::string key, value;
+      if (!string(key) || !take(':') || !string(value)) return false;
+      values[key] = value;
+    } while (take(','));
+    return take('}');
+  }
+};
+
+bool parseQuizData(const std::string& json, QuizData& data) {
+  JsonCursor c{json, 0};
+  if (!c.take('{')) return false;
+  if (c.take('}')) return true;
+  do {
+    std::string key;
+    if (!c.string(key) || !c.take(':')) return false;
+    c.skipSpace();
+    if (c.at < json.size() && json[c.at] == '{') {
+      if (key != "media" || !c.strings(data.media)) return false;
+    } else if (c.takeWord("true")) {
+      data.stored = data.stored || key == "stored";
+    } else if (c.takeWord("false")) {
+    } else if (!c.string(data.fields[key])) {
+      return false;
+    }
+  } while (c.take(','));
+  if (!c.take('}')) return false;
+  c.skipSpace();
+  return c.at == json.size();
+}
+
+// A block of the page as the exe stores it: the older pages' decoded blocks
+// are encoded again.
+bool storedBlock(const QuizData& data, const char* key, bool needed, std::vector<PeResource>& resources,
+                 int id, std::string& error) {
+  const auto found = data.fields.find(key);
+  if (found == data.fields.end()) {
+    if (needed) error = std::string("the page's quiz data has no ") + key;
+    return !needed;
+  }
+  std::vector<uint8_t> bytes;
+  if (!fromBase64(found->second, bytes)) {
+    error = std::string("the page's ") + key + " is not base64";
+    return false;
+  }
+  if (!data.stored) {
+    if (bytes.size() > size_t(kLzwMaxInput)) {
+      error = std::string("the page's ") + key + " is too long to be a quiz block";
+      return false;
+    }
+    uint8_t* output = nullptr;
+    int32_t reported = 0;
+    const LzwResult result = lzwEncode(bytes.data(), static_cast<int32_t>(bytes.size()), &output, &reported);
+    if (result == LzwResult::Ok && output && reported > 0) bytes.assign(output, output + reported);
+    lzwFree(output);
+    if (result != LzwResult::Ok) {
+      error = std::string("the page's ") + key + " cannot be stored: " + lzwResultName(result);
+      return false;
+    }
+  }
+  resources.push_back(PeResource{kPatchType, "#" + std::to_string(id), 0, std::move(bytes)});
+  return true;
+}
+
+}  // namespace
+
+bool readWebPage(const std::string& page, std::vector<PeResource>& resources, std::string& error) {
+  resources.clear();
+  const size_t open = page.find(kQuizDataOpen);
+  const size_t from = open == std::string::npos ? open : open + std::char_traits<char>::length(kQuizDataOpen);
+  const size_t to = open == std::string::npos ? open : page.find("</script>", from);
+  if (to == std::string::npos) {
+    error = "not a quiz page: it carries no quiz data";
+    return false;
+  }
+  QuizData data;
+  if (!parseQuizData(page.substr(from, to - from), data)) {
+    error = "the page's quiz data is damaged";
+    return false;
+  }
+  if (!storedBlock(data, "definition", true, resources, kDefinitionResource, error) ||
+      !storedBlock(data, "codes", true, resources, kRewardCodesResource, error) ||
+      !storedBlock(data, "extensions", false, resources, kExtensionsResource, error))
+    return false;
+  for (const auto& [name, url] : data.media) {
+    int id = 0;
+    bool number = !name.empty() && name.size() <= 5;
+    for (const char c : name) {
+      number = number && c >= '0' && c <= '9';
+      id = id * 10 + (c - '0');
+    }
+    const size_t comma = url.find(',');
+    std::vector<uint8_t> bytes;
+    if (!number || url.compare(0, 5, "data:") != 0 || comma == std::string::npos || comma < 7 ||
+        url.compare(comma - 7, 7, ";base64") != 0 || !fromBase64(url.substr(comma + 1), bytes)) {
+      error = "the page's media \"" + name.substr(0, 16) + "\" is damaged";
+      return false;
+    }
+    resources.push_back(PeResource{kImageType, "#" + std::to_string(id), 0, std::move(bytes)});
+  }
+  return true;
 }

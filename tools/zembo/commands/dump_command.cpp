@@ -1,4 +1,6 @@
-// zembo dump: a quiz exe read back into a quiz folder (quiz.toml and media).
+// zembo dump: a quiz exe, or the web page of one, read back into a quiz
+// folder (quiz.toml and media).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -6,6 +8,7 @@
 #include "commands/command_support.h"
 #include "commands/commands.h"
 #include "build/quiz_exe.h"
+#include "build/web_page.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
 #include "text/messages.h"
@@ -14,6 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A page made by zembo build --web: not an exe (which opens with "MZ"), and
+// holding the page's quiz data.
+bool isWebPage(const std::vector<uint8_t>& file) {
+  static const char kQuizData[] = "id=\"quiz-data\"";
+  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') return false;
+  return std::search(file.begin(), file.end(), kQuizData, kQuizData + sizeof kQuizData - 1) != file.end();
+}
+
 int runDump(const std::string& exePath, const std::string& dir) {
   std::error_code ec;
   std::vector<uint8_t> exe;
@@ -21,7 +32,14 @@ int runDump(const std::string& exePath, const std::string& dir) {
   const fs::path exeFile = pathFromUtf8(exePath);
   if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
   StoredQuiz stored;
-  if (!readQuizExe(exe, stored, error)) return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
+  if (isWebPage(exe)) {
+    std::vector<PeResource> resources;
+    if (!readWebPage(std::string(exe.begin(), exe.end()), resources, error) ||
+        !readQuizResources(resources, stored, error))
+      return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
+  } else if (!readQuizExe(exe, stored, error)) {
+    return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
+  }
   QuizSource source;
   std::vector<MediaOut> media;
   sourceOfStoredQuiz(stored, source, media);

@@ -1,0 +1,127 @@
+// Page paint benchmark (not a test): the web page of the 255-question text
+// list and of the 255-picture quiz, from the navigation's start to the first
+// frame painted after the page has built its board, against a trivial page
+// of the same byte size (inert data in a script element and one paragraph),
+// in headless Chromium, the cases interleaved. Prints each case's median,
+// min and max, the ratio of its median to its trivial page's, and the page's
+// size against the exe's built from the same quiz.
+//
+//   node bench/page_bench.mjs [--runs N] [--tool ZEMBO] [--before-tool ZEMBO] [--player STUB.exe]
+//
+// --tool defaults to build/native/bin/zembo (each tool fills the page
+// template of its own tree); --before-tool adds the same quizzes built by
+// another tool (an earlier tree, say), timed in the same run. --player is the
+// stub the exes are built on (default build/windows/bin/zembo-player.exe).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchChromium } from '../tests/web/web_support.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
+};
+const runs = Number(option('--runs', '15'));
+const tool = path.resolve(option('--tool', path.join(root, 'build/native/bin/zembo')));
+const beforeTool = option('--before-tool', '');
+const player = path.resolve(option('--player', path.join(root, 'build/windows/bin/zembo-player.exe')));
+
+// Said by the page itself: once the board is built (data-ready), the first
+// frame's callback, then a task after it, which runs once that frame has been
+// laid out and painted.
+const probe = `
+  new MutationObserver((changes, observer) => {
+    if (document.body && document.body.dataset.ready === 'yes') {
+      observer.disconnect();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => { window.__boardPainted = performance.now(); };
+        channel.port2.postMessage(0);
+      });
+    }
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });`;
+
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'zembo-page-bench-'));
+
+function build(zembo, source, out, extra = []) {
+  execFileSync(zembo, ['build', source, '-o', out, ...extra], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return statSync(out).size;
+}
+
+// A page of exactly size bytes that builds nothing: its ready mark is set by
+// its own script, like the player's at the end of its start.
+function trivialPage(size, file) {
+  const head = '<!DOCTYPE html>\n<html lang="fr"><head><meta charset="utf-8"><title>Trivial</title></head>' +
+    '<body><main id="board"><p>Trivial</p></main><script type="application/octet-stream">';
+  const tail = '</script><script>document.body.dataset.ready = "yes";</script></body></html>\n';
+  const filler = Math.max(0, size - head.length - tail.length);
+  writeFileSync(file, head + 'QUJD'.repeat(Math.ceil(filler / 4)).slice(0, filler) + tail);
+}
+
+const cases = [];  // label, page file, trivial page label (null for a trivial page)
+const sizes = [];  // label, page bytes, exe bytes
+const trivials = new Map();  // page size -> its trivial case's label
+for (const quiz of ['text255', 'pictures255']) {
+  const source = path.join(scratch, quiz);
+  execFileSync('python3', [path.join(root, 'tests/e2e/make_fixture.py'), 'source',
+    path.join(root, 'bench/quizzes', quiz, 'quiz.toml'), source], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const exe = build(tool, source, path.join(scratch, quiz + '.exe'), ['--player', player]);
+  for (const [who, zembo] of [['after', tool], ['before', beforeTool]]) {
+    if (!zembo) continue;
+    const label = `${quiz}, ${who}`;
+    const file = path.join(scratch, `${quiz}-${who}.html`);
+    const size = build(zembo, source, file, ['--web']);
+    if (!trivials.has(size)) {
+      const trivialLabel = `  trivial page of ${size} bytes`;
+      const trivialFile = path.join(scratch, `trivial-${size}.html`);
+      trivialPage(size, trivialFile);
+      trivials.set(size, trivialLabel);
+      cases.push([trivialLabel, trivialFile, null]);
+    }
+    cases.push([label, file, trivials.get(size)]);
+    sizes.push([label, size, exe]);
+  }
+}
+
+const browser = await launchChromium();
+const version = browser.version();
+const times = new Map(cases.map(([label]) => [label, []]));
+try {
+  for (let run = 0; run < runs; ++run) {
+    for (const [label, file] of cases) {
+      // A context of its own each time: nothing kept from an earlier load.
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+      await context.addInitScript(probe);
+      const page = await context.newPage();
+      await page.goto(pathToFileURL(file).href);
+      await page.waitForFunction(() => window.__boardPainted !== undefined, null, { timeout: 30000 });
+      times.get(label).push(await page.evaluate(() => window.__boardPainted));
+      await context.close();
+    }
+  }
+} finally {
+  await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const ms = (value) => value.toFixed(1).padStart(7);
+console.log(`board painted, ms from the navigation's start (${runs} interleaved runs, Chromium ${version})`);
+console.log(`${'case'.padEnd(32)} ${'median'.padStart(7)} ${'min'.padStart(7)} ${'max'.padStart(7)}  ratio to its trivial page`);
+for (const [label, , trivial] of cases) {
+  const values = times.get(label);
+  const ratio = trivial ? `  x ${(median(values) / median(times.get(trivial))).toFixed(2)}` : '';
+  console.log(`${label.padEnd(32)} ${ms(median(values))} ${ms(Math.min(...values))} ${ms(Math.max(...values))}${ratio}`);
+}
+console.log('\npage size against the exe of the same quiz');
+for (const [label, page, exe] of sizes) {
+  console.log(`${label.padEnd(32)} ${String(page).padStart(8)} / ${String(exe).padStart(8)} bytes  x ${(page / exe).toFixed(2)}`);
+}
