@@ -9,7 +9,6 @@ import time
 import unittest
 
 import harness
-from player_window_e2e import CAPITALS
 
 NAME_CHANGE, DESCRIPTION_CHANGE, LIVE_REGION_CHANGED = 0x800C, 0x800D, 0x8019
 OBJID_CLIENT = -4
@@ -64,7 +63,7 @@ class ScreenReaderTest(harness.SessionTestCase):
             while b"ready" not in (err.seek(0) or err.read()) and time.monotonic() < deadline:
                 self.assertIsNone(watcher.poll(), "the event watcher ended before it was hooked")
                 time.sleep(0.05)
-            player.type_text(CAPITALS[0])
+            player.type_text(harness.CAPITALS[0])
             player.key("Return")
             watcher.wait(timeout=HOOK_TIMEOUT)
             out.seek(0)
