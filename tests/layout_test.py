@@ -93,6 +93,32 @@ def violations(root: pathlib.Path) -> list:
             if target in FORBIDDEN[room]:
                 line = text.count("\n", 0, match.start()) + 1
                 found.append(f"{relative}:{line}: the {room} includes {match.group(2)} ({target})")
+    found += test_imports(root)
+    return found
+
+
+# An end-to-end test shares code through its harness or support module, never
+# by importing another test.
+PY_IMPORT = re.compile(r"^\s*(?:from\s+(\w+)\s+import|import\s+(\w+))", re.M)
+JS_IMPORT = re.compile(r"""(?:\bfrom\s*|\bimport\s*\(?\s*)['"]\./([\w.-]+)['"]""")
+
+
+def is_test_module(name: str) -> bool:
+    return re.fullmatch(r"\w+_(e2e|test)(\.mjs)?", name) is not None
+
+
+def test_imports(root: pathlib.Path) -> list:
+    found = []
+    for folder, pattern, suffix in (("tests/e2e", PY_IMPORT, ".py"), ("tests/web", JS_IMPORT, ".mjs")):
+        if not (root / folder).is_dir():
+            continue
+        for source in sorted((root / folder).glob("*" + suffix)):
+            text = source.read_text(encoding="utf-8", errors="replace")
+            for match in pattern.finditer(text):
+                name = next(g for g in match.groups() if g)
+                if is_test_module(name):
+                    line = text.count("\n", 0, match.start()) + 1
+                    found.append(f"{source.relative_to(root).as_posix()}:{line}: a test imports another test ({name})")
     return found
 
 
@@ -112,6 +138,8 @@ PLANTED = [
     ("tools/zembo/build/a.cpp", '#include "commands/commands.h"'),
     ("tests/core/a_test.cpp", '#include "text/files.h"'),
     ("tests/core/a_test.cpp", '#include "../tool/tool_support.h"'),
+    ("tests/e2e/a_e2e.py", "from b_e2e import run"),
+    ("tests/web/a_e2e.mjs", "import { run } from './b_test.mjs';"),
 ]
 ALLOWED = [
     ("src/windows/b.cpp", '#include <windows.h>\n#include "core/verdict.h"\n#include "windows/window.h"'),
@@ -119,6 +147,8 @@ ALLOWED = [
     ("tools/zembo/commands/b.cpp", '#include "build/quiz_exe.h"\n#include "text/files.h"\n#include "core/verdict.h"'),
     ("tools/zembo/build/b.cpp", '#include "text/files.h"'),
     ("tests/core/b_test.cpp", '#include "core/verdict.h"'),
+    ("tests/e2e/b_e2e.py", "import harness\nfrom harness import run"),
+    ("tests/web/b_e2e.mjs", "import { root } from './web_support.mjs';"),
 ]
 HEADERS = ["src/core/verdict.h", "src/windows/window.h", "src/web/page.h", "tools/zembo/build/quiz_exe.h",
            "tools/zembo/text/files.h", "tools/zembo/commands/commands.h", "tests/tool/tool_support.h"]
