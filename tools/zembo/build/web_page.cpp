@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "text/messages.h"
 #include "core/lzw.h"
 #include "core/quiz_contract.h"
 
@@ -267,17 +268,17 @@ bool storedBlock(const QuizData& data, const char* key, bool needed, std::vector
                  int id, std::string& error) {
   const auto found = data.fields.find(key);
   if (found == data.fields.end()) {
-    if (needed) error = std::string("the page's quiz data has no ") + key;
+    if (needed) error = message(MessageId::PageBlockMissing, {{"key", key}});
     return !needed;
   }
   std::vector<uint8_t> bytes;
   if (!fromBase64(found->second, bytes)) {
-    error = std::string("the page's ") + key + " is not base64";
+    error = message(MessageId::PageBlockNotBase64, {{"key", key}});
     return false;
   }
   if (!data.stored) {
     if (bytes.size() > size_t(kLzwMaxInput)) {
-      error = std::string("the page's ") + key + " is too long to be a quiz block";
+      error = message(MessageId::PageBlockTooLong, {{"key", key}});
       return false;
     }
     uint8_t* output = nullptr;
@@ -286,7 +287,7 @@ bool storedBlock(const QuizData& data, const char* key, bool needed, std::vector
     if (result == LzwResult::Ok && output && reported > 0) bytes.assign(output, output + reported);
     lzwFree(output);
     if (result != LzwResult::Ok) {
-      error = std::string("the page's ") + key + " cannot be stored: " + lzwResultName(result);
+      error = message(MessageId::PageBlockNotStored, {{"key", key}, {"result", lzwResultName(result)}});
       return false;
     }
   }
@@ -302,12 +303,12 @@ bool readWebPage(const std::string& page, std::vector<PeResource>& resources, st
   const size_t from = open == std::string::npos ? open : open + std::char_traits<char>::length(kQuizDataOpen);
   const size_t to = open == std::string::npos ? open : page.find("</script>", from);
   if (to == std::string::npos) {
-    error = "not a quiz page: it carries no quiz data";
+    error = message(MessageId::PageWithoutQuizData);
     return false;
   }
   QuizData data;
   if (!parseQuizData(page.substr(from, to - from), data)) {
-    error = "the page's quiz data is damaged";
+    error = message(MessageId::PageQuizDataDamaged);
     return false;
   }
   if (!storedBlock(data, "definition", true, resources, kDefinitionResource, error) ||
@@ -325,7 +326,7 @@ bool readWebPage(const std::string& page, std::vector<PeResource>& resources, st
     std::vector<uint8_t> bytes;
     if (!number || url.compare(0, 5, "data:") != 0 || comma == std::string::npos || comma < 7 ||
         url.compare(comma - 7, 7, ";base64") != 0 || !fromBase64(url.substr(comma + 1), bytes)) {
-      error = "the page's media \"" + name.substr(0, 16) + "\" is damaged";
+      error = message(MessageId::PageMediaDamaged, {{"name", name.substr(0, 16)}});
       return false;
     }
     resources.push_back(PeResource{kImageType, "#" + std::to_string(id), 0, std::move(bytes)});
