@@ -20,3 +20,17 @@ bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
 std::filesystem::path findBuiltFileByWalkingUp(std::filesystem::path from, const std::filesystem::path& inBuild);
 // The quiz folder's own name, also for "." and "dir/".
 std::string quizName(const std::filesystem::path& dir);
+
+// The quiz page of build --web, composed in memory for a page or a package
+// written at target (refused when that is one of the quiz's inputs).
+struct WebPage {
+  QuizSource source;
+  std::string html;
+  std::string key;   // the content key the page keeps its answers under
+  size_t media = 0;  // media files the page carries
+};
+bool composeWebPage(const std::string& dir, const std::filesystem::path& target, const std::string& sheet,
+                    const BuildOptions& options, WebPage& page);
+// out, or by default DIR's name + extension in the current folder (beside
+// DIR when that would be inside it).
+std::filesystem::path defaultOutput(const std::string& dir, const std::string& out, const char* extension);

@@ -145,43 +145,38 @@ bool webClipsComplete(const std::string& dir, const QuizSource& source) {
 
 }  // namespace
 
-int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
+bool composeWebPage(const std::string& dir, const fs::path& target, const std::string& sheet,
+                    const BuildOptions& options, WebPage& result) {
   std::error_code ec;
   std::string error;
-  fs::path target = out.empty() ? fs::current_path(ec) / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".html")
-                                : pathFromUtf8(out);
-  if (out.empty() && isUnder(target, pathFromUtf8(dir)))
-    target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / target.filename();
-  if (isUnder(target, pathFromUtf8(dir)))
-    return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the page elsewhere with -o");
-
   // The quiz's own problems first: they are what its maker can mend.
-  QuizSource source;
+  QuizSource& source = result.source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, options)) return kExitFailure;
+  if (!compileSource(dir, source, compiled, options)) return false;
   const bool video = source.kind.text == "video";
-  if (video && !webClipsComplete(dir, source)) return kExitFailure;
+  if (video && !webClipsComplete(dir, source)) return false;
   for (const fs::path& input : compiled.inputs) {
     if (fs::equivalent(target, input, ec))
-      return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write the page elsewhere with -o");
+      return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write elsewhere with -o"), false;
   }
 
   fs::path pagePath;
-  if (!findPage(pagePath, error)) return fail(error);
-  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o");
+  if (!findPage(pagePath, error)) return fail(error), false;
+  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o"), false;
   std::vector<uint8_t> pageBytes;
-  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error);
-  std::string page(pageBytes.begin(), pageBytes.end());
+  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
+  std::string& page = result.html;
+  page.assign(pageBytes.begin(), pageBytes.end());
   const size_t mark = page.find(kQuizMark);
-  if (mark == std::string::npos) return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again");
+  if (mark == std::string::npos) return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again"), false;
 
   const std::vector<const QuizImage*> media = pageMedia(compiled, video);
-  std::string sheet = pathToUtf8(target.filename());
-  sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
+  result.key = contentKey(compiled, media);
+  result.media = media.size();
   std::string json = "{\"definition\":\"" + base64(compiled.definition) + "\",\"codes\":\"" +
                      base64(compiled.rewardCodes) + "\"" +
                      (compiled.extensions.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensions) + "\"") +
-                     ",\"key\":\"" + contentKey(compiled, media) +
+                     ",\"key\":\"" + result.key +
                      "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
     json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
@@ -189,9 +184,31 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   }
   json += "}}";
   page.replace(mark, std::string(kQuizMark).size(), json);
+  return true;
+}
 
-  if (!writeFileAtomically(target, std::vector<uint8_t>(page.begin(), page.end()), error)) return fail(error);
-  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(target).c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", media.size(), media.size() == 1 ? "" : "s", page.size());
+fs::path defaultOutput(const std::string& dir, const std::string& out, const char* extension) {
+  std::error_code ec;
+  fs::path target = out.empty() ? fs::current_path(ec) / pathFromUtf8(quizName(pathFromUtf8(dir)) + extension)
+                                : pathFromUtf8(out);
+  if (out.empty() && isUnder(target, pathFromUtf8(dir)))
+    target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / target.filename();
+  return target;
+}
+
+int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
+  std::string error;
+  const fs::path target = defaultOutput(dir, out, ".html");
+  if (isUnder(target, pathFromUtf8(dir)))
+    return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the page elsewhere with -o");
+
+  std::string sheet = pathToUtf8(target.filename());
+  sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
+  WebPage page;
+  if (!composeWebPage(dir, target, sheet, options, page)) return kExitFailure;
+  if (!writeFileAtomically(target, std::vector<uint8_t>(page.html.begin(), page.html.end()), error)) return fail(error);
+  const size_t questions = page.source.questions.size();
+  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(target).c_str(), questions,
+              questions == 1 ? "" : "s", page.media, page.media == 1 ? "" : "s", page.html.size());
   return 0;
 }

@@ -26,6 +26,7 @@ struct BuildOptions {
 int runCheck(const std::string& dir, const BuildOptions& options);
 int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options);
 int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options);
+int runBuildScorm(const std::string& dir, const std::string& out, const BuildOptions& options);
 int runDump(const std::string& exe, const std::string& dir);
 int runPlay(const std::string& dir, const std::string& player, bool fresh);
 // zembo new: exactly one of kind (alone), csv or pictures; kind may also name the kind of a csv table.

@@ -28,7 +28,12 @@ int main(int argc, char** argv) {
   bool web = false;
   build->add_flag("--web", web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
       ->excludes(playerOption);
-  build->callback([&] { status = web ? runBuildWeb(dir, out, options) : runBuild(dir, out, player, options); });
+  bool scorm = false;
+  build->add_flag("--scorm", scorm, "Write a SCORM 1.2 package (DIR's name + .zip) of that page for a school's platform")
+      ->excludes(playerOption)->excludes("--web");
+  build->callback([&] {
+    status = scorm ? runBuildScorm(dir, out, options) : web ? runBuildWeb(dir, out, options) : runBuild(dir, out, player, options);
+  });
 
   auto* check = app.add_subcommand("check", "Report every problem of a quiz folder, with its place and how to mend it");
   check->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
