@@ -18,7 +18,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--style", required=True)
-    parser.add_argument("--script", required=True)
+    parser.add_argument("--script", required=True, action="append", help="scripts, joined in order into one")
     parser.add_argument("--wasm", required=True)
     parser.add_argument("--maker-url", required=True)
     parser.add_argument("-o", "--output", required=True)
@@ -26,7 +26,7 @@ def main():
 
     page = open(args.page, encoding="utf-8").read()
     style = open(args.style, encoding="utf-8").read()
-    script = open(args.script, encoding="utf-8").read()
+    script = "\n".join(open(name, encoding="utf-8").read() for name in args.script)
     wasm = base64.b64encode(open(args.wasm, "rb").read()).decode("ascii")
     for name, text in (("style", style), ("script", script)):
         if "</" in text or "@QUIZ@" in text:

@@ -303,10 +303,11 @@
     }
     if (judge.last(2)) revealPicture(q);
     showHeader();
+    zemboLms.judged(k, judge.verdict(id), box.value);
   }
 
   // Kept answers: every file:// page shares one origin, so the key names the quiz.
-  const storeKey = 'zembo:' + data.key;
+  const storeKey = 'zembo:' + data.key + zemboLms.keySuffix();
   function keepAnswers() {
     try {
       localStorage.setItem(storeKey, JSON.stringify(boxes.slice(1).map((b) => b.value)));
@@ -409,6 +410,7 @@
         break;
       case 'F2':
         event.preventDefault();
+        zemboLms.commitNow();
         if (keepAnswers()) say('Réponses gardées');
         break;
       case 'PageUp': case 'ArrowUp':
@@ -477,10 +479,12 @@
     if (kind === Kind.TextList) buildList(board, questions);
     else if (kind >= Kind.Pictures && kind <= Kind.Video) buildGrid(board, kind, questions, judge.number(Num.reveal));
 
-    const kept = keptAnswers();
+    const kept = zemboLms.restore(data.key, keptAnswers(), boxes.length - 1);
     for (let k = 1; k < boxes.length; ++k) boxes[k].value = typeof kept[k - 1] === 'string' ? kept[k - 1] : '';
     judgeAll();
     showHeader();
+    zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
+      solved: () => judge.number(Num.solved), answers: () => boxes.slice(1).map((b) => b.value) });
     wireBoxes();
 
     $('save').addEventListener('click', saveSheet);
@@ -492,7 +496,10 @@
     });
     // The phone's F keys act on the box last used; pressing one judges that box first.
     $('f1').addEventListener('click', () => fillUnsolved(lastBox || boxes[1]));
-    $('f2').addEventListener('click', () => { if (keepAnswers()) say('Réponses gardées'); });
+    $('f2').addEventListener('click', () => {
+      zemboLms.commitNow();
+      if (keepAnswers()) say('Réponses gardées');
+    });
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
