@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "commands/cmd_shared.h"
 #include "commands/commands.h"
 #include "text/csv.h"
 #include "text/files.h"
@@ -137,6 +138,7 @@ int columnOf(const std::string& header) {
 struct MediaCopy {
   fs::path from;
   std::string name;  // relative to the new folder, with '/'
+  std::vector<uint8_t> bytes;  // written when from is empty
 };
 
 // What a table or a picture folder makes: the source, the table line of each
@@ -178,7 +180,7 @@ struct MediaCollector {
     }
     if (!byName.count(target)) {
       byName[target] = from;
-      copies.push_back(MediaCopy{from, target});
+      copies.push_back(MediaCopy{from, target, {}});
     }
     return target;
   }
@@ -357,7 +359,7 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});
     q.picture = SourceText{name, 1};
     made.source.questions.push_back(std::move(q));
-    if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name});
+    if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name, {}});
   }
   made.source.kind = SourceText{"pictures", 1};
   made.source.reveal = SourceText{"none", 1};
@@ -379,7 +381,9 @@ bool writeQuizFolder(const fs::path& target, const std::string& toml, const std:
   for (size_t i = 0; ok && i < copies.size(); ++i) {
     const fs::path to = staging / pathFromUtf8(copies[i].name);
     fs::create_directories(to.parent_path(), ec);
-    if (!fs::copy_file(copies[i].from, to, ec)) {
+    if (copies[i].from.empty()) {
+      ok = writeFileAtomically(to, copies[i].bytes, error);
+    } else if (!fs::copy_file(copies[i].from, to, ec)) {
       error = pathToUtf8(copies[i].from) + ": cannot copy it into the quiz (" + ec.message() + ")";
       ok = false;
     }
@@ -445,7 +449,15 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
 
   NewQuiz made;
   std::string error, from;
-  if (!csv.empty()) {
+  if (!csv.empty() && isExchangeFile(csv)) {
+    from = pathToUtf8(pathFromUtf8(csv).filename());
+    ExchangeQuiz quiz;
+    std::vector<ImportedFile> media;
+    if (!readExchangeFile(csv, quiz, media, error)) return fail(error);
+    made.source = quiz.source;
+    made.questionLines = quiz.questionLines;
+    for (const ImportedFile& m : media) made.copies.push_back(MediaCopy{m.from, m.name, m.bytes});
+  } else if (!csv.empty()) {
     from = pathToUtf8(pathFromUtf8(csv).filename());
     std::vector<uint8_t> bytes;
     if (!readFile(pathFromUtf8(csv), bytes, error, kTableFileLimit)) return fail(error);
@@ -469,8 +481,8 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
                 dir.c_str(), kQuizFileName, dir.c_str());
     return 0;
   }
-  made.source.title = SourceText{title, 1};
-  made.source.background = SourceText{"#5A5F96", 1};
+  if (made.source.title.text.empty()) made.source.title = SourceText{title, 1};
+  if (made.source.background.text.empty()) made.source.background = SourceText{"#5A5F96", 1};
   const std::string toml = tomlOfNewQuiz(made, from);
   const bool written = inPlace ? writeFileAtomically(target / kQuizFileName,
                                                      std::vector<uint8_t>(toml.begin(), toml.end()), error)

@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "build/quiz_compile.h"
+#include "build/exchange.h"
 #include "build/quiz_source.h"
 
 // Reads and compiles a source; reports every problem and warning, and gives
@@ -34,3 +35,16 @@ bool composeWebPage(const std::string& dir, const std::filesystem::path& target,
 // out, or by default DIR's name + extension in the current folder (beside
 // DIR when that would be inside it).
 std::filesystem::path defaultOutput(const std::string& dir, const std::string& out, const char* extension);
+
+// A media file of a quiz read from GIFT or Moodle XML: copied from a file
+// beside it, or written from the bytes it carried.
+struct ImportedFile {
+  std::string name;  // in the new folder, with '/'
+  std::filesystem::path from;  // empty: bytes
+  std::vector<uint8_t> bytes;
+};
+// Whether new --from reads file as GIFT (.gift) or Moodle XML (.xml).
+bool isExchangeFile(const std::string& file);
+// The quiz of a GIFT or Moodle XML file, each question skipped reported;
+// false with a reason when it makes no quiz or names a picture it does not hold.
+bool readExchangeFile(const std::string& file, ExchangeQuiz& quiz, std::vector<ImportedFile>& media, std::string& error);

@@ -26,6 +26,8 @@ struct BuildOptions {
 int runCheck(const std::string& dir, const BuildOptions& options);
 int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options);
 int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options);
+// zembo export: the quiz as GIFT, as Moodle XML, or both.
+int runExport(const std::string& dir, const std::string& gift, const std::string& xml);
 int runBuildScorm(const std::string& dir, const std::string& out, const BuildOptions& options);
 int runDump(const std::string& exe, const std::string& dir);
 int runPlay(const std::string& dir, const std::string& player, bool fresh);

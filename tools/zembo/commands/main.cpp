@@ -65,11 +65,21 @@ int main(int argc, char** argv) {
                "DIR must be new or empty; the media files named are copied into it.");
   make->add_option("DIR", dir, "New quiz folder to write")->required();
   auto* kindOption = make->add_option("--kind", kind, "Kind of quiz: text, pictures, audio or video");
-  auto* fromOption = make->add_option("--from", table, "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252)");
+  auto* fromOption = make->add_option("--from", table,
+                                      "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252), or Moodle questions (.gift, .xml)");
   auto* picturesOption = make->add_option("--from-pictures", pictures, "Folder of pictures (JPEG, GIF, BMP, PNG)");
   fromOption->excludes(picturesOption);
   kindOption->excludes(picturesOption);
   make->callback([&] { status = runNew(dir, kind, table, pictures); });
+
+  std::string gift, moodleXml;
+  auto* exporter = app.add_subcommand("export", "Write a quiz's questions for Moodle: GIFT, Moodle XML or both");
+  exporter->footer("Each question becomes a short-answer question (two answers: two GIFT questions, one cloze question\n"
+                   "in Moodle XML); zembo new DIR --from FILE.gift (or .xml) reads them back.");
+  exporter->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
+  exporter->add_option("--gift", gift, "GIFT file to write");
+  exporter->add_option("--moodle-xml", moodleXml, "Moodle XML file to write (pictures inside)");
+  exporter->callback([&] { status = runExport(dir, gift, moodleXml); });
 
   auto* variants = app.add_subcommand("variants", "Show how the player judges what pupils commonly type instead of each answer");
   variants->add_option("DIR", dir, "Quiz folder holding quiz.toml")->required();
