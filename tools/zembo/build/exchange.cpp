@@ -168,6 +168,7 @@ void settleKind(QuizSource& s) {
   for (const SourceQuestion& q : s.questions) pictures = pictures || !q.picture.text.empty();
   s.kind = given(pictures ? "pictures" : "text");
   if (pictures) {
+    if (s.reveal.text.empty()) s.reveal = given("none");
     for (SourceQuestion& q : s.questions) q.text = SourceText{};
     return;
   }

@@ -174,6 +174,20 @@ bool clozeForms(const std::string& answers, std::vector<std::string>& forms) {
   return !forms.empty();
 }
 
+// The next "{N:TYPE:" from at, as Moodle finds the parts of a cloze text;
+// other braces are text.
+size_t clozeStart(const std::string& text, size_t at) {
+  for (size_t open = text.find('{', at); open != std::string::npos; open = text.find('{', open + 1)) {
+    size_t i = open + 1;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != ':') continue;
+    const size_t type = ++i;
+    while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+    if (i > type && i < text.size() && text[i] == ':') return open;
+  }
+  return std::string::npos;
+}
+
 // A cloze question read back: its text before the first part, and each part
 // a SHORTANSWER one; false with why otherwise.
 bool readCloze(const std::string& plain, bool ignoreAccents, SourceQuestion& q, std::string& why) {
@@ -181,7 +195,7 @@ bool readCloze(const std::string& plain, bool ignoreAccents, SourceQuestion& q, 
   std::string before;
   bool first = true;
   while (true) {
-    const size_t open = plain.find('{', at);
+    const size_t open = clozeStart(plain, at);
     if (open == std::string::npos) break;
     size_t close = open + 1;
     while (close < plain.size() && plain[close] != '}') close += plain[close] == '\\' ? 2 : 1;
