@@ -101,6 +101,11 @@ TEST_F(ToolExchange, GiftEscapesItsSpecialCharactersAndAddsUnaccentedForms) {
   EXPECT_NE(xml.find("{1:SHORTANSWER:=Hergé~=Georges Remi~=G. Rémi~=Herge~=G. Remi}"), std::string::npos) << xml;
   EXPECT_NE(xml.find("=dix = 10 {h\\}}"), std::string::npos) << "a cloze answer's } escaped\n" << xml;
   EXPECT_EQ(xml.find("<usecase>1"), std::string::npos);
+
+  // GIFT has no escape for "->": such an answer is named, not written as if it were safe.
+  EXPECT_TRUE(giftMisreads(source).empty());
+  source.questions[1].accept = {{SourceText{"10 -> 30", 1}}, {}};
+  EXPECT_EQ(giftMisreads(source), std::vector<size_t>{2});
 }
 
 struct GiftCase {

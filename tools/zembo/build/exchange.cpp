@@ -11,21 +11,23 @@ namespace exchange {
 
 namespace {
 
-// The text as compared by the player with accents ignored; empty when it
-// cannot be a quiz text.
+// The text as compared by the player with accents ignored; a text no quiz
+// can hold stays itself, unlike any other.
 std::string judgedIgnoringAccents(const std::string& utf8) {
   std::string bytes;
   size_t bad = 0;
-  if (!utf8ToCp1252(utf8, bytes, bad) || bytes.size() >= kJudgedTextSize) return "";
+  if (!utf8ToCp1252(utf8, bytes, bad) || bytes.size() >= kJudgedTextSize || bytes.find('\0') != std::string::npos)
+    return "as written:" + utf8;
   char out[kJudgedTextSize];
   judgedForm(out, bytes.c_str(), Accents::Ignore);
-  return out;
+  return std::string("judged:") + out;
 }
 
 std::string unaccented(const std::string& utf8) {
   std::string bytes;
   size_t bad = 0;
-  if (!utf8ToCp1252(utf8, bytes, bad) || bytes.size() >= kJudgedTextSize) return utf8;
+  if (!utf8ToCp1252(utf8, bytes, bad) || bytes.size() >= kJudgedTextSize || bytes.find('\0') != std::string::npos)
+    return utf8;
   char folded[kJudgedTextSize];
   std::memcpy(folded, bytes.c_str(), bytes.size() + 1);
   foldAccents(folded);

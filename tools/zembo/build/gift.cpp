@@ -24,7 +24,7 @@ std::string escapeGift(const std::string& text) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c != '\r') {
+    } else {
       out += c;
     }
   }
@@ -104,10 +104,10 @@ const char* otherType(const std::string& answers) {
   const std::string a = trimmed(answers);
   if (a.empty()) return "an essay";
   if (a[0] == '#') return "a numerical question";
+  if (findUnescaped(a, "~") != std::string::npos) return "a multiple-choice question";
+  if (findUnescaped(a, "->") != std::string::npos && findUnescaped(a, "=") != std::string::npos) return "a matching question";
   const std::string word = upper(trimmed(a.substr(0, findUnescaped(a, "#"))));
   if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "a true/false question";
-  if (findUnescaped(a, "->") != std::string::npos) return "a matching question";
-  if (findUnescaped(a, "~") != std::string::npos) return "a multiple-choice question";
   if (a[0] != '=') return "a question Zembo cannot read";
   return nullptr;
 }
@@ -233,6 +233,17 @@ std::string writeGift(const QuizSource& source) {
     }
   }
   return out;
+}
+
+std::vector<size_t> giftMisreads(const QuizSource& source) {
+  std::vector<size_t> questions;
+  for (size_t i = 0; i < source.questions.size(); ++i) {
+    bool arrow = false;
+    for (size_t j = 0; j < source.questions[i].answers.size(); ++j)
+      for (const std::string& form : answerForms(source, source.questions[i], j)) arrow = arrow || form.find("->") != std::string::npos;
+    if (arrow) questions.push_back(i + 1);
+  }
+  return questions;
 }
 
 bool readGift(const std::string& utf8, ExchangeQuiz& quiz, std::string& error) {

@@ -33,6 +33,8 @@ struct Reader {
     advance(found - at + std::char_traits<char>::length(end));
     return true;
   }
+  // XML 1.0 holds no control character but tab, LF and CR.
+  static bool allowed(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
   static bool nameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
@@ -63,6 +65,7 @@ struct Reader {
   // Text with its references replaced, up to the first of the stop characters.
   bool chars(const char* stop, std::string& out) {
     while (at < s.size() && !std::char_traits<char>::find(stop, std::char_traits<char>::length(stop), s[at])) {
+      if (!allowed(static_cast<unsigned char>(s[at]))) return fail("a control character XML does not allow");
       if (s[at] != '&') {
         out += s[at];
         advance(1);
@@ -82,7 +85,7 @@ struct Reader {
         if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
           return fail("a bad character reference &" + ref + ";");
         const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-        if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return fail("a bad character reference &" + ref + ";");
+        if (c > 0x10FFFF || (c < 0x80 && !allowed(static_cast<unsigned char>(c))) || (c >= 0xD800 && c <= 0xDFFF)) return fail("a bad character reference &" + ref + ";");
         putUtf8(out, static_cast<uint32_t>(c));
       } else {
         return fail("an unknown entity &" + ref + ";");
