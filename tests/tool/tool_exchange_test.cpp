@@ -239,6 +239,12 @@ TEST_F(ToolExchange, NewFromGiftTakesPicturesOnlyFromItsFolder) {
   EXPECT_NE(refused.err.find("'../outside.gif' lies outside the folder"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(scratch / "made"));
 
+  writeBytes(scratch / "moodle" / "mc.gift", "Couleur ? {=bleu ~rouge}\n");
+  const ToolRun none = runTool({"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "mc.gift").string()});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("line 1: a multiple-choice question; Zembo keeps only short answers (skipped)"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("no short-answer question to make a quiz of"), std::string::npos) << none.err;
+
   writeBytes(scratch / "moodle" / "q.gift", "// zembo: picture=in.gif\n::Q1::in.gif{=France}\n");
   const ToolRun made = runTool({"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "q.gift").string()});
   ASSERT_EQ(made.status, 0) << made.err;

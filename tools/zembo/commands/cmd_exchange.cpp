@@ -80,11 +80,12 @@ bool readExchangeFile(const std::string& file, ExchangeQuiz& quiz, std::vector<I
   std::string text(bytes.begin(), bytes.end());
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   const bool xml = lower(file).size() >= 4 && lower(file).compare(lower(file).size() - 4, 4, ".xml") == 0;
-  if (!(xml ? readMoodleXml(text, quiz, error) : readGift(text, quiz, error))) {
+  const bool read = xml ? readMoodleXml(text, quiz, error) : readGift(text, quiz, error);
+  for (const std::string& why : quiz.skipped) std::fprintf(stderr, "zembo: %s: %s (skipped)\n", file.c_str(), why.c_str());
+  if (!read) {
     error = file + ": " + error;
     return false;
   }
-  for (const std::string& why : quiz.skipped) std::fprintf(stderr, "zembo: %s: %s (skipped)\n", file.c_str(), why.c_str());
 
   // GIFT names pictures that lie beside it; Moodle XML carries its own.
   std::error_code ec;
