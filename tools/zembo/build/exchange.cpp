@@ -188,9 +188,6 @@ std::string questionName(size_t index, size_t part, size_t parts) {
   return name;
 }
 
-}  // namespace exchange
-
-namespace exchange {
 
 std::string trimmed(const std::string& text) {
   const size_t from = text.find_first_not_of(" \t\r\n");

@@ -70,9 +70,6 @@ bool finishQuiz(ExchangeQuiz& quiz, std::string& error);
 // "Question 3", for a title Moodle shows in its bank.
 std::string questionName(size_t index, size_t part, size_t parts);
 
-}  // namespace exchange
-
-namespace exchange {
 // Plain text of a small piece of HTML: tags dropped (<br> and </p> as line
 // breaks), the common entities decoded, blanks around trimmed.
 std::string plainOfHtml(const std::string& html);
