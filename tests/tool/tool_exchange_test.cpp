@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kVariantsToml =
-    "title = \"Héros {1} : = ~ #\"\nkind = \"text\"\naccents = \"ignore\"\ncolumn1 = \"Nom\"\ncolumn2 = \"Auteur\"\n"
+    "title = \"Héros {1} : = ~ #\"\nkind = \"text\"\naccents = \"ignore\"\ncodes = [\"A|B\", \"C\\\\D\"]\ncolumn1 = \"Nom\"\ncolumn2 = \"Auteur\"\n"
     "[[question]]\ntext = \"Le chien {de} Tintin : ~ # =\"\nanswers = [\"Milou\", \"Hergé\"]\n"
     "accept = [[\"Snowy\"], [\"Georges Remi\", \"G. Rémi\"]]\n"
     "[[question]]\ntext = \"Heure : 10h30\"\nanswers = [\"10:30\", \"dix = 10 {h}\"]\n";
@@ -82,6 +82,7 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
       }
       if (original.source.kind.text == "pictures") EXPECT_EQ(again.source.reveal.text, original.source.reveal.text);
       EXPECT_EQ(again.source.title.text, original.source.title.text);
+      EXPECT_EQ(texts(again.source.codes), texts(original.source.codes)) << "the reward codes, through their note";
     }
   }
 }

@@ -118,7 +118,18 @@ std::vector<std::pair<std::string, std::string>> quizNotes(const QuizSource& s) 
   add("background", s.background);
   add("column1", s.column1);
   add("column2", s.column2);
+  add("link", s.link);
+  add("link_text", s.linkText);
   if (!s.reveal.text.empty() && s.reveal.text != "none") notes.emplace_back("reveal", s.reveal.text);
+  if (!s.codes.empty()) {
+    // One note for the list: '|' between codes, a '|' or '\\' of a code escaped.
+    std::string list;
+    for (size_t i = 0; i < s.codes.size(); ++i) {
+      if (i) list += '|';
+      for (const char c : s.codes[i].text) list += c == '|' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    }
+    notes.emplace_back("codes", list);
+  }
   notes.emplace_back("accents", accentsIgnored(s) ? "ignored" : "counted");
   return notes;
 }
@@ -126,9 +137,19 @@ std::vector<std::pair<std::string, std::string>> quizNotes(const QuizSource& s) 
 bool applyQuizNote(const std::string& key, const std::string& value, QuizSource& s) {
   SourceText* field = key == "title" ? &s.title : key == "author" ? &s.author : key == "explanation" ? &s.explanation
                     : key == "background" ? &s.background : key == "column1" ? &s.column1 : key == "column2" ? &s.column2
-                    : key == "reveal" ? &s.reveal : nullptr;
+                    : key == "reveal" ? &s.reveal : key == "link" ? &s.link : key == "link_text" ? &s.linkText : nullptr;
   if (field) {
     *field = given(value);
+    return true;
+  }
+  if (key == "codes") {
+    s.codes.assign(1, SourceText{"", 1});
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\\' && i + 1 < value.size()) s.codes.back().text += value[++i];
+      else if (value[i] == '|') s.codes.push_back(SourceText{"", 1});
+      else s.codes.back().text += value[i];
+    }
+    s.codesLine = 1;
     return true;
   }
   if (key == "accents") {
@@ -216,6 +237,18 @@ std::string plainOfHtml(const std::string& html) {
           i += std::strlen(entity) - 1;
           known = true;
           break;
+        }
+      }
+      const size_t end = html.find(';', i);
+      if (!known && end != std::string::npos && end - i <= 10 && html[i + 1] == '#') {
+        const bool hex = html[i + 2] == 'x' || html[i + 2] == 'X';
+        const std::string digits = html.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+        const bool number = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+        const unsigned long cp = number ? std::stoul(digits, nullptr, hex ? 16 : 10) : 0;
+        if (cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+          appendUtf8(out, static_cast<uint32_t>(cp));
+          i = end;
+          known = true;
         }
       }
       if (!known) out += c;

@@ -17,10 +17,12 @@ using namespace exchange;
 
 constexpr const char* kPluginFile = "@@PLUGINFILE@@/";
 
+// A text as HTML; '{' as a reference, so that no text reads as a cloze part.
 std::string htmlOf(const std::string& text) {
   std::string out;
   for (const char c : xmlEscape(text)) {
     if (c == '\n') out += "<br>";
+    else if (c == '{') out += "&#123;";
     else out += c;
   }
   return out;
@@ -188,19 +190,20 @@ size_t clozeStart(const std::string& text, size_t at) {
   return std::string::npos;
 }
 
-// A cloze question read back: its text before the first part, and each part
-// a SHORTANSWER one; false with why otherwise.
-bool readCloze(const std::string& plain, bool ignoreAccents, SourceQuestion& q, std::string& why) {
+// A cloze question read back from its HTML, where the braces of a text are
+// references: its text before the first part, and each part a SHORTANSWER
+// one; false with why otherwise.
+bool readCloze(const std::string& html, bool ignoreAccents, SourceQuestion& q, std::string& why) {
   size_t at = 0;
   std::string before;
   bool first = true;
   while (true) {
-    const size_t open = clozeStart(plain, at);
+    const size_t open = clozeStart(html, at);
     if (open == std::string::npos) break;
     size_t close = open + 1;
-    while (close < plain.size() && plain[close] != '}') close += plain[close] == '\\' ? 2 : 1;
-    if (close >= plain.size()) return why = "a cloze part that never ends", false;
-    const std::string part = plain.substr(open + 1, close - open - 1);
+    while (close < html.size() && html[close] != '}') close += html[close] == '\\' ? 2 : 1;
+    if (close >= html.size()) return why = "a cloze part that never ends", false;
+    const std::string part = html.substr(open + 1, close - open - 1);
     const size_t colon = part.find(':'), second = colon == std::string::npos ? colon : part.find(':', colon + 1);
     if (second == std::string::npos) return why = "a cloze part Zembo cannot read", false;
     std::string type = part.substr(colon + 1, second - colon - 1);
@@ -208,16 +211,17 @@ bool readCloze(const std::string& plain, bool ignoreAccents, SourceQuestion& q, 
     if (type != "SHORTANSWER" && type != "SA" && type != "MW")
       return why = "a cloze part of type " + type + " (Zembo keeps only case-insensitive short answers)", false;
     std::vector<std::string> forms;
-    if (!clozeForms(part.substr(second + 1), forms)) return why = "a cloze part with no answer at 100 %", false;
+    if (!clozeForms(plainOfHtml(part.substr(second + 1)), forms)) return why = "a cloze part with no answer at 100 %", false;
     setAnswerForms(forms, ignoreAccents, q);
-    if (first) before = plain.substr(0, open);
+    if (first) before = html.substr(0, open);
     first = false;
     at = close + 1;
   }
   if (q.answers.empty()) return why = "a cloze question without parts", false;
   if (q.answers.size() > 2) return why = "a cloze question of more than two parts", false;
   // The text is the first line: the lines after it hold the parts' labels.
-  const std::string text = trimmed(before.substr(0, before.find('\n')));
+  const std::string shown = plainOfHtml(before);
+  const std::string text = trimmed(shown.substr(0, shown.find('\n')));
   q.text = SourceText{text, 1};
   return true;
 }
@@ -278,7 +282,7 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
       }
       setAnswerForms(forms, ignore, q);
       q.text = SourceText{questionText ? shownText(*questionText) : "", node.line};
-    } else if (!readCloze(plainOfHtml(html), ignore, q, why)) {
+    } else if (!readCloze(html, ignore, q, why)) {
       quiz.skipped.push_back(at + why);
       continue;
     }

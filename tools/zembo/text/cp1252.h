@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ bool utf8ToCp1252(const std::string& utf8, std::string& out, size_t& badOffset);
 // Windows-1252 cannot hold, in order.
 std::vector<size_t> nonCp1252Offsets(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
+// A code point (at most U+10FFFF, no surrogate) appended as UTF-8.
+void appendUtf8(std::string& out, uint32_t codePoint);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);
 // Whether text is valid UTF-8 throughout.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "text/cp1252.h"
+
 namespace {
 
 constexpr int kMaxDepth = 64;
@@ -45,23 +47,6 @@ struct Reader {
     out = s.substr(from, at - from);
     return !out.empty() || fail("a name expected");
   }
-  static void putUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
   // Text with its references replaced, up to the first of the stop characters.
   bool chars(const char* stop, std::string& out) {
     while (at < s.size() && !std::char_traits<char>::find(stop, std::char_traits<char>::length(stop), s[at])) {
@@ -86,7 +71,7 @@ struct Reader {
           return fail("a bad character reference &" + ref + ";");
         const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
         if (c > 0x10FFFF || (c < 0x80 && !allowed(static_cast<unsigned char>(c))) || (c >= 0xD800 && c <= 0xDFFF)) return fail("a bad character reference &" + ref + ";");
-        putUtf8(out, static_cast<uint32_t>(c));
+        appendUtf8(out, static_cast<uint32_t>(c));
       } else {
         return fail("an unknown entity &" + ref + ";");
       }
