@@ -51,6 +51,7 @@ const zemboLms = (function () {
     studentId: '',
     interactions: 0,      // cmi.interactions.n next written
     words: [],            // each box's last verdict, by box number
+    texts: [],            // each box's text when last judged
     quiz: null,           // what start() gave: questions, answers per question, solved(), answers()
     dirty: false,         // answers or verdicts changed since the last flush
     flushQueued: false,
@@ -217,8 +218,10 @@ const zemboLms = (function () {
     // A box was judged; its verdict word is the first one or a change.
     judged(k, word, text) {
       const before = state.words[k];
+      const typed = state.texts[k];
       state.words[k] = word;
-      if (!state.live || !state.quiz) return;
+      state.texts[k] = text;
+      if (!state.live || !state.quiz || (before === word && typed === text)) return;
       if (before !== word && state.interactions < kMaxInteractions) {
         const n = 'cmi.interactions.' + state.interactions++ + '.';
         const q = Math.floor((k - 1) / state.quiz.perQuestion) + 1;

@@ -237,6 +237,7 @@ async function tooLongForThePlatform(browser) {
   const covered = Number(record.suspend_data.split(';')[2]);
   expect(record.suspend_data.length <= 4096, `suspend data within 4,096 characters (${record.suspend_data.length})`);
   expect(covered > 100 && covered < 255, `the first answers in the suspend data (${covered})`);
+  console.log(`255 questions: ${covered} answers in ${record.suspend_data.length} characters of suspend data, the rest in the browser`);
   same(await page.quiz.locator('#lms-line').count(), 1, 'one line about the answers that did not fit');
   expect((await page.quiz.locator('#lms-line').textContent()).includes('restent dans ce navigateur'), 'it says where the rest is');
   same(interactions(record).length, 250, 'interactions capped');
