@@ -33,7 +33,8 @@ using PictureFiles = std::map<std::string, std::vector<uint8_t>>;
 
 std::string writeGift(const QuizSource& source);
 // The questions (from 1) that Moodle would read from GIFT as another type:
-// an answer holding "->", which GIFT cannot escape, makes a matching question.
+// an answer or explanation holding "->", which GIFT cannot escape, makes a
+// matching question.
 std::vector<size_t> giftMisreads(const QuizSource& source);
 std::string writeMoodleXml(const QuizSource& source, const PictureFiles& pictures);
 // false with a reason only when the file as a whole cannot be read; each

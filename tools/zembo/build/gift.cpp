@@ -152,9 +152,8 @@ bool readBlock(const Block& block, bool ignoreAccents, SourceQuestion& question,
   for (size_t i = 1; i < parts.size(); ++i) {  // parts[0] is what stands before the first '='
     std::string part = trimmed(parts[i]);
     double weight = 100;
-    if (!part.empty() && part[0] == '%') {
-      const size_t end = part.find('%', 1);
-      if (end == std::string::npos) continue;
+    const size_t end = part.empty() || part[0] != '%' ? std::string::npos : part.find('%', 1);
+    if (end != std::string::npos) {
       weight = std::atof(part.substr(1, end - 1).c_str());
       part = part.substr(end + 1);
     }
@@ -217,7 +216,12 @@ std::string noteValue(const Block& block, const std::string& key) {
 std::string writeGift(const QuizSource& source) {
   std::string out = "// Made by zembo export; in Moodle: Question bank, Import, GIFT format.\n";
   for (const auto& [key, value] : quizNotes(source)) out += "// " + noteLine(key, value) + "\n";
-  if (!source.title.text.empty()) out += "$CATEGORY: " + source.title.text + "\n";
+  if (!source.title.text.empty()) {
+    std::string category = source.title.text;  // one line, whatever the title holds
+    for (char& c : category)
+      if (c == '\n' || c == '\r') c = ' ';
+    out += "$CATEGORY: " + category + "\n";
+  }
   out += "\n";
   for (size_t i = 0; i < source.questions.size(); ++i) {
     const SourceQuestion& q = source.questions[i];
@@ -227,7 +231,9 @@ std::string writeGift(const QuizSource& source) {
       if (j == 0 && !q.picture.text.empty()) out += "// " + noteLine("picture", q.picture.text) + "\n";
       if (j == 0 && !q.revealPicture.text.empty()) out += "// " + noteLine("reveal_picture", q.revealPicture.text) + "\n";
       out += "::" + escapeGift(questionName(i, j, parts)) + "::" + escapeGift(shownText(q, i)) + " {";
-      for (const std::string& form : answerForms(source, q, j)) out += "=" + escapeGift(form) + " ";
+      // A weight written out where a form begins with '%', which GIFT would take for one.
+      for (const std::string& form : answerForms(source, q, j))
+        out += (form[0] == '%' ? "=%100%" : "=") + escapeGift(form) + " ";
       if (!q.explanation.text.empty()) out += "####" + escapeGift(q.explanation.text);
       out += "}\n\n";
     }
@@ -238,7 +244,7 @@ std::string writeGift(const QuizSource& source) {
 std::vector<size_t> giftMisreads(const QuizSource& source) {
   std::vector<size_t> questions;
   for (size_t i = 0; i < source.questions.size(); ++i) {
-    bool arrow = false;
+    bool arrow = source.questions[i].explanation.text.find("->") != std::string::npos;  // inside the braces too
     for (size_t j = 0; j < source.questions[i].answers.size(); ++j)
       for (const std::string& form : answerForms(source, source.questions[i], j)) arrow = arrow || form.find("->") != std::string::npos;
     if (arrow) questions.push_back(i + 1);

@@ -47,7 +47,7 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
   if (!gift.empty()) {
     if (!writeText(gift, dir, writeGift(source), error)) return fail(error);
     for (const size_t q : giftMisreads(source))
-      std::fprintf(stderr, "zembo: %s: warning: question %zu: an answer holds \"->\", which GIFT cannot escape: Moodle reads a "
+      std::fprintf(stderr, "zembo: %s: warning: question %zu: an answer or the explanation holds \"->\", which GIFT cannot escape: Moodle reads a "
                    "matching question; use --moodle-xml for it\n", gift.c_str(), q);
     std::printf("%s: %zu question%s as GIFT\n", gift.c_str(), n, n == 1 ? "" : "s");
   }
