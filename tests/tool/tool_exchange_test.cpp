@@ -14,7 +14,7 @@ const std::string kVariantsToml =
     "title = \"Héros {1} : = ~ #\"\nkind = \"text\"\naccents = \"ignore\"\ncodes = [\"A|B\", \"C\\\\D\"]\ncolumn1 = \"Nom\"\ncolumn2 = \"Auteur\"\n"
     "[[question]]\ntext = \"Le chien {de} Tintin : ~ # =\"\nanswers = [\"Milou\", \"Hergé\"]\n"
     "accept = [[\"Snowy\"], [\"Georges Remi\", \"G. Rémi\"]]\n"
-    "[[question]]\ntext = \"Heure : 10h30\"\nanswers = [\"10:30\", \"dix = 10 {h}\"]\n";
+    "[[question]]\ntext = \"Heure : 10h30\"\nanswers = [\"10:30\", \"dix = 10 {h}\"]\naccept = [[\"%1030\"], []]\n";
 
 struct Compiled {
   QuizSource source;
@@ -93,7 +93,8 @@ TEST_F(ToolExchange, GiftEscapesItsSpecialCharactersAndAddsUnaccentedForms) {
   writeBytes(scratch / "q" / "quiz.toml", kVariantsToml);
   ASSERT_TRUE(readQuizSource(scratch / "q", source, problems));
   const std::string gift = writeGift(source);
-  EXPECT_NE(gift.find("::Question 2 (1)::Heure \\: 10h30 {=10\\:30 }"), std::string::npos) << gift;
+  EXPECT_NE(gift.find("::Question 2 (1)::Heure \\: 10h30 {=10\\:30 =%100%%1030 }"), std::string::npos)
+      << "a form beginning with % carries its weight\n" << gift;
   EXPECT_NE(gift.find("{=dix \\= 10 \\{h\\} }"), std::string::npos) << gift;
   EXPECT_NE(gift.find("::Question 1 (2)::Le chien \\{de\\} Tintin \\: \\~ \\# \\= {=Hergé =Georges Remi =G. Rémi =Herge =G. Remi }"),
             std::string::npos) << "accents ignored: each unaccented form added once\n" << gift;
@@ -106,7 +107,8 @@ TEST_F(ToolExchange, GiftEscapesItsSpecialCharactersAndAddsUnaccentedForms) {
   // GIFT has no escape for "->": such an answer is named, not written as if it were safe.
   EXPECT_TRUE(giftMisreads(source).empty());
   source.questions[1].accept = {{SourceText{"10 -> 30", 1}}, {}};
-  EXPECT_EQ(giftMisreads(source), std::vector<size_t>{2});
+  source.questions[0].explanation = SourceText{"chien -> Milou", 1};
+  EXPECT_EQ(giftMisreads(source), (std::vector<size_t>{1, 2}));
 }
 
 struct GiftCase {
