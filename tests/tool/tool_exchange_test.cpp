@@ -54,10 +54,13 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
       fs::create_directories(out.parent_path());
       const ToolRun exported = runTool({"export", dir.string(), format == "gift" ? "--gift" : "--moodle-xml", out.string()});
       ASSERT_EQ(exported.status, 0) << exported.err;
-      if (format == "gift")
-        for (const auto& q : original.source.questions)
-          for (const SourceText* p : {&q.picture, &q.revealPicture})
+      if (format == "gift") {
+        for (const auto& q : original.source.questions) {
+          for (const SourceText* p : {&q.picture, &q.revealPicture}) {
             if (!p->text.empty()) fs::copy_file(dir / p->text, out.parent_path() / p->text, fs::copy_options::skip_existing);
+          }
+        }
+      }
       const fs::path back = scratch / (name + "-" + format + "-back");
       const ToolRun made = runTool({"new", back.string(), "--from", out.string()});
       ASSERT_EQ(made.status, 0) << made.err << made.out;
@@ -72,15 +75,21 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
         const SourceQuestion& b = again.source.questions[i];
         SCOPED_TRACE("question " + std::to_string(i + 1));
         EXPECT_EQ(texts(b.answers), texts(a.answers));
-        for (size_t j = 0; j < a.accept.size(); ++j) EXPECT_EQ(texts(b.accept.at(j)), texts(a.accept[j]));
-        if (a.text.line && original.source.kind.text == "text") EXPECT_EQ(b.text.text, a.text.text);
+        for (size_t j = 0; j < a.accept.size(); ++j) {
+          EXPECT_EQ(texts(b.accept.at(j)), texts(a.accept[j]));
+        }
+        if (a.text.line && original.source.kind.text == "text") {
+          EXPECT_EQ(b.text.text, a.text.text);
+        }
         if (original.source.kind.text == "pictures") {
           EXPECT_EQ(readBytes(back / b.picture.text), readBytes(dir / a.picture.text)) << "the picture itself";
           EXPECT_EQ(b.explanation.text, a.explanation.text);
           EXPECT_EQ(readBytes(back / b.revealPicture.text), readBytes(dir / a.revealPicture.text));
         }
       }
-      if (original.source.kind.text == "pictures") EXPECT_EQ(again.source.reveal.text, original.source.reveal.text);
+      if (original.source.kind.text == "pictures") {
+        EXPECT_EQ(again.source.reveal.text, original.source.reveal.text);
+      }
       EXPECT_EQ(again.source.title.text, original.source.title.text);
       EXPECT_EQ(texts(again.source.codes), texts(original.source.codes)) << "the reward codes, through their note";
     }
