@@ -2,8 +2,11 @@
 process start to the first complete paint of what shows of the board, for
 the built-in quiz, a 255-question text list and a 255-question picture quiz
 of 640 x 480 JPEGs, against a trivial Win32 program and floors (the same
-windows without judging, or with ready bitmaps) in the same run. Prints
-medians and ratios.
+windows without judging, or with ready bitmaps) in the same run, the cases
+interleaved. Times to the millisecond: the probe says when it saw the window
+ready by the performance counter, which Wine reads from CLOCK_MONOTONIC_RAW,
+the clock the launch is taken by. Prints each case's median, min and max, and
+the ratios (of the medians, and the range of the ratios within one run).
 
     python3 bench/startup_bench.py [WINDOWS_BUILD_DIR] [--runs N] [--before-player STUB]
 
@@ -14,11 +17,13 @@ WINDOWS_BUILD_DIR defaults to build/windows; the script builds the target
 startup-bench there and makes the Wine prefixes if needed.
 """
 import argparse
+import json
 import os
 import pathlib
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -65,32 +70,53 @@ def prepare(build: pathlib.Path) -> None:
                       ZEMBO_ARTIFACTS=str(build / "artifacts"))
 
 
+def launch_clock_us() -> int:
+    """Now, on the clock that Wine's performance counter reads."""
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000
+
+
 def time_start(session, exe, window_class: str, visible: int) -> float:
-    """Seconds from launching exe until its window (and board) is visible and painted."""
+    """Seconds from launching exe until the probe saw its window (and board) visible and painted."""
     probe_args = ["tree", "--class", window_class, "--wait", "120000", "--min-visible", str(visible), "--ready-only",
                   "--painted"]
-    with open(os.devnull, "wb") as sink:
+    with tempfile.TemporaryFile() as out, open(os.devnull, "wb") as sink:
         probe = subprocess.Popen(session.wine_command(session.exe("zembo-probe"), *probe_args),
-                                 env=session.wine_env(timeout=150), stdout=sink, stderr=sink)
+                                 env=session.wine_env(timeout=150), stdout=out, stderr=sink)
         time.sleep(PROBE_HEAD_START)
         workdir = session.workdir("run")
-        started = time.monotonic()
+        launched = launch_clock_us()
         player = session.start_player(exe, workdir)
         status = probe.wait(timeout=150)
-        elapsed = time.monotonic() - started
+        seen = launch_clock_us()
+        out.seek(0)
+        text = out.read().decode("latin-1")
     if status != 0:
         player.kill()
         raise SystemExit(f"{exe.name}: not ready within the probe's wait")
+    stamps = json.loads(text[text.find("{"):])
+    if stamps["watching_us"] > launched:
+        player.kill()
+        raise SystemExit(f"{exe.name}: the probe began watching after the launch; give it a longer head start")
+    if not launched < stamps["ready_us"] < seen:
+        player.kill()
+        raise SystemExit(f"the probe's counter ({stamps['ready_us']} us) is not on CLOCK_MONOTONIC_RAW "
+                         f"({launched}..{seen} us)")
     session.probe("close", "--class", window_class, "--wait", "5000")
     if player.wait_exit(30) != 0:
         raise SystemExit(f"{exe.name} exited with a failure")
-    return elapsed
+    return (stamps["ready_us"] - launched) / 1e6
+
+
+def ratio_text(times, against) -> str:
+    """The ratio of the medians, and its range over the runs (each run's pair)."""
+    paired = [a / b for a, b in zip(times, against)]
+    return f"x{statistics.median(times) / statistics.median(against):.2f} ({min(paired):.2f}, {max(paired):.2f})"
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build" / "windows"))
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--before-player", type=pathlib.Path)
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
@@ -99,23 +125,26 @@ def main() -> int:
         build_before(build, args.before_player.resolve())
     import harness
 
+    load_before = os.getloadavg()[0]
     with harness.Session("startup_bench") as session:
-        # One start to warm the wineserver and the caches; it is not counted.
-        time_start(session, session.exe("zembo-trivial"), "ZemboTrivial", 0)
+        # One start of each case to warm the wineserver and the caches; not counted.
+        for _, name, window_class, visible in CASES:
+            time_start(session, session.exe(name), window_class, visible)
         results = {}
         for _ in range(args.runs):  # interleaved, so drift hits every case alike
             for label, name, window_class, visible in CASES:
                 results.setdefault(label, []).append(time_start(session, session.exe(name), window_class, visible))
-    baseline = statistics.median(results[CASES[0][0]])
-    print(f"start-up to the first complete paint under Wine (x11 driver, Xvfb), median of {args.runs} runs")
+    trivial = CASES[0][0]
+    # Other work on the machine stretches every start unevenly: say how busy it was.
+    print(f"load average over a minute: {load_before:.1f} before, {os.getloadavg()[0]:.1f} after")
+    print(f"start-up to the first complete paint under Wine (x11 driver, Xvfb), {args.runs} interleaved runs:"
+          " median (min, max); ratios of the medians (range of the ratio within one run)")
     for label, *_ in CASES:
         times = results[label]
-        median = statistics.median(times)
-        print(f"  {label:32s} {median * 1000:7.0f} ms  (min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f})"
-              f"  x{median / baseline:.2f} of the trivial program")
+        print(f"  {label:38s} {statistics.median(times) * 1000:7.1f} ms  ({min(times) * 1000:.1f}, "
+              f"{max(times) * 1000:.1f})  {ratio_text(results[label], results[trivial])} of the trivial program")
     for label, against in RATIOS:
-        ratio = statistics.median(results[label]) / statistics.median(results[against])
-        print(f"  {label.strip()} / {against.strip()}: x{ratio:.2f}")
+        print(f"  {label.strip()} / {against.strip()}: {ratio_text(results[label], results[against])}")
     player = build / "bin" / "zembo-player.exe"
     print(f"stripped player exe: {player.stat().st_size} bytes")
     return 0

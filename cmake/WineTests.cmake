@@ -17,12 +17,13 @@ function(zembo_add_wine_test target)
     TIMEOUT 180)
 endfunction()
 
-# An end-to-end script that starts the real player under Xvfb.
+# An end-to-end script that starts the real player under Xvfb. Each of its
+# sessions has an Xvfb and a Wine prefix of its own (tests/e2e/harness.py),
+# so these tests run side by side.
 function(zembo_add_e2e_test name script)
   add_test(NAME ${name} COMMAND python3 ${script} ${ARGN})
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_x11
     ENVIRONMENT "ZEMBO_WINE_HOME=${ZEMBO_WINE_HOME};ZEMBO_ROOT=${ZEMBO_ROOT};ZEMBO_BIN=${CMAKE_BINARY_DIR}/bin;ZEMBO_HOST_TOOL=${ZEMBO_HOST_TOOL};ZEMBO_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
     TIMEOUT 300)
 endfunction()

@@ -1,42 +1,14 @@
-// Fuzzes the quiz.toml reader and the checker behind it on arbitrary text.
+// Fuzzes the quiz.toml reader and the checker behind it on arbitrary text, in
+// memory.
 // Whatever reads without a problem must also survive being written out as
 // quiz.toml (as dump does) and read back to the same texts.
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-
-namespace fs = std::filesystem;
+#include <string_view>
 
 namespace {
-
-// One folder per fuzzing process; quiz.toml is rewritten for every input.
-// Media names in the input can only reach files inside it, which is just quiz.toml.
-struct Folder {
-  fs::path dir;
-  Folder() {
-    dir = fs::temp_directory_path() / ("quiz_source_fuzz-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
-
-const fs::path& folder() {
-  static Folder f;
-  return f.dir;
-}
-
-void put(const fs::path& dir, const uint8_t* data, size_t size) {
-  std::ofstream out(dir / kQuizFileName, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) std::abort();
-}
 
 bool sameText(const SourceText& a, const SourceText& b) { return a.text == b.text; }
 
@@ -70,25 +42,25 @@ bool sameSource(const QuizSource& a, const QuizSource& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path& dir = folder();
-  put(dir, data, size);
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
   QuizSource source;
   std::vector<Problem> problems;
-  const bool read = readQuizSource(dir, source, problems);
+  const bool read = parseQuizSource(content, source, problems);
   if (!read && problems.empty()) std::abort();
   if (!read) return 0;
+  // The source alone: every media file it names is missing.
+  MemoryFiles files;
   CompiledQuiz compiled;
   std::vector<Problem> checked;
-  compileQuiz(source, compiled, checked);
+  compileQuiz(source, files, compiled, checked);
   for (const Problem& p : checked) describeProblem(p);
   if (checked.empty() && (compiled.definitionBlock.empty() || compiled.codesBlock.empty())) std::abort();
   if (!problems.empty()) return 0;
 
   const std::string written = writeQuizToml(source);
-  put(dir, reinterpret_cast<const uint8_t*>(written.data()), written.size());
   QuizSource again;
   std::vector<Problem> secondProblems;
-  if (!readQuizSource(dir, again, secondProblems) || !secondProblems.empty()) std::abort();
+  if (!parseQuizSource(written, again, secondProblems) || !secondProblems.empty()) std::abort();
   if (!sameSource(source, again)) std::abort();
   return 0;
 }

@@ -26,7 +26,7 @@ for tree in "${trees[@]}"; do
       cmake --build build/asan -j "$jobs" ;;
     fuzz)
       configure build/fuzz -DZEMBO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-      cmake --build build/fuzz -j "$jobs" ;;
+      cmake --build build/fuzz -j "$jobs" --target fuzzers ;;
     windows)
       [ -x build/native/bin/zembo ] || "$0" native
       configure build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \

@@ -12,8 +12,11 @@ for fuzzer in "$root"/build/fuzz/bin/*_fuzz; do
   name=$(basename "$fuzzer")
   mkdir -p "$work/$name"
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/$name/"
+  # A quiz.toml may be 4 MB; its hostile nestings take a few hundred KB.
+  extra=()
+  [ "$name" = quiz_source_fuzz ] && extra=(-max_len=400000)
   ( cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$work/$name" >"$work/$name.log" 2>&1 ) &
+      -print_final_stats=0 "${extra[@]}" "$work/$name" >"$work/$name.log" 2>&1 ) &
   pids+=($!) names+=("$name")
 done
 status=0

@@ -10,7 +10,7 @@ packages=(
   wine wine64 wine64-tools xvfb xauth xdotool x11-utils imagemagick
   googletest libgtest-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev libstb-dev
   espeak-ng lame ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  emscripten chromium nodejs ncompress
+  emscripten chromium nodejs ncompress clang-format
 )
 root=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -16,7 +16,7 @@ passed=0 failed=0 status=0
 run_ctest() {  # tree, label, extra ctest arguments
   local tree=$1 label=$2; shift 2
   echo "== $label"
-  ( cd "$tree" && ctest --output-on-failure -j "$jobs" "$@" ) 2>&1 | tee "$logs/$label.log" | grep -E '^(  *[0-9]+/[0-9]+ Test|[0-9]+% tests passed|The following tests FAILED|	 *[0-9]+ - )' 
+  ( cd "$tree" && ctest --output-on-failure -j "$jobs" --output-junit "$root/$logs/$label.xml" "$@" ) 2>&1 | tee "$logs/$label.log" | grep -E '^( *[0-9]+/[0-9]+ Test +#[0-9]+:|[0-9]+% tests passed|The following tests FAILED|	 *[0-9]+ - )' 
   local line p f
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$label.log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -35,11 +35,15 @@ build() {
   fi
 }
 
-build native && run_ctest build/native native
+rm -f "$logs"/*.xml  # the skip check reads this run's JUnit files only
+build native && native=ok
+# The tool's tests read the Windows tree's player stub: it is built before them.
+[ -n "${native:-}" ] && build windows && windows=ok
+[ -n "${native:-}" ] && run_ctest build/native native
 build asan && run_ctest build/asan asan
 # The web tree first: its pages' saved sheets are what the Wine tests read back.
 build web && run_ctest build/web web
-build windows && run_ctest build/windows windows
+[ -n "${windows:-}" ] && run_ctest build/windows windows
 if build fuzz; then
   echo "== fuzz"
   if bash scripts/fuzz.sh "${ZEMBO_FUZZ_SECONDS:-20}" >"$logs/fuzz.log" 2>&1; then
@@ -47,6 +51,13 @@ if build fuzz; then
   else
     grep -E '^fuzz|ERROR|SUMMARY' "$logs/fuzz.log" | head -n 40; failed=$((failed + 1)); status=1
   fi
+fi
+
+# A skip is a test that never ran: only the platform limits stated with the
+# tests may cause one.
+echo "== skips"
+if compgen -G "$logs/*.xml" >/dev/null && ! python3 tests/platform_limits.py "$logs"/*.xml; then
+  echo "skips: a test did not run, for no platform limit tests/platform_limits.txt states"; failed=$((failed + 1)); status=1
 fi
 
 echo "all: $passed passed, $failed failed"

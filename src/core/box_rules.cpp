@@ -37,13 +37,15 @@ int matchingBoxes(const Quiz& quiz, const BoardView& board, int question, const 
   return matching;
 }
 
-// A question without an item has nothing to match: only emptiness is known.
-const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) {
+bool isBlank(const char (&typed)[kTextSize]) {
   char trimmed[kTextSize];
   copyText(trimmed, typed);
   trimBlanks(trimmed);
-  return trimmed[0] ? verdict::kWrong : verdict::kEmpty;
+  return !trimmed[0];
 }
+
+// A question without an item has nothing to match: only emptiness is known.
+const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) { return isBlank(typed) ? verdict::kEmpty : verdict::kWrong; }
 
 }  // namespace
 
@@ -88,6 +90,25 @@ BoxJudgement judgeBox(const Quiz& quiz, const BoardView& board, int boxId) {
     result.revealPicture = quiz.revealMode == RevealMode::Picture || quiz.revealMode == RevealMode::TextAndPicture;
   }
   return result;
+}
+
+int boxesTakingText(const Quiz& quiz, const BoardView& board, int fromBoxId, int* ids, int capacity) {
+  char text[kTextSize] = "";
+  if (!board.boxText(fromBoxId, text) || isBlank(text)) return 0;
+  const int perQuestion = boxesPerQuestion(quiz);
+  int count = 0;
+  for (int question = 0; question < quiz.questionCount && count < capacity; ++question) {
+    const QuizItem* item = quizItemAt(quiz, question);
+    if (!item) break;
+    for (int answer = 1; answer <= perQuestion && count < capacity; ++answer) {
+      const int boxId = boxIdOf(question, answer, perQuestion);
+      char unused[kTextSize];
+      if (boxId == fromBoxId || !board.boxText(boxId, unused) || board.verdictIsBravo(boxId)) continue;
+      if (answerFormsMatch(expectedAnswer(*item, answer), variantsOfBox(quiz, boxId), text, quizAccents(quiz)))
+        ids[count++] = boxId;
+    }
+  }
+  return count;
 }
 
 int solvedQuestions(const Quiz& quiz, const BoardView& board) {

@@ -43,6 +43,13 @@ struct BoxJudgement {
 };
 BoxJudgement judgeBox(const Quiz& quiz, const BoardView& board, int boxId);
 
+// F1's rule: where the text of box fromBoxId (as the board reads it) fits.
+// Those are the boxes other than it, not solved yet, whose judge says "BRAVO"
+// to that text; a blank text fits nowhere. Their ids go into ids, in box
+// order, at most capacity of them; the count is returned. Nothing else
+// changes: each front end puts the text into those boxes and judges them.
+int boxesTakingText(const Quiz& quiz, const BoardView& board, int fromBoxId, int* ids, int capacity);
+
 // Questions solved, recounted from the verdicts by the score's rules
 // (score_rules.h: the score text and the reward code of a score).
 int solvedQuestions(const Quiz& quiz, const BoardView& board);

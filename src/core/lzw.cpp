@@ -141,7 +141,7 @@ LzwResult decodeStream(LzwCodec& c) {
 
 using namespace lzw;
 
-void lzwSetAllocator(LzwAllocator allocate) { lzw::allocator = allocate; }
+void setLzwAllocatorForTest(LzwAllocator allocate) { lzw::allocator = allocate; }
 
 int32_t decodedLength(int32_t reportedLength) {
   const int32_t length = reportedLength - 2;

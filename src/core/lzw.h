@@ -41,7 +41,7 @@ int32_t decodedLength(int32_t reportedLength);
 // Test seam: the allocator of every codec buffer (malloc-compatible, released
 // with free); nullptr restores malloc.
 using LzwAllocator = void* (*)(size_t);
-void lzwSetAllocator(LzwAllocator allocate);
+void setLzwAllocatorForTest(LzwAllocator allocate);
 
 // Figures that outlive a run.
 int32_t inputSize();

@@ -65,7 +65,7 @@ struct LzwCodec {
   uint32_t outputCapacity;  // decoder: buffer size; encoder: most stream bytes
 };
 
-// Every codec buffer comes from here (the test seam of lzwSetAllocator).
+// Every codec buffer comes from here (the test seam of setLzwAllocatorForTest).
 void* allocate(size_t size);
 // The figures that outlive a run.
 struct Figures {

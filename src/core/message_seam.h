@@ -1,5 +1,6 @@
-// The one way portable code shows a message: a message box in the player,
-// standard error in the tool, a recorder in tests. Each program links one.
+// The one way portable code shows a message: a message box in the player (or
+// a test's recorder, through its test seam), standard error in the tool.
+// Each program links one.
 #pragma once
 
 void showMessage(const char* text, const char* caption);

@@ -19,6 +19,7 @@ PictureCheck checkSize(PictureHeader& h, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return refuse(h, PictureCheck::Damaged, "its width or height is zero");
   h.width = static_cast<int32_t>(width < INT32_MAX ? width : INT32_MAX);
   h.height = static_cast<int32_t>(height < INT32_MAX ? height : INT32_MAX);
+  h.decoderPixels = width * height;
   if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
     return refuse(h, PictureCheck::TooLarge, "it has far more pixels than a 260 x 260 box needs");
   return PictureCheck::Ok;
@@ -229,6 +230,11 @@ PictureCheck walkGif(const uint8_t* b, uint64_t length, PictureHeader& h, bool t
     if (!image) {
       h.sizeExact = le16(b + at) == 0 && le16(b + at + 2) == 0 && le16(b + at + 4) == screenWidth &&
                     le16(b + at + 6) == screenHeight;
+      const int64_t frameRight = int64_t(le16(b + at)) + le16(b + at + 4);
+      const int64_t frameBottom = int64_t(le16(b + at + 2)) + le16(b + at + 6);
+      const int64_t reach = (frameRight > screenWidth ? frameRight : screenWidth) *
+                            (frameBottom > screenHeight ? frameBottom : screenHeight);
+      if (reach > h.decoderPixels) h.decoderPixels = reach;
       image = true;
       if (!toEnd) return PictureCheck::Ok;
     }

@@ -22,6 +22,14 @@ enum class PictureCheck : uint8_t {
 constexpr int32_t kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = int64_t(64) * 1024 * 1024;
 
+// What the player decodes: no picture the tool fits is larger than 260 x 260,
+// and one kept as given has this much room; a picture of more pixels shows
+// as an empty frame. Once this budget of pixels has been decoded in one run,
+// every further picture shows as an empty frame too: a quiz of small files
+// that declare large pictures cannot make the player decode for minutes.
+constexpr int64_t kMaxShownPicturePixels = int64_t(4) * 1024 * 1024;
+constexpr int64_t kDecodedPixelBudget = int64_t(256) * 1024 * 1024;
+
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
   int32_t width = 0;   // as a decoder shows the picture, when Ok (or TooLarge)
@@ -30,6 +38,9 @@ struct PictureHeader {
   // first frame does not cover its logical screen from the top-left corner
   // (Windows shows the screen, Wine's decoder the frame).
   bool sizeExact = true;
+  // The most pixels a decoder may make for it, when Ok: its size, or a GIF's
+  // first frame where that frame reaches past the screen (Wine decodes the frame).
+  int64_t decoderPixels = 0;
   uint8_t jpegFrame = 0;  // a JPEG's start-of-frame marker (0xC0 baseline, 0xC2 progressive...)
   const char* problem = nullptr;  // what is wrong, a static English text, when not Ok
 };

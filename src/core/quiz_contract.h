@@ -41,6 +41,7 @@ constexpr int kExplanationBase = 8000;     // question i's explanation label is 
 // The format's limits.
 constexpr int kMaxQuestions = 255;         // one byte in the definition
 constexpr int kMaxAnswersPerQuestion = 2;  // one box, or two side by side
+constexpr int kMaxAnswerBoxes = kMaxQuestions * kMaxAnswersPerQuestion;
 constexpr int kMaxClipQuestions = 96;      // the player's play buttons stop at clip 96
 constexpr int kMaxRewardCodes = 100;
 constexpr int kTextSize = 260;             // every text: at most 259 bytes and a zero

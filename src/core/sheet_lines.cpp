@@ -49,11 +49,17 @@ void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char 
     ++at;
   }
   line[length] = '\0';
-  // CR LF, a lone LF (an editor on Linux or macOS) and a lone CR each end one line.
-  if (at < size) {
-    const bool cr = data[at] == kCr;
+  // CR LF, a lone LF (an editor on Linux or macOS) and a lone CR each end
+  // one line. A run of CRs before an LF is one end too: a sheet saved through
+  // a text-mode copy turns each CR LF into CR CR LF.
+  if (at < size && data[at] == kCr) {
+    // Inside a run whose first CR was read alone, no LF follows the run.
+    const bool runWithoutLf = at > 0 && data[at - 1] == kCr;
+    uint32_t end = at;
+    while (!runWithoutLf && end < size && data[end] == kCr) ++end;
+    at = !runWithoutLf && end < size && data[end] == kLf ? end + 1 : at + 1;
+  } else if (at < size) {
     ++at;
-    if (cr && at < size && data[at] == kLf) ++at;
   }
   *position = at;
 }

@@ -11,6 +11,7 @@ void sheetNameFromModulePath(const char* modulePath, char (&name)[260]);
 // sheet's name (cut to fit) and ".zembo.tmp", so a save killed half-way
 // leaves a file the next save reuses.
 void sheetTemporaryName(const char* sheetName, char (&name)[260]);
-// The next line at *position, ended by CR LF, a lone LF or a lone CR; cut to
-// 259 bytes. Empty once the data is used up.
+// The next line at *position, ended by CR LF, a lone LF or a lone CR, and a
+// run of CRs before an LF counts as one CR LF; cut to 259 bytes. Empty once
+// the data is used up. *position starts at 0 and only this reader moves it.
 void readSheetLine(const uint8_t* data, uint32_t size, uint32_t* position, char (&line)[260]);

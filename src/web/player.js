@@ -83,6 +83,7 @@
       check: (id) => e.web_check(id),
       last: (field) => e.web_last(field),
       score: () => readText(e.web_score()),
+      fill: (id) => Array.from({ length: e.web_fill(id) }, (_, n) => e.web_filled(n)),
       readSheet: (bytes) => withBytes(bytes, (p, n) => e.web_read_sheet(p, n)),
     };
   }
@@ -336,22 +337,18 @@
     for (let k = 1; k < boxes.length; ++k) check(k, false);
   }
 
-  // F1: the box's text into every box not yet right, each judged, the focus back.
+  // F1: the box's text only into the unsolved boxes the judge finds it right
+  // for, each judged there; every other box keeps what was typed in it.
   function fillUnsolved(from) {
     if (!from) return;
-    const text = from.value;
-    const filled = [];
-    for (let k = 1; k < boxes.length; ++k) {
-      if (judge.verdict(kFirstBox + k - 1) === 'BRAVO') continue;
-      boxes[k].value = text;
-      filled.push(k);
+    const fromId = kFirstBox + Number(from.dataset.box) - 1;
+    judge.setBox(fromId, from.value);
+    const taking = judge.fill(fromId);
+    if (taking.length === 0) return;
+    for (const id of taking) {
+      boxes[id - kFirstBox + 1].value = from.value;
+      check(id - kFirstBox + 1, false);
     }
-    if (filled.length === 0) return;
-    check(Number(from.dataset.box), false);
-    for (const k of filled) check(k, false);
-    skipBlurCheck = true;
-    from.focus();
-    skipBlurCheck = false;
     keepAnswers();
   }
 
@@ -388,7 +385,6 @@
     say('Feuille chargée : ' + file.name);
   }
 
-  let skipBlurCheck = false;
   function onKeyDown(event) {
     // Kept from the browser: F1's help, F2, Enter's form habits.
     if (event.key === 'F1' || event.key === 'F2' || event.key === 'Enter') event.preventDefault();
@@ -436,7 +432,6 @@
       });
       box.addEventListener('blur', () => {
         box.dataset.selected = '';
-        if (skipBlurCheck) return;
         check(k, false);
         keepAnswers();
       });

@@ -26,6 +26,8 @@ char boxTexts[kMaxBoxes][kTextSize];  // answer box k's text at [k - 1]
 const char* verdicts[kMaxBoxes];  // answer box k's verdict word at [k - 1]
 BoxJudgement lastJudgement;       // what the last web_check decided
 char score[32];                   // the header's score text
+int takingText[kMaxBoxes];        // the boxes the last web_fill found, in box order
+int takingCount;                  // how many
 
 int boxCount() {
   const int64_t count = answerBoxCount(theQuiz);
@@ -168,6 +170,16 @@ WEB_EXPORT("web_last") int webLast(int field) {
 }
 
 WEB_EXPORT("web_score") const char* webScore() { return score; }
+
+// F1: how many boxes the text of box fromBoxId (set with web_set_box) goes
+// into; their ids are read with web_filled. Nothing is changed here.
+WEB_EXPORT("web_fill") int webFill(int fromBoxId) {
+  PageBoard board;
+  takingCount = boxesTakingText(theQuiz, board, fromBoxId, takingText, kMaxBoxes);
+  return takingCount;
+}
+
+WEB_EXPORT("web_filled") int webFilled(int n) { return n >= 0 && n < takingCount ? takingText[n] : 0; }
 
 // Fills every box with the next line of an answer sheet, as the exe reads it.
 WEB_EXPORT("web_read_sheet") void webReadSheet(const uint8_t* data, uint32_t size) {

@@ -1,10 +1,10 @@
 // Answer entry boxes: Edit controls subclassed so that they judge themselves on
 // leaving and on Enter, never take Enter or Tab characters, scroll the board
-// with the page and arrow keys, and give F1 (try everywhere) and F2 (save).
+// with the page and arrow keys, and give F1 (the text into the boxes it is
+// right for) and F2 (save).
 #include "windows/answer_box.h"
 
-#include <cstdint>
-
+#include "core/box_rules.h"
 #include "windows/check_answer.h"
 #include "windows/dialog_board.h"
 #include "windows/score.h"
@@ -19,10 +19,7 @@ namespace {
 
 constexpr WPARAM kEnterChar = 13;
 constexpr WPARAM kTabChar = 9;
-constexpr LPARAM kSelectAllEnd = 260;
-
-// F1 hands the focus to every unsolved box in turn: only where it lands is shown.
-bool fillingBoxes = false;
+constexpr LPARAM kSelectAllEnd = kTextSize;
 
 HWND boardOf(HWND box) { return GetParent(box); }
 
@@ -82,7 +79,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_SETFOCUS:
       SendMessageA(box, EM_SETSEL, 0, kSelectAllEnd);
-      if (!fillingBoxes) scrollControlIntoView(boardOf(box), box);
+      scrollControlIntoView(boardOf(box), box);
       break;
     case WM_KILLFOCUS:
       if (!focusTakenBySheetMessage(box)) judge(box);
@@ -102,21 +99,19 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
   return passOn(box, message, wParam, lParam);
 }
 
+// Only where the judge says "BRAVO" to the text: every other box keeps what
+// the pupil typed there. Judged in place, so the focus never moves.
 void fillUnsolvedBoxes(HWND box) {
+  if (!theQuiz) return;
   HWND board = boardOf(box);
+  int taking[kMaxAnswerBoxes];
+  const int count = boxesTakingText(*theQuiz, DialogBoard(board), GetDlgCtrlID(box), taking, kMaxAnswerBoxes);
   char text[kTextSize] = "";
   GetWindowTextA(box, text, kTextSize);
-  // No judging here: each focus move makes the box it leaves judge itself, and
-  // the last filled box is judged when the focus comes back.
-  fillingBoxes = true;
-  for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k) {
-    if (verdictIsBravo(board, static_cast<int>(kVerdictLabelBase + k))) continue;
-    HWND other = boardControl(board, static_cast<int>(kAnswerBoxBase + k));
-    if (!other) continue;  // a missing box: never hand the focus to nothing
-    SetWindowTextA(other, text);
-    SetFocus(other);
+  for (int n = 0; n < count; ++n) {
+    setBoardText(board, taking[n], text);
+    checkAnswer(theQuiz, board, taking[n]);
   }
-  SetFocus(box);
-  fillingBoxes = false;
+  // The keys may have scrolled the box away: F1 ends with it in view.
   scrollControlIntoView(board, box);
 }

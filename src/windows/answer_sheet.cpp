@@ -16,15 +16,39 @@
 
 namespace {
 
+// What this run knows of the sheet, beyond its name.
+struct SheetState {
+  // Set by the layout's read: a sheet that was there but could not be read is
+  // never replaced by this run, or its answers would be lost to empty boxes.
+  bool unreadable = false;
+  // Set by the loader: the boxes are not those of the quiz the sheet was
+  // written for (the defaults after a damaged definition, or the built-in
+  // quiz in an exe whose own quiz cannot be reached), so an existing sheet
+  // is never replaced.
+  bool otherQuiz = false;
+  // The sheet's lock, held from the layout's read to the end of the run and
+  // closed by the system (which deletes it) however the run ends.
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  // Another running copy held the lock at start: this run never writes the sheet.
+  bool heldElsewhere = false;
+  // False only for tests that lay out many boards in one process (setSheetLockForTest).
+  bool lockUsed = true;
+} state;
+
 // Each takes the sheet's name.
 constexpr char kSaveFailedText[] = "Impossible d'enregistrer vos r\xE9ponses dans %s.";
 constexpr char kSheetKeptText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
     "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
 
-// Set by the layout's read: a sheet that was there but could not be read is
-// never replaced by this run, or its answers would be lost to empty boxes.
-bool sheetUnreadable = false;
+constexpr char kQuizDamagedText[] =
+    "Impossible d'enregistrer vos r\xE9ponses dans %s : ce quiz est endommag\xE9 et ce fichier garde vos "
+    "r\xE9ponses pr\xE9" "c\xE9" "dentes.";
+
+constexpr char kHeldElsewhereText[] =
+    "Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : vos r\xE9ponses de cette fen\xEAtre ne seront "
+    "pas enregistr\xE9" "es.";
+constexpr char kLockFormat[] = "%s.zembo.lock";  // beside the sheet, named after it
 
 bool boardHasAnswerBox(HWND board) {
   for (int64_t k = 1; theQuiz && k <= answerBoxCount(*theQuiz); ++k)
@@ -81,6 +105,25 @@ bool rewriteInPlace(HWND board, const char* name) {
   return written;
 }
 
+// A lock of the program's own beside the sheet, opened without sharing: a
+// second copy in the same folder (a network share too) cannot open it while
+// the first runs, and the system releases it if the first dies.
+void takeSheetLock(const char* name) {
+  if (!state.lockUsed || state.lock != INVALID_HANDLE_VALUE || state.heldElsewhere) return;
+  char lockName[kTextSize + sizeof kLockFormat];
+  formatText(lockName, sizeof lockName, kLockFormat, name);
+  WCHAR wide[sizeof lockName];
+  if (!MultiByteToWideChar(CP_ACP, 0, lockName, -1, wide, static_cast<int>(sizeof lockName))) return;
+  state.lock = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  // Any other failure (a folder where no file can be made) leaves the sheet
+  // unlocked, as it always was.
+  if (state.lock == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    state.heldElsewhere = true;
+    showSheetMessage(kHeldElsewhereText);
+  }
+}
+
 void tellSaveFailed(const char* format, const char* name) {
   char text[600];
   formatText(text, sizeof text, format, name);
@@ -88,6 +131,15 @@ void tellSaveFailed(const char* format, const char* name) {
 }
 
 }  // namespace
+
+void keepExistingSheet(bool kept) { state.otherQuiz = kept; }
+
+void setSheetLockForTest(bool used) {
+  state.lockUsed = used;
+  if (state.lock != INVALID_HANDLE_VALUE) CloseHandle(state.lock);
+  state.lock = INVALID_HANDLE_VALUE;
+  state.heldElsewhere = false;
+}
 
 void answerSheetName(char (&name)[260]) {
   char path[MAX_PATH + 1] = "";
@@ -99,11 +151,15 @@ void answerSheetName(char (&name)[260]) {
 // A board without answer boxes (an unknown kind, no questions, no media
 // player) has nothing to keep and never writes over the sheet.
 void saveAnswerSheet(HWND board) {
-  if (!boardHasAnswerBox(board)) return;
+  if (!boardHasAnswerBox(board) || state.heldElsewhere) return;
   char name[260];
   answerSheetName(name);
-  if (sheetUnreadable) {
+  if (state.unreadable) {
     tellSaveFailed(kSheetKeptText, name);
+    return;
+  }
+  if (state.otherQuiz && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) {
+    tellSaveFailed(kQuizDamagedText, name);
     return;
   }
   SaveResult result = saveThroughTemporary(board, name);
@@ -113,13 +169,14 @@ void saveAnswerSheet(HWND board) {
 
 OpenSheet openAnswerSheet() {
   OpenSheet sheet{};
-  sheetUnreadable = false;
+  state.unreadable = false;
   char name[260];
   answerSheetName(name);
+  takeSheetLock(name);
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    sheetUnreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    state.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
     return sheet;
   }
   DWORD high = 0;
@@ -133,7 +190,7 @@ OpenSheet openAnswerSheet() {
     view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
   }
   if (!view) {
-    sheetUnreadable = size != 0 || high != 0;
+    state.unreadable = size != 0 || high != 0;
     if (mapping) CloseHandle(mapping);
     CloseHandle(file);
     return sheet;

@@ -10,6 +10,16 @@ void answerSheetName(char (&name)[260]);
 // Writes the sheet from the board's answer boxes; when it cannot, says so in
 // a message box and gives the focus back to the window that had it.
 void saveAnswerSheet(HWND board);
+// Whether this run's boxes are those of another quiz than the sheet's (the
+// quiz's own definition could not be loaded): an existing sheet is then
+// never replaced, and a save says so.
+void keepExistingSheet(bool kept);
+
+// The sheet's lock: taken when the board first reads the sheet; a copy that
+// finds it held by another says so once and never writes the sheet. Test
+// seam: tests that lay out many boards in one process go without it, and
+// each call releases a lock held.
+void setSheetLockForTest(bool used);
 
 // The sheet opened read-only and mapped for the board's layout.
 struct OpenSheet {

@@ -12,6 +12,9 @@ void startBoardControls(HWND board);
 void forgetBoardControls(HWND board);
 void keepBoardControl(HWND board, int id, HWND control);
 HWND boardControl(HWND board, int id);
+// The number labels all have one id: they are kept by question (from 1).
+void keepNumberLabel(HWND board, int question, HWND label);
+HWND numberLabel(HWND board, int question);
 
 // The Get/SetDlgItemText of the judge and the score, through boardControl.
 void readBoardText(HWND board, int id, char* text, int size);

@@ -7,24 +7,25 @@
 
 namespace {
 
-
 struct WaitingPicture {
-  bool revealed;  // the reveal picture first
-  RECT emptyFrame;
+  bool revealed;    // the reveal picture first
+  RECT emptyFrame;  // where the control goes should no picture decode
 };
 
-WNDPROC staticProc = nullptr;             // the static class's procedure, from the first subclassed control
-WaitingPicture waiting[kMaxQuestions];    // by question, while its control waits for its first paint
+struct BoardPicturesState {
+  WNDPROC staticProc = nullptr;           // the static class's procedure, from the first subclassed control
+  WaitingPicture waiting[kMaxQuestions];  // by question, while its control waits for its first paint
+} state;
 
 int questionOf(HWND control) { return static_cast<int>(GetWindowLongPtrA(control, GWLP_ID)) - kPictureBase; }
 
 HBITMAP loadFitted(int id) { return loadResourcePicture(nullptr, id, kImageType, kPictureBox, kPictureBox); }
 
 void fill(HWND control) {
-  SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc));
+  SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state.staticProc));
   int question = questionOf(control);
   if (question < 1 || question > kMaxQuestions) return;
-  const WaitingPicture& picture = waiting[question - 1];
+  const WaitingPicture& picture = state.waiting[question - 1];
   HBITMAP bitmap = picture.revealed ? loadFitted(kRevealPictureBase + question - 1) : nullptr;
   if (!bitmap) bitmap = loadFitted(kQuestionPictureBase + question);
   if (!bitmap) {
@@ -37,7 +38,7 @@ void fill(HWND control) {
 
 LRESULT CALLBACK waitingPictureProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) fill(control);
-  return CallWindowProcA(staticProc, control, message, wParam, lParam);
+  return CallWindowProcA(state.staticProc, control, message, wParam, lParam);
 }
 
 bool isWaiting(HWND control) {
@@ -48,14 +49,14 @@ bool isWaiting(HWND control) {
 
 void showPictureWhenPainted(HWND control, int question, const RECT& emptyFrame) {
   if (!control || question < 1 || question > kMaxQuestions) return;
-  waiting[question - 1] = {false, emptyFrame};
+  state.waiting[question - 1] = {false, emptyFrame};
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(waitingPictureProc)));
-  if (!staticProc) staticProc = previous;
+  if (!state.staticProc) state.staticProc = previous;
 }
 
 bool revealPictureWhenPainted(HWND control, int question) {
   if (!control || question < 1 || question > kMaxQuestions || !isWaiting(control)) return false;
-  waiting[question - 1].revealed = true;
+  state.waiting[question - 1].revealed = true;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/box_rules.h"
 #include "core/verdict.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int scrollUnit = 1;               // pixels per scroll position
+constexpr int kScrollUnit = 1;              // pixels per scroll position
 constexpr int kVerticalLine = 50;           // pixels per vertical line request
 constexpr int kHorizontalLine = 1;          // pixels per horizontal line request
 constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
@@ -74,7 +75,7 @@ int horizontalTarget(WORD code, const SCROLLINFO& bar) {
 int moveBarTo(HWND board, int bar, int position) {
   SCROLLINFO info = readBar(board, bar);
   SetScrollPos(board, bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax)), TRUE);
-  return (info.nPos - GetScrollPos(board, bar)) * scrollUnit;
+  return (info.nPos - GetScrollPos(board, bar)) * kScrollUnit;
 }
 
 int moveBar(HWND board, int bar, int (*target)(WORD, const SCROLLINFO&), WPARAM wParam) {
@@ -115,8 +116,8 @@ RECT rectInBoard(HWND board, HWND control) {
 void updateScrollRanges(HWND board) {
   RECT client{};
   GetClientRect(board, &client);
-  int visibleWidth = (client.right - client.left) / scrollUnit;
-  int visibleHeight = (client.bottom - client.top) / scrollUnit;
+  int visibleWidth = (client.right - client.left) / kScrollUnit;
+  int visibleHeight = (client.bottom - client.top) / kScrollUnit;
   if (boardWidth <= visibleWidth) {
     SetScrollPos(board, SB_HORZ, 0, FALSE);
     visibleWidth = boardWidth;
@@ -135,7 +136,7 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
     // Positive is to the right.
     int notches = wholeNotches(sum.horizontal, delta);
     if (notches) {
-      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / scrollUnit);
+      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / kScrollUnit);
       ScrollWindow(board, moved, 0, nullptr, nullptr);
     }
     return;
@@ -150,18 +151,24 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
 void scrollControlIntoView(HWND board, HWND control) {
   if (!control || !IsWindowVisible(board)) return;
   RECT wanted = rectInBoard(board, control);
-  int id = GetDlgCtrlID(control);
-  HWND verdict = nullptr;
-  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz))
-    verdict = boardControl(board, id + kVerdictLabelOffset);
-  if (verdict) wanted = unionOf(wanted, rectInBoard(board, verdict));
   RECT client{};
   GetClientRect(board, &client);
+  int id = GetDlgCtrlID(control);
+  if (theQuiz && id > kAnswerBoxBase && id <= kAnswerBoxBase + answerBoxCount(*theQuiz)) {
+    if (HWND verdict = boardControl(board, id + kVerdictLabelOffset))
+      wanted = unionOf(wanted, rectInBoard(board, verdict));
+    // The question's number too, when all of it fits: a grid's stands beside
+    // its cell; a text list's is a row's width away from its box.
+    HWND number = numberLabel(board, placeOfBox(id, boxesPerQuestion(*theQuiz)).question + 1);
+    RECT withNumber = number ? unionOf(wanted, rectInBoard(board, number)) : wanted;
+    if (withNumber.right - withNumber.left <= client.right && withNumber.bottom - withNumber.top <= client.bottom)
+      wanted = withNumber;
+  }
   int dx = shortfall(wanted.left, wanted.right, client.right);
   int dy = shortfall(wanted.top, wanted.bottom, client.bottom);
   if (!dx && !dy) return;
-  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / scrollUnit) : 0;
-  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / scrollUnit) : 0;
+  int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / kScrollUnit) : 0;
+  int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / kScrollUnit) : 0;
   ScrollWindow(board, movedX, movedY, nullptr, nullptr);
 }
 
@@ -176,8 +183,11 @@ void onBoardSize(HWND board) {
   updateScrollRanges(board);
   int newVertical = GetScrollPos(board, SB_VERT);
   int newHorizontal = GetScrollPos(board, SB_HORZ);
-  ScrollWindow(board, (oldHorizontal - newHorizontal) * scrollUnit, (oldVertical - newVertical) * scrollUnit,
+  ScrollWindow(board, (oldHorizontal - newHorizontal) * kScrollUnit, (oldVertical - newVertical) * kScrollUnit,
                nullptr, nullptr);
+  // A maximise and a restore, or a widening and back, would leave the board
+  // wherever the new ranges put it: the box being typed in comes back.
+  scrollFocusIntoView(board);
 }
 
 void onBoardVScroll(HWND board, WPARAM wParam) {

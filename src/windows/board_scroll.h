@@ -18,7 +18,8 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum);
 // processing hands no sideways one to the parent.
 inline bool isWheelMessage(UINT message) { return message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL; }
 // Scrolls just enough to show the control and, for an answer box, its verdict
-// label; nothing while the board is hidden, before it has its size.
+// label, with its question's number when all three fit; nothing while the
+// board is hidden, before it has its size.
 void scrollControlIntoView(HWND board, HWND control);
 // The same for the control with the keyboard focus, when it is the board's.
 void scrollFocusIntoView(HWND board);

@@ -24,11 +24,15 @@ struct WidePath {
 // deletes the earlier ones; a run whose deletions keep failing stops writing.
 constexpr int kMaxClipFiles = 64;
 
-WidePath runFolder;                   // this run's folder, without the final backslash; empty when none
-HANDLE runLock = INVALID_HANDLE_VALUE;
-unsigned long clipSequence;           // gives every clip file a name never used before
-WidePath clipFiles[kMaxClipFiles];    // written by this run and not deleted yet
-int clipFileCount;
+// The run's folder and the clip files in it.
+struct ClipFolder {
+  WidePath folder = {};                // this run's folder, without the final backslash; empty when none
+  HANDLE lock = INVALID_HANDLE_VALUE;   // its lock file, held open without sharing for the run
+  unsigned long sequence = 0;           // gives every clip file a name never used before
+  WidePath files[kMaxClipFiles] = {};   // clip files written by this run and not deleted yet
+  int fileCount = 0;                    // how many of files are in use
+};
+ClipFolder run;
 
 // a, then b, then the ASCII c: false when the whole does not fit.
 bool joined(WidePath& out, const wchar_t* a, const wchar_t* b, const char* c = "") {
@@ -98,8 +102,8 @@ bool makeRunFolder() {
       RemoveDirectoryW(folder.text);
       continue;
     }
-    runFolder = folder;
-    runLock = lock;
+    run.folder = folder;
+    run.lock = lock;
     return true;
   }
   return false;
@@ -149,15 +153,15 @@ void removeStaleFolder(const wchar_t* folder) {
 bool writeClipFile(int mediaType, int clip, const void* data, DWORD size, wchar_t (&path)[kClipPathSize]) {
   path[0] = L'\0';
   char name[MAX_PATH];
-  if (!formatClipFileName(name, sizeof name, mediaType, clip, clipSequence + 1)) return false;
-  if (runFolder.text[0] == L'\0' && !makeRunFolder()) return false;
-  if (clipFileCount == kMaxClipFiles) deleteClipFiles();
-  WidePath& file = clipFiles[clipFileCount];
-  if (clipFileCount == kMaxClipFiles || !joined(file, runFolder.text, L"\\", name)) return false;
-  ++clipSequence;
+  if (!formatClipFileName(name, sizeof name, mediaType, clip, run.sequence + 1)) return false;
+  if (run.folder.text[0] == L'\0' && !makeRunFolder()) return false;
+  if (run.fileCount == kMaxClipFiles) deleteClipFiles();
+  WidePath& file = run.files[run.fileCount];
+  if (run.fileCount == kMaxClipFiles || !joined(file, run.folder.text, L"\\", name)) return false;
+  ++run.sequence;
   HANDLE handle = CreateFileW(file.text, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  ++clipFileCount;
+  ++run.fileCount;
   bool written = writeWhole(handle, data, size);
   if (!CloseHandle(handle)) written = false;
   if (!written) {
@@ -170,24 +174,24 @@ bool writeClipFile(int mediaType, int clip, const void* data, DWORD size, wchar_
 
 void deleteClipFiles() {
   int kept = 0;
-  for (int i = 0; i < clipFileCount; ++i) {
-    if (!deleted(clipFiles[i].text)) clipFiles[kept++] = clipFiles[i];
+  for (int i = 0; i < run.fileCount; ++i) {
+    if (!deleted(run.files[i].text)) run.files[kept++] = run.files[i];
   }
-  clipFileCount = kept;
+  run.fileCount = kept;
 }
 
 void closeClipFolder() {
   deleteClipFiles();
-  for (int attempt = 1; attempt < kExitDeleteTries && clipFileCount > 0; ++attempt) {
+  for (int attempt = 1; attempt < kExitDeleteTries && run.fileCount > 0; ++attempt) {
     Sleep(kExitDeletePause);
     deleteClipFiles();
   }
-  if (runLock != INVALID_HANDLE_VALUE) CloseHandle(runLock);
-  runLock = INVALID_HANDLE_VALUE;
+  if (run.lock != INVALID_HANDLE_VALUE) CloseHandle(run.lock);
+  run.lock = INVALID_HANDLE_VALUE;
   // A file that outlived every try keeps the folder: the next run removes it.
-  if (runFolder.text[0] != L'\0') RemoveDirectoryW(runFolder.text);
-  runFolder.text[0] = L'\0';
-  clipFileCount = 0;
+  if (run.folder.text[0] != L'\0') RemoveDirectoryW(run.folder.text);
+  run.folder.text[0] = L'\0';
+  run.fileCount = 0;
 }
 
 void removeStaleClipFolders() {
@@ -199,9 +203,9 @@ void removeStaleClipFolders() {
     bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                   !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (folder && narrowed(entry.cFileName, name) && isRunFolderName(name) &&
-        joined(path, base.text, entry.cFileName) && std::wcscmp(path.text, runFolder.text) != 0)
+        joined(path, base.text, entry.cFileName) && std::wcscmp(path.text, run.folder.text) != 0)
       removeStaleFolder(path.text);
   });
 }
 
-const wchar_t* clipFolder() { return runFolder.text; }
+const wchar_t* clipFolder() { return run.folder.text; }

@@ -12,6 +12,7 @@
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
+#include "windows/test_seams.h"
 
 namespace {
 
@@ -73,13 +74,16 @@ constexpr ControlMove kMoves[] = {
     {kRuleRightId, 1, -145, 0, 0, 1, 50, true},
 };
 
-// The link label keeps this one font for the rest of the process.
-HFONT linkFont = nullptr;
-
 void openWithShell(const char* address) {
   ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
-AddressOpener addressOpener = openWithShell;
+
+// The header's state beside its dialog (whose brush is in its user data).
+struct HeaderState {
+  HFONT linkFont = nullptr;                   // the link label's, kept for the rest of the process
+  AddressOpener openAddress = openWithShell;  // what a click on the link calls (a test records it)
+};
+HeaderState state;
 
 HBRUSH headerBrush(HWND header) { return reinterpret_cast<HBRUSH>(GetWindowLongPtrA(header, DWLP_USER)); }
 
@@ -156,7 +160,7 @@ void onCommand(WPARAM wParam) {
   // The whole wParam: STN_CLICKED is 0, so a double-click's STN_DBLCLK does
   // not open the address a second time.
   if (wParam == static_cast<WPARAM>(kLinkLabelId)) {
-    addressOpener(linkAddress());
+    state.openAddress(linkAddress());
   } else if (wParam == MAKEWPARAM(kSaveButtonId, BN_CLICKED)) {
     // Like F2 in an answer box; a board without answer boxes has nothing to save.
     if (quizBoard && !mediaPlayerUnavailable()) saveAnswerSheet(quizBoard);
@@ -194,7 +198,7 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
 }
 
 void styleLinkLabel(HWND label) {
-  if (!linkFont) {
+  if (!state.linkFont) {
     RECT client{};
     GetClientRect(label, &client);
     LOGFONTA font{};
@@ -202,9 +206,9 @@ void styleLinkLabel(HWND label) {
     font.lfWeight = FW_NORMAL;
     font.lfUnderline = 1;
     font.lfCharSet = ANSI_CHARSET;
-    linkFont = CreateFontIndirectA(&font);
+    state.linkFont = CreateFontIndirectA(&font);
   }
-  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont), FALSE);
+  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(state.linkFont), FALSE);
   // Sets the cursor of every Static of the process; only SS_NOTIFY statics
   // (the link alone) take the pointer, so the hand shows over the link only.
   if (HCURSOR hand = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kLinkCursor))) {
@@ -228,8 +232,8 @@ const char* linkText() {
   return linkAddress();
 }
 
-AddressOpener setAddressOpener(AddressOpener opener) {
-  AddressOpener previous = addressOpener;
-  addressOpener = opener ? opener : openWithShell;
+AddressOpener setAddressOpenerForTest(AddressOpener opener) {
+  AddressOpener previous = state.openAddress;
+  state.openAddress = opener ? opener : openWithShell;
   return previous;
 }

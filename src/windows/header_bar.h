@@ -11,8 +11,3 @@ const char* makerAddress();
 // (its text, or the address when it has none), otherwise the maker's address.
 const char* linkAddress();
 const char* linkText();
-
-// How a click on the link opens the address: the shell by default. Tests put
-// a recorder here; the previous opener is handed back.
-using AddressOpener = void (*)(const char* address);
-AddressOpener setAddressOpener(AddressOpener opener);

@@ -41,8 +41,12 @@ constexpr int kVersionFromRight = 185;
 constexpr int kVersionFromBottom = 16;
 constexpr int kVersionWidth = 180;
 
-HBRUSH labelBrush = nullptr;  // the version label's background, for the whole run
-WheelSum mainWheel;           // the wheel turning that reached the main window, not yet scrolled
+// The main window's own state; the window handles are player_state.h's.
+struct MainWindowState {
+  HBRUSH labelBrush = nullptr;  // the version label's background, for the whole run
+  WheelSum wheel;               // the wheel turning that reached the main window, not yet scrolled
+};
+MainWindowState state;
 
 void onCreate(HWND window) {
   RECT client{};
@@ -69,7 +73,7 @@ LRESULT onCtlColorStatic(HDC dc, HWND control) {
   // Opaque in the brush's own colour: the characters sit on the label's grey
   // whether or not the whole label is repainted.
   SetBkColor(dc, kLabelColour);
-  return reinterpret_cast<LRESULT>(labelBrush);
+  return reinterpret_cast<LRESULT>(state.labelBrush);
 }
 
 bool registerMainWindowClass(HINSTANCE instance) {
@@ -156,7 +160,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
-      if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, mainWheel);
+      if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, state.wheel);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -165,7 +169,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 bool startPlayer(HINSTANCE instance) {
   if (!registerMainWindowClass(instance)) return false;
-  labelBrush = CreateSolidBrush(kLabelColour);
+  state.labelBrush = CreateSolidBrush(kLabelColour);
 
   theQuiz = new (std::nothrow) Quiz{};
   if (!theQuiz) {
@@ -231,8 +235,8 @@ void shutdownPlayer() {
   if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
   mainWindow = nullptr;
   quizBoard = nullptr;
-  if (labelBrush) DeleteObject(labelBrush);
-  labelBrush = nullptr;
+  if (state.labelBrush) DeleteObject(state.labelBrush);
+  state.labelBrush = nullptr;
   releaseQuiz();
 }
 

@@ -15,6 +15,7 @@
 #include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
+#include "windows/test_seams.h"
 
 namespace {
 
@@ -25,19 +26,23 @@ constexpr DWORD kPlayerContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | 
 constexpr int kVideoAreaWidth = 260;
 constexpr int kVideoAreaHeight = 210;
 
-HMODULE hostLibrary;                  // "atl.dll", loaded at start-up
-AttachControlFunction attachControl;  // its AtlAxAttachControl
-bool comInitialised;                  // CoInitialize succeeded in initMediaHost
-HWND hostWindow;                      // the board's child 9900 hosting the control
-IWMPPlayer* player;                   // the media player control
-IWMPControls* controls;               // its transport controls
-HICON playIconHandle;
-HICON stopIconHandle;
-bool playerUnavailable;               // an audio or video quiz without a player
-wchar_t extractedClip[kClipPathSize];  // the file extractMediaClip wrote last
-
-const char* hostLibraryName = "atl.dll";
-MediaPlayerFactory createInstance = CoCreateInstance;
+// The media host's whole state: one instance, for the run.
+struct MediaHost {
+  HMODULE hostLibrary = nullptr;                 // "atl.dll", loaded at start-up
+  AttachControlFunction attachControl = nullptr;  // its AtlAxAttachControl
+  bool comInitialised = false;                   // CoInitialize succeeded in initMediaHost
+  HWND hostWindow = nullptr;                     // the board's child 9900 hosting the control
+  IWMPPlayer* player = nullptr;                  // the media player control
+  IWMPControls* controls = nullptr;              // its transport controls
+  HICON playIcon = nullptr;                      // icon 1004, on every play button
+  HICON stopIcon = nullptr;                      // icon 1005, on every stop button
+  bool playerUnavailable = false;                // an audio or video quiz without a player
+  wchar_t extractedClip[kClipPathSize] = {};     // the file extractMediaClip wrote last
+  // Test seams, null for the real ones; all-zero, the state takes no room in the file.
+  const char* hostLibraryName = nullptr;         // in place of "atl.dll"
+  MediaPlayerFactory createInstance = nullptr;   // in place of CoCreateInstance
+};
+MediaHost host;
 
 // 1 for an audio quiz, 2 for a video quiz, 0 for the kinds without clips.
 int quizMediaType() {
@@ -64,7 +69,7 @@ HMODULE loadSystemLibrary(const char* name) {
 bool setPlayerUrl(const wchar_t* url) {
   BSTR value = SysAllocString(url);
   if (value == nullptr) return false;
-  HRESULT result = player->put_URL(value);
+  HRESULT result = host.player->put_URL(value);
   SysFreeString(value);
   return SUCCEEDED(result);
 }
@@ -72,24 +77,24 @@ bool setPlayerUrl(const wchar_t* url) {
 // Stops the player and makes it let go of the file it was given, so that
 // the file can be deleted or written again.
 void stopPlayer() {
-  controls->stop();
+  host.controls->stop();
   setPlayerUrl(L"");
 }
 
 void hideVideo() {
-  if (quizMediaType() == kVideoMedia && hostWindow != nullptr) ShowWindow(hostWindow, SW_HIDE);
+  if (quizMediaType() == kVideoMedia && host.hostWindow != nullptr) ShowWindow(host.hostWindow, SW_HIDE);
 }
 
 // Moves the host window over the free space above clip's play button, in
 // board client coordinates wherever the board has scrolled to.
 void showVideoInCell(int clip) {
-  if (quizMediaType() != kVideoMedia || hostWindow == nullptr) return;
-  HWND board = GetParent(hostWindow);
+  if (quizMediaType() != kVideoMedia || host.hostWindow == nullptr) return;
+  HWND board = GetParent(host.hostWindow);
   HWND playButton = GetDlgItem(board, kPlayButtonBase + clip);
   RECT button;
   if (playButton == nullptr || !GetWindowRect(playButton, &button)) return;
   MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&button), 2);
-  SetWindowPos(hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth,
+  SetWindowPos(host.hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth,
                kVideoAreaHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
@@ -102,14 +107,16 @@ void showPlayerMissing() {
               "Zembo");
 }
 
+// Back to the state before initMediaHost; the icons, the last clip's name and
+// the test seams stay.
 void resetMediaHost() {
-  hostLibrary = nullptr;
-  attachControl = nullptr;
-  comInitialised = false;
-  hostWindow = nullptr;
-  player = nullptr;
-  controls = nullptr;
-  playerUnavailable = false;
+  host.hostLibrary = nullptr;
+  host.attachControl = nullptr;
+  host.comInitialised = false;
+  host.hostWindow = nullptr;
+  host.player = nullptr;
+  host.controls = nullptr;
+  host.playerUnavailable = false;
 }
 
 }  // namespace
@@ -117,58 +124,59 @@ void resetMediaHost() {
 void initMediaHost() {
   if (quizMediaType() == 0) return;
   removeStaleClipFolders();
-  hostLibrary = loadSystemLibrary(hostLibraryName);
-  if (hostLibrary == nullptr) return;
-  attachControl = reinterpret_cast<AttachControlFunction>(
-      reinterpret_cast<void*>(GetProcAddress(hostLibrary, "AtlAxAttachControl")));
-  comInitialised = SUCCEEDED(CoInitialize(nullptr));
+  host.hostLibrary = loadSystemLibrary(host.hostLibraryName ? host.hostLibraryName : "atl.dll");
+  if (host.hostLibrary == nullptr) return;
+  host.attachControl = reinterpret_cast<AttachControlFunction>(
+      reinterpret_cast<void*>(GetProcAddress(host.hostLibrary, "AtlAxAttachControl")));
+  host.comInitialised = SUCCEEDED(CoInitialize(nullptr));
 }
 
 bool createMediaPlayer(HWND board) {
   if (quizMediaType() == 0) return true;
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  playIconHandle = LoadIconA(instance, MAKEINTRESOURCEA(kPlayIcon));
-  stopIconHandle = LoadIconA(instance, MAKEINTRESOURCEA(kStopIcon));
-  hostWindow = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, board,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMediaHostId)), instance, nullptr);
+  host.playIcon = LoadIconA(instance, MAKEINTRESOURCEA(kPlayIcon));
+  host.stopIcon = LoadIconA(instance, MAKEINTRESOURCEA(kStopIcon));
+  host.hostWindow = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, board,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMediaHostId)), instance, nullptr);
   void* created = nullptr;
+  MediaPlayerFactory createInstance = host.createInstance ? host.createInstance : CoCreateInstance;
   HRESULT result = createInstance(CLSID_WindowsMediaPlayer, nullptr, kPlayerContext, IID_IWMPPlayer, &created);
-  if (result != S_OK || created == nullptr || attachControl == nullptr) {
+  if (result != S_OK || created == nullptr || host.attachControl == nullptr) {
     // Any success code hands over a reference, also one that is not S_OK.
     if (SUCCEEDED(result) && created != nullptr) static_cast<IWMPPlayer*>(created)->Release();
-    playerUnavailable = true;
+    host.playerUnavailable = true;
     showPlayerMissing();
     return false;
   }
-  player = static_cast<IWMPPlayer*>(created);
-  attachControl(player, hostWindow, nullptr);
-  if (FAILED(player->get_controls(&controls))) controls = nullptr;
+  host.player = static_cast<IWMPPlayer*>(created);
+  host.attachControl(host.player, host.hostWindow, nullptr);
+  if (FAILED(host.player->get_controls(&host.controls))) host.controls = nullptr;
   // Wine answers E_NOTIMPL; Windows hides the control's own buttons and bars.
   BSTR mode = SysAllocString(L"none");
   if (mode != nullptr) {
-    player->put_uiMode(mode);
+    host.player->put_uiMode(mode);
     SysFreeString(mode);
   }
   return true;
 }
 
 void playClip(int clip) {
-  if (controls == nullptr || clip < kFirstClip || clip > kLastClip) return;
+  if (host.controls == nullptr || clip < kFirstClip || clip > kLastClip) return;
   stopPlayer();
   hideVideo();
   deleteClipFiles();
   if (extractMediaClip(kQuestionPictureBase + clip, quizMediaType()) != 1) return;
-  if (!setPlayerUrl(extractedClip)) {
+  if (!setPlayerUrl(host.extractedClip)) {
     showMessage("Impossible de jouer cet extrait : le lecteur Windows Media refuse son fichier.", "Information");
     deleteClipFiles();
     return;
   }
   showVideoInCell(clip);
-  controls->play();
+  host.controls->play();
 }
 
 void stopClip() {
-  if (controls == nullptr) return;
+  if (host.controls == nullptr) return;
   stopPlayer();
   hideVideo();
   deleteClipFiles();
@@ -176,11 +184,11 @@ void stopClip() {
 
 int extractMediaClip(int resourceNumber, int mediaType) {
   int clip = resourceNumber - kQuestionPictureBase;
-  extractedClip[0] = L'\0';
+  host.extractedClip[0] = L'\0';
   if (clip < kFirstClip || clip > kLastClip || (mediaType != kAudioMedia && mediaType != kVideoMedia)) return 0;
   const ResourceBytes clipBytes = findResourceBytes(nullptr, kImageType, resourceNumber);
   if (!clipBytes.found) return 0;
-  if (clipBytes.size != 0 && clipBytes.bytes == nullptr) {
+  if (clipBytes.damaged || (clipBytes.size != 0 && clipBytes.bytes == nullptr)) {
     showMessage(mediaType == kAudioMedia ? "Impossible de charger le fichier audio."
                                          : "Impossible de charger le fichier vid\xE9o.",
                 "Information");
@@ -189,7 +197,7 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   const void* data = clipBytes.bytes;
   const DWORD size = clipBytes.size;
   if (data == nullptr) return 0;
-  bool written = writeClipFile(mediaType, clip, data, size, extractedClip);
+  bool written = writeClipFile(mediaType, clip, data, size, host.extractedClip);
   if (!written) {
     showMessage("Impossible de jouer cet extrait : son fichier n'a pas pu \xEAtre \xE9" "crit dans le dossier "
                 "temporaire.",
@@ -201,23 +209,23 @@ int extractMediaClip(int resourceNumber, int mediaType) {
 
 void freeMediaHost(HWND mainWindow) {
   if (quizMediaType() == 0) return;
-  if (controls != nullptr) stopPlayer();
+  if (host.controls != nullptr) stopPlayer();
   // Destroying the windows makes the control's host let go of the player;
   // the last references go before the files, so nothing holds them open.
   DestroyWindow(mainWindow);
-  if (controls != nullptr) controls->Release();
-  if (player != nullptr) player->Release();
+  if (host.controls != nullptr) host.controls->Release();
+  if (host.player != nullptr) host.player->Release();
   closeClipFolder();
-  if (comInitialised) CoUninitialize();
-  if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
+  if (host.comInitialised) CoUninitialize();
+  if (host.hostLibrary != nullptr) FreeLibrary(host.hostLibrary);
   resetMediaHost();
 }
 
-bool mediaPlayerUnavailable() { return playerUnavailable; }
-HICON playIcon() { return playIconHandle; }
-HICON stopIcon() { return stopIconHandle; }
+bool mediaPlayerUnavailable() { return host.playerUnavailable; }
+HICON playIcon() { return host.playIcon; }
+HICON stopIcon() { return host.stopIcon; }
 
-void setMediaHostSeam(const char* libraryName, MediaPlayerFactory factory) {
-  hostLibraryName = libraryName != nullptr ? libraryName : "atl.dll";
-  createInstance = factory != nullptr ? factory : CoCreateInstance;
+void setMediaHostForTest(const char* libraryName, MediaPlayerFactory factory) {
+  host.hostLibraryName = libraryName;
+  host.createInstance = factory;
 }

@@ -18,8 +18,3 @@ bool mediaPlayerUnavailable();
 // The play and stop icons for the layout's buttons.
 HICON playIcon();
 HICON stopIcon();
-
-// Failure injection for tests: another library in place of "atl.dll" and
-// another function in place of CoCreateInstance; nullptr restores each.
-using MediaPlayerFactory = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
-void setMediaHostSeam(const char* hostLibraryName, MediaPlayerFactory createInstance);

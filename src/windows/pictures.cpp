@@ -18,6 +18,17 @@
 
 namespace {
 
+// The screen and two memory contexts, made once and kept for the run: every
+// scaling selects its bitmaps into them and back out.
+struct ScalingContexts {
+  HDC screen = nullptr, from = nullptr, to = nullptr;
+};
+
+struct PictureState {
+  ScalingContexts contexts;                     // made at the first scaling
+  int64_t decodedPixels = 0;                    // pixels handed to the decoder so far in this run
+  int64_t pixelBudget = kDecodedPixelBudget;    // what decodedPixels may reach (setPictureBudgetForTest)
+} state;
 
 // COM for the span of one decoding; balanced only when it was initialised,
 // so a thread already in another apartment mode is left as it was.
@@ -55,6 +66,10 @@ IPicture* loadPictureObject(const void* bytes, DWORD length) {
   // The system's decoders trust these headers; some crash on damaged ones.
   PictureHeader header;
   if (readPictureHeader(static_cast<const uint8_t*>(bytes), length, header) != PictureCheck::Ok) return nullptr;
+  // The decoder's time and memory follow the declared size, whatever the file's.
+  const int64_t pixels = header.decoderPixels;
+  if (pixels > kMaxShownPicturePixels || pixels > state.pixelBudget - state.decodedPixels) return nullptr;
+  state.decodedPixels += pixels;
   // The stream works on its own copy, never on the read-only resource.
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
   if (!block) return nullptr;
@@ -72,14 +87,8 @@ IPicture* loadPictureObject(const void* bytes, DWORD length) {
   return picture;
 }
 
-// The screen and two memory contexts, made once and kept for the run: every
-// scaling selects its bitmaps into them and back out.
-struct ScalingContexts {
-  HDC screen = nullptr, from = nullptr, to = nullptr;
-};
-
 const ScalingContexts* scalingContexts() {
-  static ScalingContexts kept;
+  ScalingContexts& kept = state.contexts;
   if (!kept.screen) {
     HDC screen = GetDC(nullptr);
     if (!screen) return nullptr;
@@ -158,15 +167,15 @@ PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, in
   // The header refuses what the decoder never sees: no picture, as it decodes.
   PictureHeader header, walked;
   if (readPictureHeader(bytes, resource.size, header) != PictureCheck::Ok) return PictureFit::Missing;
+  if (header.decoderPixels > kMaxShownPicturePixels) return PictureFit::Missing;
   PictureCheck check = walkPictureToEnd(bytes, resource.size, walked);
   // Where the decoder may show another size or nothing, only decoding tells:
-  // a GIF (its frame against its screen, its codes), a run-length BMP, a JPEG
-  // coded other than baseline, extended or progressive Huffman, a file whose
-  // structure does not hold to its end.
-  bool runLength = header.format == PictureFormat::Bmp && resource.size >= 34 && (bytes[30] == 1 || bytes[30] == 2) &&
-                   bytes[14] != 12;
+  // a GIF (its frame against its screen, its codes), a JPEG coded other than
+  // baseline, extended or progressive Huffman, a file whose structure does
+  // not hold to its end. A BMP, run-length coded or not, shows at its
+  // header's size, or not at all (the empty frame of its first paint).
   bool commonJpeg = header.jpegFrame >= 0xC0 && header.jpegFrame <= 0xC2;
-  bool plain = (header.format == PictureFormat::Jpeg && commonJpeg) || (header.format == PictureFormat::Bmp && !runLength);
+  bool plain = (header.format == PictureFormat::Jpeg && commonJpeg) || header.format == PictureFormat::Bmp;
   if (check != PictureCheck::Ok || !plain) return PictureFit::Unsure;
   FitSize fit = fitSize(header.width, header.height, maxWidth, maxHeight);
   if (fit.width <= 0 || fit.height <= 0) return PictureFit::Missing;
@@ -181,4 +190,9 @@ int scaledPictureHeight(int question) {
   bool known = bitmapSize(picture, w, h);
   if (picture) DeleteObject(picture);
   return known ? h : 0;
+}
+
+void setPictureBudgetForTest(int64_t pixels) {
+  state.pixelBudget = pixels;
+  state.decodedPixels = 0;
 }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight);
 HBITMAP decodePicture(const void* bytes, DWORD length);
 HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight);
@@ -13,3 +15,8 @@ int scaledPictureHeight(int question);
 // where only decoding it tells what the decoder shows.
 enum class PictureFit { Known, Missing, Unsure };
 PictureFit fittedPictureSize(int id, int maxWidth, int maxHeight, int& width, int& height);
+
+// Pictures larger than kMaxShownPicturePixels, and every picture once the
+// run has decoded kDecodedPixelBudget pixels, are not decoded: none. Test
+// seam: another budget, with nothing decoded yet.
+void setPictureBudgetForTest(int64_t pixels);

@@ -10,6 +10,7 @@
 #include "windows/score.h"
 #include "windows/media_host.h"
 #include "core/format_text.h"
+#include "core/verdict.h"
 #include "windows/answer_sheet.h"
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
@@ -28,6 +29,10 @@ struct Box {
 // Styles by role.
 constexpr DWORD kNumberStyle = WS_CHILD | WS_VISIBLE | SS_RIGHT;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
+// Set against the answer box: a row is wider than the board at the window's
+// first size, and scrolled to show a box and its verdict it shows the end of
+// its question, beside them.
+constexpr DWORD kQuestionTextStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_RIGHT | SS_CENTERIMAGE;
 constexpr DWORD kAnswerBoxStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
 constexpr DWORD kMediaButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_ICON;
 constexpr DWORD kPictureStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE;
@@ -72,11 +77,16 @@ constexpr int kExtraWidthTwoAnswers = 80;
 // Grid controls, x and y from the cell's left X and answer area top T.
 constexpr Box kColumnLabel1 = {3, 2, 95, 20};  // x absolute
 constexpr Box kColumnLabel2 = {3, 22, 95, 20};
-// The right edge stays at X - 1; 29 pixels reach the previous cell's edge.
-// With two answers the column labels fill x 3 to 98 beside both answer rows,
-// so the number goes just below them.
+// The right edge stays at X - 1, beside the cell's first box; 29 pixels
+// reach the previous cell's edge. In the first column of a two-answer grid
+// the column labels fill x 3 to 98 beside both answer rows: above them the
+// number sits at its first box's corner, beside the foot of its own picture
+// or video (the previous row ends at least 8 pixels higher), never where
+// the next row's picture begins. An audio row has nothing above its boxes
+// and its first row starts at the board's top: below its labels there.
 constexpr Box kGridNumber = {-30, 2, 29, 17};
-constexpr Box kGridNumberTwoAnswers = {-30, 42, 29, 17};
+constexpr Box kGridNumberAboveLabels = {-30, -18, 29, 17};
+constexpr Box kGridNumberBelowLabels = {-30, 42, 29, 17};
 constexpr Box kPlayButton = {0, 0, 20, 20};
 constexpr Box kStopButton = {0, 20, 20, 19};
 constexpr Box kExplanation = {0, 46, 260, 65};
@@ -87,7 +97,10 @@ constexpr int kTwoAnswerVerdictWidth = 60;  // at W - 60: one pixel of overlap
 
 constexpr int kAnswerFontHeight = 15;
 
-WheelSum boardWheel;  // the wheel turning that reached the board, not yet scrolled
+struct BoardState {
+  WheelSum wheel;  // the wheel turning that reached the board, not yet scrolled
+};
+BoardState state;
 
 // A picture of the row being laid out: its fitted size, known from its
 // header (shown at its first paint) or from decoding it here.
@@ -124,17 +137,17 @@ Box shifted(const Box& box, int dx, int dy) { return {box.x + dx, box.y + dy, bo
 void createNumberLabel(HWND board, int question, const Box& at) {
   char number[16];
   formatText(number, sizeof number, "%d.", question);
-  createControl(board, "Static", number, kNumberStyle, at, kNumberLabelId);
+  keepNumberLabel(board, question, createControl(board, "Static", number, kNumberStyle, at, kNumberLabelId));
 }
 
 // An answer box with its sheet line, subclassed at once, and its "?" label.
 void createAnswerPair(Layout& layout, int k, const Box& box, const Box& label) {
-  char line[260];
+  char line[kTextSize];
   nextSheetLine(layout.sheet, line);
   HWND edit = createControl(layout.board, "Edit", line, kAnswerBoxStyle, box, kAnswerBoxBase + k);
   setFont(edit, asFont(layout.quiz.answerFont));
   subclassAnswerBox(edit);
-  HWND verdict = createControl(layout.board, "Static", "?", kLabelStyle, label, kVerdictLabelBase + k);
+  HWND verdict = createControl(layout.board, "Static", verdict::kEmpty, kLabelStyle, label, kVerdictLabelBase + k);
   if (layout.perQuestion == 2) setFont(verdict, guiFont());
 }
 
@@ -150,7 +163,7 @@ void layOutListRow(Layout& layout, int question) {
   createNumberLabel(layout.board, question, shifted(kListNumber, 0, top));
   const QuizItem* item = quizItemAt(layout.quiz, question - 1);
   // Created with its text rather than formatted: a "%" shows as stored.
-  HWND text = createControl(layout.board, "Static", item ? item->questionText : "", kLabelStyle,
+  HWND text = createControl(layout.board, "Static", item ? item->questionText : "", kQuestionTextStyle,
                             shifted(kListQuestion, 0, top), kQuestionTextId);
   setFont(text, guiFont());
   int first = firstBoxOf(layout, question);
@@ -269,7 +282,7 @@ void createGridAnswers(Layout& layout, int question, int left, int areaTop, int 
                      {left, areaTop + kAnswerStep, width, kAnswerHeight});
     return;
   }
-  for (int j = 0; j < 2; ++j) {
+  for (int j = 0; j < layout.perQuestion; ++j) {
     int top = areaTop + kAnswerStep * j;
     createAnswerPair(layout, first + j, {left, top, width - kTwoAnswerBoxTrim, kAnswerHeight},
                      {left + width - kTwoAnswerVerdictWidth, top, kTwoAnswerVerdictWidth, kAnswerHeight});
@@ -280,6 +293,16 @@ void createGridAnswers(Layout& layout, int question, int left, int areaTop, int 
 // nothing (as the judge reads it), so it gets no label and no room for one.
 bool explainsAnswers(const Quiz& quiz) {
   return quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
+}
+
+// Relative to the cell's left and its answer area's top.
+Box gridNumber(const Layout& layout, int column, int areaTop) {
+  if (layout.perQuestion != 2 || column != 0) return kGridNumber;
+  if (layout.quiz.kind == QuizKind::Audio) return kGridNumberBelowLabels;
+  // A first row of pictures under 3 pixels: at the board's top, still clear of the labels.
+  Box above = kGridNumberAboveLabels;
+  above.y = std::max(above.y, -areaTop);
+  return above;
 }
 
 void layOutGridCell(Layout& layout, int question) {
@@ -293,8 +316,7 @@ void layOutGridCell(Layout& layout, int question) {
     areaTop += layout.rowPictureHeight;
   }
   if (layout.perQuestion == 2 && column == 0) createColumnLabels(layout, areaTop);
-  const Box& number = layout.perQuestion == 2 ? kGridNumberTwoAnswers : kGridNumber;
-  createNumberLabel(layout.board, question, shifted(number, cellLeft, areaTop));
+  createNumberLabel(layout.board, question, shifted(gridNumber(layout, column, areaTop), cellLeft, areaTop));
   if (layout.quiz.kind != QuizKind::Pictures) createMediaButtons(layout, question, cellLeft, areaTop);
   createGridAnswers(layout, question, cellLeft + shape.boxOffset, areaTop, shape.answerWidth);
   if (explainsAnswers(layout.quiz)) {
@@ -374,12 +396,12 @@ INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
       onBoardHScroll(board, wParam);
       return 0;
     case WM_MOUSEWHEEL:
-      scrollBoardByWheel(board, message, wParam, boardWheel);
+      scrollBoardByWheel(board, message, wParam, state.wheel);
       return FALSE;  // the dialog manager still hands the wheel to the main window
     case WM_MOUSEHWHEEL:
       // Wine's default processing hands no sideways wheel to the parent, as
       // Windows' does: hand it on here, once, so it goes as far as a vertical one.
-      scrollBoardByWheel(board, message, wParam, boardWheel);
+      scrollBoardByWheel(board, message, wParam, state.wheel);
       SendMessageA(GetParent(board), message, wParam, lParam);
       return TRUE;
     case WM_CTLCOLORSTATIC:

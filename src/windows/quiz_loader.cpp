@@ -9,6 +9,7 @@
 #include "core/quiz_data.h"
 #include "core/quiz_extensions.h"
 #include "windows/quiz_loader.h"
+#include "windows/answer_sheet.h"
 #include "windows/module_resources.h"
 #include "windows/control_ids.h"
 
@@ -125,14 +126,19 @@ void freeQuiz(Quiz& quiz) {
 
 void loadQuizResources(Quiz& quiz) {
   ResourceBytes definition = findResourceBytes(nullptr, kPatchType, kDefinitionResource);
-  if (!definition.found || definition.size == 0) {
+  keepExistingSheet(false);
+  if (!definition.damaged && (!definition.found || definition.size == 0)) {
     setBuiltInQuiz(quiz);
+    // Only a player with no quiz of its own plays the built-in quiz for real;
+    // in a quiz's exe it stands in for a quiz that cannot be reached.
+    keepExistingSheet(moduleNamesResourceType(nullptr, kPatchType) || moduleNamesResourceType(nullptr, kImageType));
     return;
   }
   {
     DecodedBlock block;
     if (!decodePatch(definition, block) || !parseQuizDefinition(block.bytes, block.size, quiz)) {
       dropDamagedDefinition(quiz);
+      keepExistingSheet(true);
       showMessage(kDefinitionDamaged, kLoaderCaption);
       return;
     }
@@ -141,6 +147,10 @@ void loadQuizResources(Quiz& quiz) {
   loadQuizExtensions(quiz);
 
   ResourceBytes codes = findResourceBytes(nullptr, kPatchType, kRewardCodesResource);
+  if (codes.damaged) {
+    showMessage(kCodesDamaged, kLoaderCaption);
+    return;
+  }
   if (!codes.found) {
     showMessage(kCodesAbsent, kLoaderCaption);
     return;

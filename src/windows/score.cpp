@@ -12,30 +12,33 @@
 namespace {
 
 // The recount put off while the board is laid out: the last one asked for.
-bool held = false;
-Quiz* heldQuiz = nullptr;
-HWND heldBoard = nullptr;
+struct HeldRecount {
+  bool holding = false;  // between holdScoreUpdates and releaseScoreUpdates
+  Quiz* quiz = nullptr;  // the last recount asked for meanwhile, or none
+  HWND board = nullptr;  // its board
+};
+HeldRecount held;
 
 }  // namespace
 
 void holdScoreUpdates() {
-  held = true;
-  heldQuiz = nullptr;
-  heldBoard = nullptr;
+  held.holding = true;
+  held.quiz = nullptr;
+  held.board = nullptr;
 }
 
 void releaseScoreUpdates() {
-  held = false;
-  if (heldQuiz) updateScore(heldQuiz, heldBoard);
-  heldQuiz = nullptr;
-  heldBoard = nullptr;
+  held.holding = false;
+  if (held.quiz) updateScore(held.quiz, held.board);
+  held.quiz = nullptr;
+  held.board = nullptr;
 }
 
 void updateScore(Quiz* quiz, HWND board) {
   if (!quiz) return;
-  if (held) {
-    heldQuiz = quiz;
-    heldBoard = board;
+  if (held.holding) {
+    held.quiz = quiz;
+    held.board = board;
     return;
   }
   const int solved = solvedQuestions(*quiz, DialogBoard(board));

@@ -7,22 +7,24 @@
 
 namespace {
 
-constexpr char kMessageCaption[] = "Zembo";
+struct SheetMessageState {
+  HWND boxLeftForMessage = nullptr;  // the focus when the message was shown, until its loss is told apart
+} state;
 
-HWND boxLeftForMessage = nullptr;  // the focus when the message was shown
+constexpr char kMessageCaption[] = "Zembo";
 
 }  // namespace
 
 void showSheetMessage(const char* text) {
   HWND focus = GetFocus();
-  boxLeftForMessage = focus;
+  state.boxLeftForMessage = focus;
   showMessage(text, kMessageCaption);
-  boxLeftForMessage = nullptr;
+  state.boxLeftForMessage = nullptr;
   if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
 }
 
 bool focusTakenBySheetMessage(HWND box) {
-  if (!box || box != boxLeftForMessage) return false;
-  boxLeftForMessage = nullptr;
+  if (!box || box != state.boxLeftForMessage) return false;
+  state.boxLeftForMessage = nullptr;
   return true;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +232,59 @@ TEST(BoxRules, ScoreTextAndRewardCodeFollowTheScore) {
   EXPECT_STREQ(rewardCodeFor(*r.quiz, 1), "CODE1");
   EXPECT_STREQ(rewardCodeFor(*r.quiz, 3), "CODE3");
   EXPECT_STREQ(rewardCodeFor(*r.quiz, 101), "      ");
+}
+
+// F1's rule: the text goes only where the judge says "BRAVO" to it, never
+// back into its own box, never over a solved one; a near miss fits nowhere.
+TEST(BoxRules, TextTakenOnlyByTheUnsolvedBoxesItIsRightFor) {
+  struct Case {
+    const char* name;
+    int answers;
+    int from;
+    const char* text;
+    std::set<int> bravo;
+    std::vector<int> taken;
+  };
+  const Case cases[] = {
+      {"right for another box", 1, 4001, "Rome", {}, {4002}},
+      {"blanks and case as the judge takes them", 1, 4003, "  rOME ", {}, {4002}},
+      {"that box already solved", 1, 4001, "Rome", {4002}, {}},
+      {"right for its own box only", 1, 4001, "Paris", {}, {}},
+      {"a near miss everywhere", 1, 4001, "Rom", {}, {}},
+      {"empty", 1, 4001, "", {}, {}},
+      {"blank", 1, 4001, "   ", {}, {}},
+      {"a second answer", 2, 4001, "Italie", {}, {4004}},
+      {"a first answer from a second box", 2, 4006, "Berlin", {4001}, {4005}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r(c.answers);
+    FakeBoard board;
+    for (int k = 1; k <= 3 * c.answers; ++k) board.texts[4000 + k] = "Rom";
+    board.texts[c.from] = c.text;
+    board.bravo = c.bravo;
+    int ids[8] = {};
+    const int count = boxesTakingText(*r.quiz, board, c.from, ids, 8);
+    EXPECT_EQ(std::vector<int>(ids, ids + count), c.taken);
+  }
+}
+
+TEST(BoxRules, TextTakenByEveryBoxItFitsInBoxOrderWithinTheCapacity) {
+  Record r(2);
+  addQuizItem(*r.quiz, "Paris", "Rome", "q4");
+  r.quiz->questionCount = 4;
+  FakeBoard board;
+  for (int k = 1; k <= 8; ++k) board.texts[4000 + k] = "";
+  board.texts[4003] = "Rome";
+  int ids[8] = {};
+  ASSERT_EQ(boxesTakingText(*r.quiz, board, 4003, ids, 8), 1) << "Rome is question 2's first answer and question 4's second";
+  EXPECT_EQ(ids[0], 4008);
+  board.texts[4004] = "Paris";
+  ASSERT_EQ(boxesTakingText(*r.quiz, board, 4004, ids, 8), 2);
+  EXPECT_EQ(ids[0], 4001);
+  EXPECT_EQ(ids[1], 4007);
+  EXPECT_EQ(boxesTakingText(*r.quiz, board, 4004, ids, 1), 1) << "never past the capacity";
+  EXPECT_EQ(boxesTakingText(*r.quiz, board, 4100, ids, 8), 0) << "no such box";
 }
 
 }  // namespace

@@ -469,9 +469,9 @@ class LzwNoMemory : public ::testing::Test {
   void SetUp() override {
     failSize = 0;
     failAllButOutput = false;
-    lzwSetAllocator(failingAllocator);
+    setLzwAllocatorForTest(failingAllocator);
   }
-  void TearDown() override { lzwSetAllocator(nullptr); }
+  void TearDown() override { setLzwAllocatorForTest(nullptr); }
 };
 
 TEST_F(LzwNoMemory, OutputBufferFailureShowsTheMessageAndHandsNothingBack) {

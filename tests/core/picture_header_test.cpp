@@ -244,6 +244,11 @@ TEST(PictureHeader, GifScreenAndBlocksAreWalkedToTheTrailer) {
   ASSERT_EQ(header(smallFrame, h), PictureCheck::Ok);
   EXPECT_EQ(h.width, 30) << "the logical screen's size";
   EXPECT_FALSE(h.sizeExact) << "a frame smaller than the screen may be shown at its own size";
+  EXPECT_EQ(h.decoderPixels, 30 * 20);
+  const Bytes hugeFrame = gifScreen(2, 2) + gifImage(100, 0, 4096, 4096) + ";";
+  ASSERT_EQ(header(hugeFrame, h), PictureCheck::Ok);
+  EXPECT_EQ(h.width, 2);
+  EXPECT_EQ(h.decoderPixels, int64_t(4196) * 4096) << "the frame reaches past a tiny screen";
 
   using P = PictureCheck;
   const Bytes animated = gifScreen(4, 4) + gifImage(0, 0, 4, 4) + kGifControl + gifImage(1, 1, 2, 2) + ";";

@@ -45,7 +45,7 @@ std::vector<std::string> readLines(const std::string& sheet, int count) {
   return lines;
 }
 
-TEST(SheetLines, CrLfLoneLfAndLoneCrEachEndOneLine) {
+TEST(SheetLines, CrLfLoneLfLoneCrAndCrsBeforeLfEachEndOneLine) {
   using Lines = std::vector<std::string>;
   struct Case { const char* name; std::string sheet; Lines lines; };
   const Case cases[] = {
@@ -55,7 +55,10 @@ TEST(SheetLines, CrLfLoneLfAndLoneCrEachEndOneLine) {
       {"lone CR", "Paris\rRome\r\rOslo\r", {"Paris", "Rome", "", "Oslo"}},
       {"mixed", "Paris\r\nRome\nOslo\rBerne", {"Paris", "Rome", "Oslo", "Berne"}},
       {"LF then CR: two ends", "Paris\n\rRome", {"Paris", "", "Rome", ""}},
-      {"CR then CR LF: two ends", "Paris\r\r\nRome", {"Paris", "", "Rome", ""}},
+      {"CR CR LF: one end", "Paris\r\r\nRome\r\r\n", {"Paris", "Rome", "", ""}},
+      {"a run of CRs before LF: one end", "Paris\r\r\r\r\nRome", {"Paris", "Rome", "", ""}},
+      {"CRs that no LF follows: an end each", "Paris\r\r\rRome\r\r", {"Paris", "", "", "Rome"}},
+      {"CRs then LF after a text", "Paris\r\rx\r\r\n", {"Paris", "", "x", ""}},
       {"CR LF LF: an empty line", "Paris\r\n\nRome\n", {"Paris", "", "Rome", ""}},
       {"ends at the very last byte", "Paris\r", {"Paris", "", "", ""}},
       {"zero bytes add nothing", std::string("Pa\0ris\r\n", 8), {"Paris", "", "", ""}},
@@ -64,6 +67,32 @@ TEST(SheetLines, CrLfLoneLfAndLoneCrEachEndOneLine) {
       {"long line cut, its rest skipped", std::string(300, 'w') + "\nnext\r\n", {std::string(259, 'w'), "next", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(readLines(c.sheet, 4), c.lines) << c.name;
+}
+
+// A sheet of CR CR LF lines, as a text-mode copy of a CR LF sheet writes it,
+// reads as the sheet it was copied from, every line of it.
+TEST(SheetLines, ACrCrLfSheetReadsWhole) {
+  std::string sheet;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    expected.push_back(i % 3 == 0 ? "" : "r\xE9ponse " + std::to_string(i));
+    sheet += expected.back() + "\r\r\n";
+  }
+  expected.push_back("");
+  EXPECT_EQ(readLines(sheet, 41), expected);
+}
+
+// A long run of CRs costs each line a step, not a walk to the run's end.
+TEST(SheetLines, ALongRunOfCrsIsReadInLinearTime) {
+  const std::vector<uint8_t> bytes(std::vector<uint8_t>(1u << 20, '\r'));
+  uint32_t position = 0, lines = 0;
+  char line[260];
+  while (position < bytes.size()) {
+    readSheetLine(bytes.data(), static_cast<uint32_t>(bytes.size()), &position, line);
+    ++lines;
+    ASSERT_EQ(line[0], '\0');
+  }
+  EXPECT_EQ(lines, bytes.size());
 }
 
 TEST(SheetTemporaryName, IsTheSheetNameWithASuffixOfItsOwnWithin259Bytes) {

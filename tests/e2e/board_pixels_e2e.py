@@ -14,6 +14,7 @@ import harness
 from fitting_e2e import large_picture_quiz, LARGE_PICTURES, run
 
 WM_VSCROLL = 0x115
+QUESTION_TEXT_ID, NUMBER_LABEL_ID, COLUMN_LABEL_ID = 3000, 153, 156
 SB_PAGEDOWN = 3
 SB_BOTTOM = 7
 PAINT_WAIT_MS = 60000
@@ -71,7 +72,8 @@ class BoardPixelsTest(unittest.TestCase):
                               check=True, capture_output=True, timeout=60).stdout
 
     def board_views(self, exe, sheet_lines, label):
-        """The window's pixels at each place of PLACES."""
+        """The window's screenshot at each place of PLACES, with its rectangle
+        and what is not compared there."""
         workdir = self.session.workdir(label)
         (workdir / (exe.stem + ".txt")).write_bytes(solving_sheet(sheet_lines))
         player = self.session.start_player(exe, workdir)
@@ -89,7 +91,19 @@ class BoardPixelsTest(unittest.TestCase):
             tree = player.tree()
             focus = tree.focus
             masks = [focus.rect] if focus else []
-            views.append((place, self.crop(player.screenshot(f"{label}-{place}"), tree.top.rect, masks)))
+            # Since the reference a text list's questions are set against their
+            # boxes (inside their borders they are not compared), and the
+            # numbers of a two-answer grid stand beside their own cells.
+            moved = [w.rect for w in tree.all(QUESTION_TEXT_ID)]
+            if tree.all(COLUMN_LABEL_ID):
+                moved += [w.rect for w in tree.all(NUMBER_LABEL_ID)]
+            client = tree.board.client
+            for r in moved:
+                inside = (max(r[0] + 1, client[0]), max(r[1] + 1, client[1]),
+                          min(r[2] - 1, client[2]), min(r[3] - 1, client[3]))
+                if inside[0] < inside[2] and inside[1] < inside[3]:
+                    masks.append(inside)
+            views.append((place, player.screenshot(f"{label}-{place}"), tree.top.rect, masks))
         player.close()
         return views
 
@@ -97,8 +111,10 @@ class BoardPixelsTest(unittest.TestCase):
         now = self.board_views(self.built(folder, name, self.stub), sheet_lines, name)
         before = self.board_views(self.built(folder, f"{name}-reference", self.reference), sheet_lines,
                                   f"{name}-reference")
-        for (place, shown), (_, expected) in zip(now, before):
+        for (place, shot, rect, masks), (_, reference, reference_rect, reference_masks) in zip(now, before):
             with self.subTest(quiz=name, place=place):
+                both = masks + reference_masks
+                shown, expected = self.crop(shot, rect, both), self.crop(reference, reference_rect, both)
                 self.assertTrue(shown == expected, f"{name} at {place}: the board's pixels differ from the reference")
 
     def test_samples(self):

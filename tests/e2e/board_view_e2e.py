@@ -1,11 +1,13 @@
 """The board as a person sees it, with real keyboard and mouse: the focused
-box scrolled into view, every control painted after a resize, wheels of any
-resolution, and question numbers from 100 up. Screenshots at the default size
-and maximised are kept as artifacts."""
+box scrolled into view, also after any size change, with a text list's
+question beside it and a grid's number beside its own cell, every control
+painted after a resize, wheels of any resolution, and question numbers from
+100 up. Screenshots at the default size and maximised are kept as artifacts."""
 import sys
 import unittest
 
 import harness
+from fitting_e2e import run
 
 TEXT30, TEXT120, PICTURES12 = "quiz_text30", "quiz_text120", "quiz_pictures12"
 LIST_ROW_TOP, LIST_BOX_X, LIST_ROW_STEP = 5, 610, 25
@@ -13,6 +15,9 @@ NUMBER_PLACE_X, NUMBER_WIDTH = 6, 39          # the text list's widened number l
 HEADER_COLOUR = (128, 128, 255)
 WS_BORDER, ES_READONLY, SS_TYPE_MASK, SS_BITMAP = 0x00800000, 0x0800, 0x1F, 0x0E
 VERTICAL_LINE = 50                            # pixels of one line request
+WM_HSCROLL, SB_PAGELEFT = 0x114, 2
+QUESTION_TEXT, NUMBER_LABEL = 3000, 153
+QUESTION_SHOWN = 250                          # pixels of a question beside its box at the default size, at least
 OVER_BOARD, OVER_MAIN = 2 * VERTICAL_LINE, VERTICAL_LINE  # one notch: board and main window each scroll a line
 
 
@@ -32,6 +37,22 @@ def intersect(a, b):
 def shown_rect(tree, box_id):
     """A box with its verdict label, in screen coordinates."""
     return union(tree.board_control(box_id).rect, tree.board_control(box_id + 1000).rect)
+
+
+def wanted_rect(tree, box_id):
+    """What bringing a box into view shows: the box, its verdict and, when all
+    of it fits, its question's number."""
+    shown = shown_rect(tree, box_id)
+    numbers = tree.all(NUMBER_LABEL, tree.board)
+    per = len(tree.boxes()) // len(numbers) if numbers else 1
+    question = (box_id - 4001) // per + 1
+    number = next((n for n in numbers if n.text == f"{question}."), None)
+    if number is None:
+        return shown
+    client = tree.board.client
+    whole = union(shown, number.rect)
+    fits = whole[2] - whole[0] <= client[2] - client[0] and whole[3] - whole[1] <= client[3] - client[1]
+    return whole if fits else shown
 
 
 def list_offset(tree):
@@ -59,9 +80,9 @@ class BoardViewTest(harness.SessionTestCase):
         self.assertIsNotNone(focus, f"{what}: no focus")
         self.assertEqual(focus.id, box_id, f"{what}: focus")
         client = tree.board.client
-        now = shown_rect(tree, box_id)
-        self.assertTrue(inside(now, client), f"{what}: box {box_id} and its verdict {now} in view {client}")
-        old_rect = shown_rect(before, box_id)
+        now = wanted_rect(tree, box_id)
+        self.assertTrue(inside(now, client), f"{what}: box {box_id}, its verdict and number {now} in view {client}")
+        old_rect = wanted_rect(before, box_id)
         if inside(old_rect, before.board.client):
             self.assertEqual(offset(tree), offset(before), f"{what}: already in view, nothing scrolls")
             return
@@ -89,11 +110,13 @@ class BoardViewTest(harness.SessionTestCase):
                 return box.id, ((seen[0] + seen[2]) // 2, (seen[1] + seen[3]) // 2)
         self.fail(f"no box cut by an edge of the board {client}")
 
-    def f1_lands_in_view(self, player, offset, what):
-        """The focused box is scrolled out of view below with the keys, then F1
-        fills every box: it ends with the box where F1 was pressed just in view at
-        the bottom, not where the last box it passed took the board."""
+    def f1_lands_in_view(self, player, offset, what, answers):
+        """The answer of the first box is typed in the focused box, which is
+        scrolled out of view below with the keys; F1 puts the text into the first
+        box only and ends with the box where it was pressed just in view at the
+        bottom."""
         focus = player.tree().focus.id
+        player.type_text(answers[0])
         player.key("Page_Up", "Page_Up", "Page_Up")
         before = player.tree()
         self.assertFalse(inside(shown_rect(before, focus), before.board.client), f"{what}: box {focus} out of view")
@@ -101,7 +124,10 @@ class BoardViewTest(harness.SessionTestCase):
         tree = player.tree()
         self.assertFocusShown(tree, focus, before, offset, what)
         self.assertEqual(shown_rect(tree, focus)[3], tree.board.client[3], f"{what}: shown at the bottom")
-        self.assertTrue(all(b.text == "zz" for b in tree.boxes()), f"{what}: F1 filled every box")
+        expected = {4001: answers[0], focus: answers[0]}
+        self.assertEqual({b.id: b.text for b in tree.boxes() if b.text}, expected,
+                         f"{what}: F1 fills only the box it is right for")
+        self.assertEqual(tree.verdicts()[1], "BRAVO", f"{what}: and judges it there")
         return tree
 
     def test_the_focused_box_of_a_text_list_is_always_in_view(self):
@@ -122,8 +148,7 @@ class BoardViewTest(harness.SessionTestCase):
         box_id, point = self.partly_shown_box(tree)
         tree = self.step(player, tree, lambda: player.click(*point), box_id, list_offset, "a click on a cut box")
         player.key(*["shift+Tab"] * 5)
-        player.type_text("zz")
-        self.f1_lands_in_view(player, list_offset, "F1 in a text list")
+        self.f1_lands_in_view(player, list_offset, "F1 in a text list", ["Paris"])
 
         tree = player.maximise()
         player.key("Tab")
@@ -148,8 +173,7 @@ class BoardViewTest(harness.SessionTestCase):
         player.screenshot("pictures-focus-last-box")
         box_id, point = self.partly_shown_box(tree)
         tree = self.step(player, tree, lambda: player.click(*point), box_id, grid_offset, "a click on a cut box")
-        player.type_text("zz")
-        self.f1_lands_in_view(player, grid_offset, "F1 in a picture grid")
+        self.f1_lands_in_view(player, grid_offset, "F1 in a picture grid", ["rouge"])
 
         tree = player.maximise()
         player.key("shift+Tab")
@@ -220,6 +244,88 @@ class BoardViewTest(harness.SessionTestCase):
             self.assertEqual(back.top.rect, widened.top.rect, "back from the minimised caption")
             self.assertAllPainted(player, f"{kind}-painted-after-minimise")
             self.assertEqual(player.close(), 0)
+
+    # What shows beside the focused box after any size change ------------------
+
+    def assertQuestionBesideFocus(self, player, name):
+        """The focused box and its verdict are in view, and so is its row's
+        question text, set against the box: at least QUESTION_SHOWN pixels of it,
+        with ink at its right end (the text's end is what shows)."""
+        tree = player.tree()
+        shot = player.screenshot(name)
+        focus = tree.focus
+        client = tree.board.client
+        self.assertTrue(inside(shown_rect(tree, focus.id), client), f"{name}: box {focus.id} and its verdict in view")
+        question = next(q for q in tree.all(QUESTION_TEXT, tree.board) if q.rect[1] == focus.rect[1])
+        seen = intersect(question.rect, client)
+        self.assertIsNotNone(seen, f"{name}: the question of box {focus.id} in view")
+        self.assertGreaterEqual(seen[2] - seen[0], QUESTION_SHOWN, f"{name}: the question shows beside its box")
+        self.assertEqual(seen[2], question.rect[2], f"{name}: its end, against the box, in view")
+        end = (seen[2] - 60, seen[1] + 3, seen[2] - 2, seen[3] - 3)
+        ink = [c for c, n in shot.colours_in(end, inset=0).items() if max(c) < 100]
+        self.assertTrue(ink, f"{name}: the question's last characters are drawn beside the box")
+        return tree
+
+    def resize_and_back(self, player, check, name):
+        """check after a maximise and a restore, and after a widening by the
+        right border and back."""
+        default = player.tree().top.rect
+        player.maximise()
+        self.assertEqual(player.restore().top.rect, default, f"{name}: restored")
+        check(player, f"{name}-after-maximise-and-restore")
+        left, top, right, bottom = default
+        middle = (top + bottom) // 2
+        widened = player.drag((right - 2, middle), (right + 300, middle))
+        self.assertGreater(widened.top.size[0], right - left + 200, f"{name}: widened by its right border")
+        check(player, f"{name}-widened")
+        back = player.drag((widened.top.rect[2] - 2, middle), (right, middle))
+        self.assertLess(back.top.size[0], widened.top.size[0] - 200, f"{name}: narrowed back")
+        check(player, f"{name}-widened-and-back")
+
+    def test_a_text_lists_question_shows_beside_the_focused_box_after_any_size_change(self):
+        capitales = self.session.scratch / "capitales.exe"
+        run(self.session.host_tool, "build", self.session.root / "examples" / "capitales", "-o", capitales,
+            "--player", self.session.exe("zembo-player"))
+        for name, exe, boxes, tabs in (("text120", self.session.exe(TEXT120), 120, 11),
+                                       ("capitales", capitales, 12, 4)):
+            with self.subTest(quiz=name):
+                player = self.session.start_player(exe, self.session.workdir(f"question-{name}"))
+                self.addCleanup(player.kill)
+                player.wait_ready(boxes=boxes)
+                self.assertQuestionBesideFocus(player, f"{name}-question-at-start")
+                player.key(*["Tab"] * tabs)
+                self.assertQuestionBesideFocus(player, f"{name}-question-box-{tabs + 1}")
+                self.resize_and_back(player, self.assertQuestionBesideFocus, f"{name}-question")
+                self.assertEqual(player.close(), 0)
+
+    def assertNumberOfFocusShown(self, player, name):
+        """A two-answer grid: the number of the focused box's question is whole
+        in view beside its first box, nearer it than any other question's box."""
+        tree = player.tree()
+        player.screenshot(name)
+        per = 2
+        question = (tree.focus.id - 4001) // per + 1
+        first = tree.board_control(4000 + (question - 1) * per + 1)
+        number = next(n for n in tree.all(NUMBER_LABEL, tree.board) if n.text == f"{question}.")
+        self.assertTrue(inside(number.rect, tree.board.client), f"{name}: number {question} whole in view")
+
+        def gap(a, b):
+            dx = max(0, b[0] - a[2], a[0] - b[2])
+            dy = max(0, b[1] - a[3], a[1] - b[3])
+            return dx * dx + dy * dy
+        others = [b for b in tree.boxes() if (b.id - 4001) // per + 1 != question]
+        self.assertLess(gap(number.rect, first.rect), min(gap(number.rect, b.rect) for b in others),
+                        f"{name}: number {question} beside its own first box")
+
+    def test_a_two_answer_grids_numbers_show_beside_their_own_cells(self):
+        player, tree = self.start(PICTURES12, self.session.workdir("grid-numbers"), boxes=24)
+        self.assertNumberOfFocusShown(player, "pictures-number-1-at-start")
+        player.key("Tab", "Tab")
+        self.assertNumberOfFocusShown(player, "pictures-number-2")
+        player.key("Tab", "Tab", "Tab", "Tab")
+        self.assertNumberOfFocusShown(player, "pictures-number-4")
+        self.resize_and_back(player, self.assertNumberOfFocusShown, "pictures-number-4")
+        self.assertEqual(player.close(), 0)
 
     # Wheels ------------------------------------------------------------------
 
@@ -315,7 +421,10 @@ class BoardViewTest(harness.SessionTestCase):
         player.key("shift+Tab")                         # to the last box: the board scrolls to the end
         self.assertEqual(player.tree().focus.id, 4120)
         self.assertNumbersWhole(player, "numbers-maximised")
-        player.restore()                                # the board keeps its place: numbers from 94 in view
+        tree = player.restore()                         # the last box comes back into view, at the right
+        for _ in range(2):                              # back to the numbers' column, rows from about 110
+            self.session.probe("post", tree.board.hwnd, hex(WM_HSCROLL), hex(SB_PAGELEFT), "0")
+        harness.time.sleep(harness.SETTLE)
         self.assertNumbersWhole(player, "numbers-default")
         self.assertEqual(player.close(), 0)
 

@@ -17,9 +17,9 @@ set(before_rc ${CMAKE_CURRENT_BINARY_DIR}/before-extensions.rc)
 file(WRITE ${before_rc} "104 PATCH \"${before}/definition.lzw\"\n105 PATCH \"${before}/codes.lzw\"\n")
 set_source_files_properties(${before_rc} PROPERTIES OBJECT_DEPENDS "${before}/definition.lzw;${before}/codes.lzw")
 add_executable(quiz_before_extensions WIN32
-  ${ZEMBO_ROOT}/src/windows/winmain.cpp ${ZEMBO_ROOT}/src/windows/message_box.cpp
+  ${ZEMBO_ROOT}/src/windows/winmain.cpp
   ${ZEMBO_ROOT}/resources/zembo.rc ${before_rc})
-target_include_directories(quiz_before_extensions PRIVATE ${ZEMBO_ROOT}/resources)
+target_include_directories(quiz_before_extensions PRIVATE ${ZEMBO_ROOT}/resources ${ZEMBO_ROOT}/src)
 target_link_libraries(quiz_before_extensions PRIVATE zembo_win32)
 target_link_options(quiz_before_extensions PRIVATE -s)
 

@@ -54,10 +54,12 @@ class GradeTest(harness.SessionTestCase):
         graded = run(self.tool, "grade", exe, player.sheet, "--csv", table)
         self.assertEqual(graded.stderr, "", "the player's sheet fits its quiz")
         rows = list(csv.reader(table.read_text(encoding="utf-8-sig").splitlines(), delimiter=";"))
-        self.assertEqual(rows[1][0], player.sheet.name)
-        self.assertEqual(rows[1][1], score, "the score the player showed")
-        self.assertEqual(rows[1][2], code.strip(), "the code the player showed")
-        self.assertEqual(rows[1][3:], shown, "every verdict the player showed")
+        # The sheet bears the quiz's name, so its pupil is its folder's.
+        self.assertEqual(rows[1][0], player.sheet.parent.name)
+        solved, out_of = (part.strip() for part in score.split("/"))
+        self.assertEqual(rows[1][1:3], [solved, out_of], "the score the player showed")
+        self.assertEqual(rows[1][3], code.strip(), "the code the player showed")
+        self.assertEqual(rows[1][4:], shown, "every verdict the player showed")
         return score, code
 
     def test_one_answer_per_question(self):

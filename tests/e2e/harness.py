@@ -25,9 +25,13 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+import platform_limits  # noqa: E402  (tests/platform_limits.py, beside the list it reads)
 
 SCREEN = "1024x768x24"
 PLAYER_CLASS = "WindowsApp"
@@ -388,7 +392,8 @@ class Player:
 
 
 class Session:
-    """An Xvfb display and the x11 Wine prefix; cleans both up on exit."""
+    """An Xvfb display and a private Wine prefix made from the x11 one, so
+    that sessions run side by side sharing nothing; cleans both up on exit."""
 
     def __init__(self, name: str):
         self.name = name
@@ -397,7 +402,8 @@ class Session:
         self.bin = env_path("ZEMBO_BIN")
         self.artifacts = env_path("ZEMBO_ARTIFACTS") / name
         self.host_tool = os.environ.get("ZEMBO_HOST_TOOL", "")
-        self.prefix = self.wine_home / "x11"
+        self.template = self.wine_home / "x11"
+        self.prefix = None
         self.players = []
         self.xvfb = None
         self.display = None
@@ -413,12 +419,20 @@ class Session:
         return False
 
     def start(self):
-        if not (self.prefix / ".zembo-ready").exists():
-            raise HarnessError(f"no Wine prefix at {self.prefix}: the wine_prefixes test makes it")
+        if not (self.template / ".zembo-ready").exists():
+            raise HarnessError(f"no Wine prefix at {self.template}: the wine_prefixes test makes it")
         self.artifacts.mkdir(parents=True, exist_ok=True)
         for old in self.artifacts.glob("*.png"):
             old.unlink()
         self.scratch = pathlib.Path(tempfile.mkdtemp(prefix=f"zembo-e2e-{self.name}-"))
+        # Beside the template, so that its system files can be hard links.
+        (self.wine_home / "private").mkdir(exist_ok=True)
+        self.prefix = pathlib.Path(tempfile.mkdtemp(prefix=f"{self.name}-", dir=self.wine_home / "private"))
+        made = subprocess.run([str(self.root / "scripts" / "wine-prefix.sh"), "--copy", str(self.template),
+                               str(self.prefix)], capture_output=True, timeout=120)
+        if made.returncode != 0:
+            self.stop()
+            raise HarnessError(f"no private Wine prefix: {made.stderr.decode(errors='replace')[-500:]}")
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
@@ -444,11 +458,12 @@ class Session:
             except Exception:
                 pass
         self.players = []
-        try:
-            subprocess.run(["wineserver", "-k"], env=self.wine_env(), timeout=20,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        except (subprocess.TimeoutExpired, OSError):
-            pass
+        if self.prefix:
+            try:
+                subprocess.run(["wineserver", "-k"], env=self.wine_env(), timeout=20,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            except (subprocess.TimeoutExpired, OSError):
+                pass
         if self.xvfb and self.xvfb.poll() is None:
             os.killpg(self.xvfb.pid, signal.SIGTERM)
             try:
@@ -459,10 +474,13 @@ class Session:
         if self.scratch:
             shutil.rmtree(self.scratch, ignore_errors=True)
             self.scratch = None
+        if self.prefix:
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            self.prefix = None
 
     def wine_env(self, timeout=None) -> dict:
         env = dict(os.environ)
-        env.update(ZEMBO_WINE_HOME=str(self.wine_home), ZEMBO_WINE_DRIVER="x11",
+        env.update(ZEMBO_WINE_HOME=str(self.wine_home), ZEMBO_WINE_DRIVER="x11", ZEMBO_WINE_PREFIX=str(self.prefix),
                    HOME=str(self.wine_home / "home"), WINEPREFIX=str(self.prefix))
         if self.display:
             env["DISPLAY"] = self.display
@@ -568,6 +586,14 @@ class SessionTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.stop()
+
+    def skipTest(self, reason):
+        """Skips only where tests/platform_limits.txt says this machine cannot
+        run the case; any other skip is a failure."""
+        name = f"{pathlib.Path(sys.argv[0]).stem}.{type(self).__name__}.{self._testMethodName}"
+        if platform_limits.limit_of(name) is None:
+            self.fail(f"{name} would skip ({reason}), and tests/platform_limits.txt states no such limit")
+        super().skipTest(reason)
 
     def start(self, exe_name, workdir, boxes):
         """The player started in workdir, killed at the test's end, and its board once ready."""

@@ -127,7 +127,9 @@ class MediaTest(harness.SessionTestCase):
         strangers = ("zembo1.mp3", "zembo2.mp3", "zembo.mp3", "zembo4.mp3", "zembo2.avi")
         workdir = self.session.workdir("audio")
         player, tree = self.start_media(AUDIO, workdir, strangers)
-        self.assertEqual(sorted(p.name for p in workdir.iterdir()), sorted(strangers), "start-up wrote files")
+        # Start-up makes one file: the sheet's lock, held while the quiz runs.
+        self.assertEqual(sorted(p.name for p in workdir.iterdir()), sorted(strangers + (player.sheet.name + ".zembo.lock",)),
+                         "start-up wrote files")
         self.assertEqual(self.run_folders(), [], "a run folder before any play")
         host = tree.board_control(HOST)
         self.assertEqual(host.size, (0, 0), "an audio quiz shows the player's host window")

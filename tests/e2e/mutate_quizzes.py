@@ -7,6 +7,13 @@ then the board), crash or hang; a board that shows is paged to its end, so
 that every picture is painted (and so decoded) once. Any crash or hang
 fails the run.
 
+The resource directory itself is damaged too: data-entry offsets past the
+resource section, entries leading back up to a directory already met (a
+loop), entry counts of 65535. The headers are left alone: an image without
+its import directory or its sections crashes inside Windows' loader before
+any of the player's code runs (Windows refuses such images), which is no
+fault of the player.
+
     mutate_quizzes.py [--variants N] [--seed S] [--jobs J] [--keep DIR] [--backtraces]
 
 CI runs the named reproducers (the clip ones play their clip) and 50 variants of each sample from a fixed
@@ -52,8 +59,9 @@ def env_path(name):
 class Entry:
     """A PATCH or IMG resource: where its directory entries and data live in the file."""
 
-    def __init__(self, type_name, ident, name_entry_at, lang_entry_at, data_entry_at, rva, size, data_at):
+    def __init__(self, type_name, ident, names_at, name_entry_at, lang_entry_at, data_entry_at, rva, size, data_at):
         self.type_name, self.ident = type_name, ident
+        self.names_at = names_at  # the type's directory of resources
         self.name_entry_at, self.lang_entry_at, self.data_entry_at = name_entry_at, lang_entry_at, data_entry_at
         self.rva, self.size, self.data_at = rva, size, data_at
 
@@ -105,12 +113,13 @@ class Image:
             kind = self._name(type_name)
             if kind not in RT_NAMES:
                 continue
-            for name_at, ident, name_target in self._entries(self.rsrc_at + (type_target & 0x7FFFFFFF)):
+            names_at = self.rsrc_at + (type_target & 0x7FFFFFFF)
+            for name_at, ident, name_target in self._entries(names_at):
                 for lang_at, _lang, data_offset in self._entries(self.rsrc_at + (name_target & 0x7FFFFFFF)):
                     data_entry = self.rsrc_at + data_offset
                     rva, size = struct.unpack_from("<II", self.data, data_entry)
-                    self.entries.append(Entry(kind, self._name(ident), name_at, lang_at, data_entry, rva, size,
-                                              self.offset(rva)))
+                    self.entries.append(Entry(kind, self._name(ident), names_at, name_at, lang_at, data_entry, rva,
+                                              size, self.offset(rva)))
 
 
 # Mutations -------------------------------------------------------------------
@@ -208,8 +217,45 @@ def hand_made_definition(rng, image, entry, tool, work):
     return f"hand-made definition ({change})"
 
 
+def put16(image, at, value):
+    struct.pack_into("<H", image.data, at, value & 0xFFFF)
+
+
+SUBDIRECTORY = 0x80000000
+
+
+def data_entry_past_section(rng, image, entry):
+    """The language entry's data-entry offset lies past the resource section."""
+    value = rng.choice([0x7FFFFFFF, image.rsrc_size + 0x10B64, image.rsrc_size + 0x2172C, image.rsrc_size,
+                        image.rsrc_size - 8])
+    put32(image, entry.lang_entry_at + 4, value)
+    return f"{entry} data entry at {value:#x} of a {image.rsrc_size:#x}-byte section"
+
+
+def directory_loop(rng, image, entry):
+    """An entry leads back up: to the root, to its own directory, or a language to itself."""
+    root, own = 0, entry.names_at - image.rsrc_at
+    language = entry.lang_entry_at - 16 - image.rsrc_at
+    at, value, what = rng.choice([(entry.name_entry_at + 4, root, "resource entry to the root"),
+                                  (entry.name_entry_at + 4, own, "resource entry to its own directory"),
+                                  (entry.lang_entry_at + 4, language, "language entry to its directory"),
+                                  (entry.lang_entry_at + 4, root, "language entry to the root")])
+    put32(image, at, SUBDIRECTORY | value)
+    return f"{entry}: {what}"
+
+
+def directory_count(rng, image, entry):
+    """A directory on the way claims 65535 entries (not the root: the dialog
+    templates are found through it by the system)."""
+    directory, what = rng.choice([(entry.names_at, f"{entry.type_name}'s resources"),
+                                  (entry.lang_entry_at - 16, f"{entry}'s languages")])
+    put16(image, directory + rng.choice([12, 14]), 0xFFFF)
+    return f"65535 entries in {what}"
+
+
 DATA_MUTATIONS = [flip_bits, overwrite_span, header_field]
-ENTRY_MUTATIONS = [entry_size, entry_address, entry_pointer, entry_number]
+ENTRY_MUTATIONS = [entry_size, entry_address, entry_pointer, entry_number, data_entry_past_section, directory_loop,
+                   directory_count]
 
 
 def clip(entry, sample):
@@ -256,6 +302,20 @@ def reproducers(original: bytes, sample):
                 key = ("PATCH", entry.ident) if entry.type_name == "PATCH" else ("IMG", audio)
                 out.append((f"{name}-{label}", bytes(damaged.data), 1 if audio else None,
                             [EXPECTED[key]] if key in EXPECTED else []))
+        if entry.type_name == "PATCH" or (entry.ident == 401 and (picture or audio)):
+            # The directory on the way: what crashed the system's lookup before the window showed.
+            key = ("PATCH", entry.ident) if entry.type_name == "PATCH" else ("IMG", audio)
+            for label, at, value, width in [("data-entry-0x7FFFFFFF", entry.lang_entry_at + 4, 0x7FFFFFFF, 4),
+                                            ("data-entry-0x10b64-past", entry.lang_entry_at + 4,
+                                             image.rsrc_size + 0x10B64, 4),
+                                            ("loop-to-root", entry.name_entry_at + 4, SUBDIRECTORY, 4),
+                                            ("ids-65535", entry.names_at + 14, 0xFFFF, 2)]:
+                damaged = Image(original)
+                (put32 if width == 4 else put16)(damaged, at, value)
+                # 65535 ids damage the whole type: for PATCH, the definition first.
+                shown = ("PATCH", 104) if label == "ids-65535" and entry.type_name == "PATCH" else key
+                out.append((f"{name}-{label}", bytes(damaged.data), 1 if audio else None,
+                            [EXPECTED[shown]] if shown in EXPECTED else []))
         if picture and entry.data_at is not None and bytes(image.data[entry.data_at:entry.data_at + 2]) == b"BM":
             for value in (0x7FFFFFFF, 0xFFFFFFFF):
                 damaged = Image(original)
@@ -335,8 +395,13 @@ class Runner:
                                 return "crash", messages, f"exited with {process.returncode} playing clip {play}"
                             time.sleep(0.2)
                     self.probe(exe.name, "close")
+                    # Closing may say that the sheet is kept (a quiz that could not be loaded).
+                    closing = time.monotonic() + CLOSE_BOUND
+                    while process.poll() is None and time.monotonic() < closing:
+                        if not self.message_box(exe.name, messages):
+                            time.sleep(0.2)
                     try:
-                        status = process.wait(timeout=CLOSE_BOUND)
+                        status = process.wait(timeout=1)
                     except subprocess.TimeoutExpired:
                         return "hang", messages, "did not close"
                     if status != 0:

@@ -40,7 +40,7 @@ function(zembo_e2e_block_quiz name source)
   set_source_files_properties(${out}/fixture.rc PROPERTIES
     OBJECT_DEPENDS "${out}/definition.raw;${out}/codes.lzw")
   add_executable(${name} WIN32 ${ZEMBO_ROOT}/resources/zembo.rc ${out}/fixture.rc)
-  target_include_directories(${name} PRIVATE ${ZEMBO_ROOT}/resources)
+  target_include_directories(${name} PRIVATE ${ZEMBO_ROOT}/resources ${ZEMBO_ROOT}/src)
   target_link_libraries(${name} PRIVATE zembo_player_objects)
 endfunction()
 

@@ -88,28 +88,32 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual((tree2.score(), tree2.code()), (" 2 / 30", "CODE02"))
         self.assertEqual(again.close(), 0)
 
-    def test_f2_saves_without_judging_and_f1_tries_a_text_in_every_unsolved_box(self):
+    def test_f2_saves_without_judging_and_f1_puts_a_text_only_where_it_is_right(self):
         workdir = self.session.workdir("f1-f2")
         player, tree = self.start("quiz_text30", workdir, boxes=30)
         tree = player.page_board_right()
         player.click_control(tree.board_control(4001))
         player.type_text("Paris")
         player.key("Return")
+        player.click_control(tree.board_control(4003))
+        player.type_text("Berlim")
         player.click_control(tree.board_control(4002))
         player.type_text("Oslo")
         player.key("F2")
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(["Paris", "Oslo"] + [""] * 28), "F2 writes the sheet")
+        typed = ["Paris", "Oslo", "Berlim"] + [""] * 27
+        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(typed), "F2 writes the sheet")
         self.assertEqual(player.tree().text(5002), "?", "F2 does not judge")
 
         player.key("F1", settle=1.0)
         tree = player.tree()
         player.screenshot("text-list-after-f1")
         boxes = [b.text for b in tree.boxes()]
-        self.assertEqual(boxes, ["Paris"] + ["Oslo"] * 29, "F1 fills every unsolved box; solved ones keep theirs")
+        self.assertEqual(boxes, typed[:12] + ["Oslo"] + typed[13:],
+                         "F1 puts the text only where it is right; every other box keeps its text")
         verdicts = tree.verdicts()
-        self.assertEqual((verdicts[1], verdicts[13]), ("BRAVO", "BRAVO"))
-        unjudged = [k for k, word in verdicts.items() if word == "?"]
-        self.assertEqual(unjudged, [], "every filled box is judged")
+        self.assertEqual((verdicts[1], verdicts[3], verdicts[13]), ("BRAVO", "Quasiment", "BRAVO"))
+        self.assertEqual(verdicts[2], "?", "the box where F1 was pressed is not judged by it")
+        self.assertEqual(tree.focus.id, 4002, "F1 keeps the focus")
         self.assertEqual((tree.score(), tree.code()), (" 2 / 30", "CODE02"))
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))

@@ -2,7 +2,10 @@
 // lists or dismisses message boxes. Run in the player's own Wine prefix.
 //   zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted]
 //                                                 the top-level window and every window below it;
-//                                                 --painted: once what shows of it is painted
+//                                                 --painted: once what shows of it is painted;
+//                                                 --ready-only: only that it is ready, with when the
+//                                                 watch began and when it saw it ready
+//                                                 (performance counter, in microseconds)
 //   zembo-probe boxes [--wait MS]                 visible message boxes (#32770) with their controls
 //   zembo-probe press-ok [--wait MS]              presses OK on the first visible message box
 //   zembo-probe close [--class NAME] [--wait MS]  posts WM_CLOSE to the top-level window
@@ -28,7 +31,7 @@ namespace {
 constexpr UINT kTextTimeoutMs = 1000;   // a hung player must not hang the probe
 constexpr int kTextLimit = 1024;
 constexpr int kNameLimit = 256;
-constexpr DWORD kPollMs = 10;       // fine enough to time start-up with
+constexpr DWORD kPollMs = 1;        // start-up is timed to the millisecond
 constexpr int kMaxWindows = 20000;      // bound on one enumeration
 const char kMessageBoxClass[] = "#32770";
 
@@ -176,6 +179,16 @@ HWND threadFocus(HWND w, bool active) {
   return active ? info.hwndActive : info.hwndFocus;
 }
 
+// The performance counter in microseconds. Wine reads it from the host's
+// CLOCK_MONOTONIC_RAW, so a script outside can set it beside its own times.
+long long counterMicroseconds() {
+  LARGE_INTEGER now{}, frequency{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  const long long perSecond = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  return now.QuadPart / perSecond * 1000000 + now.QuadPart % perSecond * 1000000 / perSecond;
+}
+
 size_t visibleCount(const std::vector<HWND>& list) {
   size_t n = 0;
   for (HWND w : list) n += IsWindowVisible(w) ? 1 : 0;
@@ -217,15 +230,17 @@ bool waitPainted(const std::vector<HWND>& shown, DWORD start, DWORD waitMs) {
 // below it are visible: the player shows its windows only once the board is built.
 // With painted, ready also means that what shows of the window is painted.
 int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, bool readyOnly, bool painted) {
+  const long long watching = counterMicroseconds();
   DWORD start = GetTickCount();
   for (;;) {
     std::vector<HWND> tops = topWindows(wantedClass, false, 0);
     bool timedOut = GetTickCount() - start >= waitMs;
     if (!tops.empty()) {
       HWND top = tops.front();
-      // Enumerating a thousand controls every poll would slow the player being timed.
+      // Enumerating a thousand controls, or even the top windows, every poll
+      // would slow the player being timed: watch this window until it shows.
       if (minVisible != kNoVisibility && !IsWindowVisible(top) && !timedOut) {
-        Sleep(kPollMs);
+        while (IsWindow(top) && !IsWindowVisible(top) && GetTickCount() - start < waitMs) Sleep(kPollMs);
         continue;
       }
       std::vector<HWND> below = descendants(top);
@@ -235,7 +250,8 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, boo
       if (ready && readyOnly) {
         // Reading a thousand texts across processes takes longer than the
         // start-up being timed: say only that it is ready.
-        std::printf("{\"ready\": true}\n");
+        std::printf("{\"ready\": true, \"watching_us\": %lld, \"ready_us\": %lld}\n", watching,
+                    counterMicroseconds());
         return 0;
       }
       if (ready || timedOut) {

@@ -129,6 +129,12 @@ class SheetTest(harness.SessionTestCase):
             player.kill()
             keys.kill()
             keys.wait(timeout=10)
+            # The system deletes the killed player's sheet lock once it has closed its handles.
+            lock = workdir / "quiz_text30.txt.zembo.lock"
+            gone = time.monotonic() + 5
+            while lock.exists() and time.monotonic() < gone:
+                time.sleep(0.05)
+            self.assertFalse(lock.exists(), f"run {run}: the lock is gone with its holder")
             lines = sheet.read_bytes().split(b"\r\n")
             self.assertEqual(len(lines), 31, f"run {run}: 30 whole lines")
             self.assertEqual(lines[30], b"", f"run {run}: ends with CR LF")

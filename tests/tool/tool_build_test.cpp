@@ -153,11 +153,11 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
   EXPECT_EQ(readText(good / "quiz.toml"), kTextQuiz);
   EXPECT_EQ(listFolder(good), std::vector<std::string>{"quiz.toml"});
 
-  // A picture that is a symlink out of the folder is still the quiz's own file.
+  // A picture that is a hard link to a file out of the folder is still the quiz's own file.
   writeBytes(scratch / "far" / "p.gif", kGif);
   const fs::path linked = quiz("linked", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\n"
                                          "picture = \"p.gif\"\n");
-  fs::create_symlink(scratch / "far" / "p.gif", linked / "p.gif");
+  fs::create_hard_link(scratch / "far" / "p.gif", linked / "p.gif");
   const ToolRun overPicture = build(linked, scratch / "far" / "p.gif");
   EXPECT_NE(overPicture.status, 0);
   EXPECT_NE(overPicture.err.find("of the quiz"), std::string::npos) << overPicture.err;
@@ -168,6 +168,41 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
                                  (good / "quiz.toml").string()});
   EXPECT_NE(notPe.status, 0);
   EXPECT_FALSE(fs::exists(scratch / "x.exe"));
+}
+
+// A symbolic link in the quiz folder may lead anywhere on the disk; what it
+// leads to is never read into a quiz, by any command that reads media.
+TEST_F(ToolBuild, MediaLeadingOutOfTheQuizFolderAreRefused) {
+  writeBytes(scratch / "secret" / "s.gif", kGif);
+  const fs::path dir = quiz("linked", "title = \"T\"\nkind = \"pictures\"\n"
+                                      "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
+                                      "[[question]]\nanswers = [\"b\"]\npicture = \"sub/s.gif\"\n"
+                                      "[[question]]\nanswers = [\"c\"]\npicture = \"own.gif\"\n",
+                           {{"own.gif", kGif}});
+  fs::create_symlink(scratch / "secret" / "s.gif", dir / "p.gif");
+  fs::create_directory_symlink(scratch / "secret", dir / "sub");
+  const fs::path out = scratch / "out";
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"check", {"check", dir.string()}},
+      {"build", {"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB}},
+      {"build --web", {"build", dir.string(), "--web", "-o", out.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = runTool(c.args, scratch);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("quiz.toml:5: question 1: picture \"p.gif\" leads out of the quiz folder through a "
+                           "symbolic link; put the file itself in the quiz folder"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("question 2: picture \"sub/s.gif\" leads out of the quiz folder"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("own.gif"), std::string::npos) << "the quiz's own picture is fine: " << run.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(ToolBuild, DefaultOutputAndStubBesideTheTool) {

@@ -1,8 +1,11 @@
 // zembo check: one small faulty source per check, each fault reported with
 // its place; every fault of a source at once; the limits counted in the
 // quiz's Windows-1252 bytes.
+#include "build/picture_fit.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
+#include "text/toml_nesting.h"
 #include "tool_support.h"
 
 namespace {
@@ -30,7 +33,8 @@ class ToolCheck : public ScratchTest {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(dir, source, problems)) compileQuiz(source, compiled, problems);
+    QuizFolder folder(dir);
+    if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
     return problems;
   }
   // Each source gives exactly its one problem, with a way to mend it.
@@ -342,8 +346,9 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
       QuizSource source;
       std::vector<Problem> problems;
       CompiledQuiz compiled;
-      ASSERT_TRUE(readQuizSource(dir, source, problems));
-      compileQuiz(source, compiled, problems, {}, CompileOptions{false, depth});
+      QuizFolder folder(dir);
+      ASSERT_TRUE(readQuizSource(folder, source, problems));
+      compileQuiz(source, folder, compiled, problems, {}, CompileOptions{false, depth});
       const bool warning = !expected.empty() && expected[0] == '~';
       const std::vector<Problem>& found = warning ? compiled.warnings : problems;
       const std::vector<Problem>& none = warning ? problems : compiled.warnings;
@@ -358,6 +363,142 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
       EXPECT_NE(line.find("\"p.img\""), std::string::npos) << "the file is named: " << line;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The build takes its files from memory as well as from a folder: the same
+// source and bytes give the same quiz, and a name it lacks the same problem.
+TEST(ToolSourceFiles, FilesHeldInMemoryCompileAsAFolderDoes) {
+  const std::string toml = "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"a.gif\"\n"
+                           "[[question]]\nanswers = [\"b\"]\npicture = \"b.gif\"\n";
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource(toml, source, problems));
+  MemoryFiles files;
+  files.files["a.gif"] = std::vector<uint8_t>(fixture::kGif.begin(), fixture::kGif.end());
+  CompiledQuiz compiled;
+  compileQuiz(source, files, compiled, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(describeProblem(problems[0]),
+            "quiz.toml:8: question 2: picture \"b.gif\" is missing; put the file in the quiz folder or mend its name");
+
+  files.files["b.gif"] = files.files["a.gif"];
+  problems.clear();
+  compileQuiz(source, files, compiled, problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(compiled.images.size(), 2u);
+  EXPECT_EQ(*compiled.images[0].bytes, files.files["a.gif"]);
+}
+
+}  // namespace
+
+namespace {
+
+// What the format cannot hold is refused before the checks whose cost grows
+// with it: 82,676 questions in a 4 MB quiz.toml, once compared pairwise.
+TEST_F(ToolCheck, QuestionsPastTheFormatAreRefusedBeforeTheyAreChecked) {
+  const int count = 82676;
+  std::string toml = kText;
+  for (int i = 0; i < count; ++i) toml += "[[question]]\nanswers = [\"" + std::to_string(i) + "\"]\ntext = \"Quelle?\"\n";
+  ASSERT_GT(toml.size(), 4000000u) << "the fixture is as large as the quiz.toml the tool reads";
+  ASSERT_LE(toml.size(), static_cast<size_t>(kQuizFileLimit));
+  const ToolRun run = runTool({"check", quiz("many", toml).string()}, scratch);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("quiz.toml:768: question 256: the quiz has 82676 questions, more than the 255 it can hold"),
+            std::string::npos)
+      << run.err.substr(0, 2000);
+  EXPECT_NE(run.err.find(": 1 problem\n"), std::string::npos) << "nothing but the count: " << run.err.substr(0, 2000);
+}
+
+// A PNG is decoded whole to become a BMP: one whose header declares more
+// pixels than a picture may cost is refused from its header, as the same
+// small file holding a 2 x 1 picture's data shows (decoding it would say it is damaged).
+TEST(ToolPictureBudget, APictureDeclaringAVastSizeIsRefusedBeforeDecoding) {
+  std::vector<uint8_t> png(fixture::kPng.begin(), fixture::kPng.end());
+  const uint8_t side[4] = {0x00, 0x00, 0x1F, 0x40};  // 8000, under the player's own header limit
+  std::copy(side, side + 4, png.begin() + 16);
+  std::copy(side, side + 4, png.begin() + 20);
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource("title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n",
+                              source, problems));
+  MemoryFiles files;
+  files.files["p.png"] = png;
+  for (const PictureDepth depth : {PictureDepth::Structure, PictureDepth::Decode}) {
+    CompiledQuiz compiled;
+    problems.clear();
+    compileQuiz(source, files, compiled, problems, {}, CompileOptions{false, depth});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(describeProblem(problems[0]),
+              "quiz.toml:5: question 1: picture \"p.png\" is a picture of 8000 x 8000 pixels, far more than a "
+              "260 x 260 box needs (zembo decodes at most 50 megapixels of a picture); make it smaller: the player "
+              "shows it at most 260 x 260 pixels");
+  }
+  std::vector<uint8_t> fitted;
+  PictureFit fit;
+  std::string error;
+  const uint8_t background[3] = {0, 0, 0};
+  EXPECT_FALSE(fitPicture(png, MediaType::Png, background, fitted, fit, error));
+  EXPECT_NE(error.find("megapixels"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+std::string dotted(int parts) {
+  std::string key = "a";
+  for (int i = 1; i < parts; ++i) key += ".a";
+  return key;
+}
+
+// A header or dotted key nested past any quiz would take the parser as deep
+// into the stack as it has parts: refused, with its line, before parsing.
+TEST(ToolNesting, KeysNestedPastAnyQuizAreRefusedBeforeTheParserSeesThem) {
+  const std::string deep = dotted(150000);
+  const std::string head = "title = \"T\"\nkind = \"text\"\n";
+  const struct Case {
+    const char* name;
+    std::string toml;
+    int line;  // 0: not refused for its nesting
+  } cases[] = {
+      {"table header", head + "[" + deep + "]\n", 3},
+      {"array of tables", head + "[[" + deep + "]]\n", 3},
+      {"dotted key", head + deep + " = 1\n", 3},
+      {"key of an inline table", head + "x = {b = 1.5, " + deep + " = 2}\n", 3},
+      {"after a multi-line string", head + "explanation = \"\"\"a.b.c\n[x.y]\n\"\"\"\n" + dotted(17) + " = 1\n", 6},
+      {"dots in strings, numbers and comments", head + "author = \"" + deep + "\"\ny = '" + deep + "'\nz = [1.5, 2.5]  # " +
+           deep + "\n", 0},
+      {"as deep as allowed", head + "[" + dotted(kMaxTomlKeyParts) + "]\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizSource source;
+    std::vector<Problem> problems;
+    const bool parsed = parseQuizSource(c.toml, source, problems);
+    const std::string said = problems.empty() ? "" : describeProblem(problems[0]);
+    if (c.line == 0) {
+      EXPECT_EQ(said.find("parts"), std::string::npos) << said;
+      continue;
+    }
+    EXPECT_FALSE(parsed);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(said, "quiz.toml:" + std::to_string(c.line) +
+                        ": a table header or dotted key of more than 16 parts, which no quiz needs; write it with "
+                        "fewer dots: a quiz nests two or three levels, as in [[question]] and its keys");
+  }
+}
+
+TEST_F(ToolCheck, DeeplyNestedSourceIsRefusedByTheToolWithoutACrash) {
+  const std::string toml = "title = \"T\"\nkind = \"text\"\n[" + dotted(150000) + "]\n";
+  ASSERT_GT(toml.size(), 300000u);
+  const ToolRun run = runTool({"check", quiz("deep", toml).string()}, scratch);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("quiz.toml:3: a table header or dotted key of more than 16 parts"), std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ TEST(ToolJudge, PrintsTheVerdictInUtf8) {
       {"Lima ", "lima", "BRAVO"},
       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", "y a de l'id\xC3\xA9" "e"},
       {"Paris", "   ", "?"},
+      // Accents pasted apart from their letters, as macOS and PDFs give them.
+      {"Ath\xC3\xA8nes", "Athe\xCC\x80nes", "BRAVO"},
+      {"Fran\xC3\xA7ois", "Franc\xCC\xA7ois", "BRAVO"},
+      {"\xC5\xA0koda", "S\xCC\x8Ckoda", "BRAVO"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool({"judge", c.expected, c.typed});
@@ -122,6 +126,17 @@ TEST(ToolJudge, RefusesTextsTheQuizCannotHold) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
+}
+
+TEST(ToolJudge, ATypedTextPastTheBoxIsJudgedOnWhatTheBoxKeeps) {
+  // 300 bytes whose first 259 are the answer: the players keep those.
+  const std::string answer(259, 'a');
+  const ToolRun run = runTool({"judge", answer, answer + std::string(41, 'b')});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "BRAVO\n");
+  EXPECT_NE(run.err.find("the typed text is 300 bytes in Windows-1252; the players keep its first 259"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(runTool({"judge", answer, answer}).err, "") << "a text the box holds whole is no note";
 }
 
 TEST_F(ToolCommands, JudgeAgainstAQuestionOfAQuiz) {

@@ -26,6 +26,32 @@ TEST(Cp1252, ConvertsCharactersOfBothRanges) {
   }
 }
 
+TEST(Cp1252, ComposesTheAccentsWindows1252Holds) {
+  struct Case {
+    const char* utf8;
+    const char* composed;
+  } cases[] = {
+      {"Athe\xCC\x80nes", "Ath\xC3\xA8nes"},          // grave
+      {"E\xCC\x81" "cole", "\xC3\x89" "cole"},             // acute, a capital
+      {"fe\xCC\x82te", "f\xC3\xAAte"},                  // circumflex
+      {"n\xCC\x83", "\xC3\xB1"},                        // tilde
+      {"Y\xCC\x88", "\xC5\xB8"},                        // diaeresis to the table's Ÿ
+      {"a\xCC\x8A", "\xC3\xA5"},                        // ring
+      {"c\xCC\xA7", "\xC3\xA7"},                        // cedilla
+      {"z\xCC\x8C", "\xC5\xBE"},                        // caron
+      {"x\xCC\x80", "x\xCC\x80"},                       // no such letter: left apart
+      {"\xCC\x81" "a", "\xCC\x81" "a"},                 // a mark before its letter
+      {"\xC3\xA9\xCC\x81", "\xC3\xA9\xCC\x81"},         // a composed letter takes no second accent
+      {"e\xCC\x81\xCC\x81", "\xC3\xA9\xCC\x81"},        // one accent per letter
+      {"e\xFF\xCC\x81", "e\xFF\xCC\x81"},               // bytes that are not UTF-8 stay for the refusal
+      {"e", "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(composeAccents(c.utf8), c.composed);
+  }
+}
+
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

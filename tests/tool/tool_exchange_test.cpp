@@ -7,6 +7,7 @@
 
 #include "build/exchange.h"
 #include "build/quiz_compile.h"
+#include "commands/quiz_folder.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ struct Compiled {
 };
 Compiled compile(const fs::path& dir) {
   Compiled c;
-  EXPECT_TRUE(readQuizSource(dir, c.source, c.problems)) << dir;
-  if (c.problems.empty()) compileQuiz(c.source, c.quiz, c.problems);
+  QuizFolder folder(dir);
+  EXPECT_TRUE(readQuizSource(folder, c.source, c.problems)) << dir;
+  if (c.problems.empty()) compileQuiz(c.source, folder, c.quiz, c.problems);
   for (const Problem& p : c.problems) ADD_FAILURE() << dir << ": " << describeProblem(p);
   return c;
 }
@@ -100,7 +102,8 @@ TEST_F(ToolExchange, GiftEscapesItsSpecialCharactersAndAddsUnaccentedForms) {
   QuizSource source;
   std::vector<Problem> problems;
   writeBytes(scratch / "q" / "quiz.toml", kVariantsToml);
-  ASSERT_TRUE(readQuizSource(scratch / "q", source, problems));
+  QuizFolder folder(scratch / "q");
+  ASSERT_TRUE(readQuizSource(folder, source, problems));
   const std::string gift = writeGift(source);
   EXPECT_NE(gift.find("::Question 2 (1)::Heure \\: 10h30 {=10\\:30 =%100%%1030 }"), std::string::npos)
       << "a form beginning with % carries its weight\n" << gift;

@@ -5,6 +5,7 @@
 #include "core/lzw.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -47,7 +48,8 @@ class ToolExtensions : public ScratchTest {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(quiz(name, toml, {{"v.avi", fixture::kAvi}}), source, problems)) compileQuiz(source, compiled, problems);
+    QuizFolder folder(quiz(name, toml, {{"v.avi", fixture::kAvi}}));
+    if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
     if (warnings) *warnings = compiled.warnings;
     return problems;
   }

@@ -27,8 +27,8 @@ class ToolGrade : public ScratchTest {
 
 const std::string kCapitals =
     "title = \"Capitales\"\nkind = \"text\"\ncodes = [\"UN\", \"DEUX\", \"TROIS\"]\n"
-    "[[question]]\nanswers = [\"Paris\"]\n[[question]]\nanswers = [\"Rome\"]\n"
-    "[[question]]\nanswers = [\"Ath\xC3\xA8nes\"]\n";
+    "[[question]]\ntext = \"France\"\nanswers = [\"Paris\"]\n[[question]]\ntext = \"Italie\"\nanswers = [\"Rome\"]\n"
+    "[[question]]\ntext = \"Gr\xC3\xA8" "ce\"\nanswers = [\"Ath\xC3\xA8nes\"]\n";
 
 TEST_F(ToolGrade, EachSheetGetsThePlayersVerdictsScoreAndCode) {
   const fs::path quiz = exe("capitales", kCapitals);
@@ -55,11 +55,13 @@ TEST_F(ToolGrade, EachSheetGetsThePlayersVerdictsScoreAndCode) {
   args.push_back((scratch / "notes.csv").string());
   const std::string csv = csvOf(args);
   EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark, so that a spreadsheet reads UTF-8";
-  EXPECT_NE(csv.find("sheet;score;code;Q1;Q2;Q3\r\nanna.txt;\" 3 / 3\";TROIS;BRAVO;BRAVO;BRAVO\r\n"
-                     "bob.txt;\" 1 / 3\";UN;BRAVO;Quasiment;?\r\n"),
+  // French headers, the score as two numbers, each question headed by its text.
+  EXPECT_NE(csv.find("\xC3\xA9l\xC3\xA8ve;r\xC3\xA9solues;sur;code;1 France;2 Italie;3 Gr\xC3\xA8" "ce\r\n"
+                     "anna.txt;3;3;TROIS;BRAVO;BRAVO;BRAVO\r\n"
+                     "bob.txt;1;3;UN;BRAVO;Quasiment;?\r\n"),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find("solved by;;;75%;75%;50%\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("r\xC3\xA9solue par;;;;75%;75%;50%\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(ToolGrade, WithTwoAnswersOnlyTheFirstCountsForTheScore) {
@@ -71,11 +73,13 @@ TEST_F(ToolGrade, WithTwoAnswersOnlyTheFirstCountsForTheScore) {
   const std::string csv = csvOf({"grade", quiz.string(), sheet("a.txt", "Tintin\r\nnon\r\nSpirou\r\n\r\n"),
                                  sheet("b.txt", "Herg\xE9\r\nHerg\xE9\r\nspirou\r\nFranquin\r\n"),
                                  sheet("c.txt", "\r\n\r\n\r\n\r\n"), "--csv", (scratch / "notes.csv").string()});
-  EXPECT_EQ(csv, "\xEF\xBB\xBFsheet;score;code;Q1.1;Q1.2;Q2.1;Q2.2\r\n"
-                 "a.txt;\" 2 / 2\";DEUX;BRAVO;FAUX;BRAVO;?\r\n"
-                 "b.txt;\" 1 / 2\";UN;FAUX;BRAVO;BRAVO;BRAVO\r\n"
-                 "c.txt;\" 0 / 2\";;?;?;?;?\r\n"
-                 "solved by;;;33%;;67%;\r\n");
+  // A picture quiz's questions are headed by their pictures' names.
+  EXPECT_EQ(csv, "\xEF\xBB\xBF\xC3\xA9l\xC3\xA8ve;r\xC3\xA9solues;sur;code;1.1 question-001.gif;1.2 question-001.gif;"
+                 "2.1 question-002.gif;2.2 question-002.gif\r\n"
+                 "a.txt;2;2;DEUX;BRAVO;FAUX;BRAVO;?\r\n"
+                 "b.txt;1;2;UN;FAUX;BRAVO;BRAVO;BRAVO\r\n"
+                 "c.txt;0;2;;?;?;?;?\r\n"
+                 "r\xC3\xA9solue par;;;;33%;;67%;\r\n");
 }
 
 // The exe's variants and ignored accents grade as the player judges: a
@@ -146,6 +150,31 @@ TEST_F(ToolGrade, SheetsThatDoNotFitAreReportedAndGradedOnTheirLines) {
   const ToolRun same = runTool({"grade", quiz.string(), a, b}, scratch);
   EXPECT_NE(same.out.find(a + "  "), std::string::npos) << same.out;
   EXPECT_NE(same.out.find(b + "  "), std::string::npos) << same.out;
+}
+
+// Every pupil's exe writes capitales.txt: a sheet of that name is its folder's
+// pupil's, a sheet renamed is its own name's; a CR CR LF sheet reads whole.
+TEST_F(ToolGrade, PupilsAreNamedByTheirFolderOrTheirSheetsName) {
+  const fs::path quiz = exe("capitales", kCapitals);
+  const std::string chloe = sheet("eleves/Chloe/capitales.txt", "Paris\r\r\nRome\r\r\nAth\xE8nes\r\r\n");
+  const std::string leo = sheet("eleves/L\xC3\xA9o/CAPITALES.TXT", "Paris\r\n\r\n\r\n");
+  const std::string zoe = sheet("eleves/zoe.txt", "\r\nRome\r\n\r\n");
+  const ToolRun run = runTool({"grade", quiz.string(), chloe, leo, zoe}, scratch);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "sheet      score   code   Q1     Q2     Q3\n"
+            "Chloe       3 / 3  TROIS  BRAVO  BRAVO  BRAVO\n"
+            "L\xC3\xA9o         1 / 3  UN     BRAVO  ?      ?\n"
+            "zoe.txt     1 / 3  UN     ?      BRAVO  ?\n"
+            "solved by                 67 %   67 %   33 %\n");
+  EXPECT_EQ(run.err, "") << "the CR CR LF sheet has its three lines";
+
+  // A pattern the shell left as it is may stand for the folder of each pupil.
+  const ToolRun pattern = runTool({"grade", quiz.string(), (scratch / "eleves" / "*" / "capitales.txt").string()}, scratch);
+  ASSERT_EQ(pattern.status, 0) << pattern.err;
+  EXPECT_NE(pattern.out.find("\nChloe       3 / 3"), std::string::npos) << pattern.out;
+  EXPECT_NE(pattern.out.find("\nL\xC3\xA9o         1 / 3"), std::string::npos) << pattern.out;
+  EXPECT_EQ(pattern.out.find("zoe"), std::string::npos) << pattern.out;
 }
 
 TEST_F(ToolGrade, RefusesWhatIsNotAQuizAndNeverWritesOverASheet) {

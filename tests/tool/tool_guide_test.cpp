@@ -79,17 +79,17 @@ TEST_F(TeachersGuide, EveryStepWorksAsWritten) {
         if (args[0] == "new") quizFolder = args[1];
         if (args[0] == "build") args.insert(args.end(), {"--player", ZEMBO_TEST_STUB});
         if (args[0] == "grade") {
-          // What the class hands back: one pupil with every answer, one with half.
-          writeBytes(scratch / "copies" / "lea.txt", "Paris\r\nRome\r\nMadrid\r\nAth\xE8nes\r\n");
-          writeBytes(scratch / "copies" / "tom.txt", "paris\r\nRoma\r\n\r\nAthenes\r\n");
+          // What the class hands back, a folder per pupil: one with every answer, one with half.
+          writeBytes(scratch / "eleves" / "Lea" / "capitales.txt", "Paris\r\nRome\r\nMadrid\r\nAth\xE8nes\r\n");
+          writeBytes(scratch / "eleves" / "Tom" / "capitales.txt", "paris\r\nRoma\r\n\r\nAthenes\r\n");
         }
         const ToolRun run = runTool(args, scratch);
         EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
         ++commands;
         if (args[0] == "grade" && std::find(args.begin(), args.end(), "--csv") == args.end()) {
-          EXPECT_NE(run.out.find(" 4 / 4"), std::string::npos) << run.out;
+          EXPECT_NE(run.out.find("\nLea         4 / 4"), std::string::npos) << run.out;
           EXPECT_NE(run.out.find("OR"), std::string::npos) << "the code of a full score: " << run.out;
-          EXPECT_NE(run.out.find(" 1 / 4"), std::string::npos) << run.out;
+          EXPECT_NE(run.out.find("\nTom         1 / 4"), std::string::npos) << run.out;
         }
       }
     }

@@ -1,6 +1,7 @@
 // zembo new: the templates of each kind, the quiz of a table in each dialect
 // spreadsheets save, and the quiz of a folder of pictures, each built.
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -16,7 +17,8 @@ class ToolNew : public ScratchTest {
   QuizSource read(const fs::path& dir) {
     QuizSource source;
     std::vector<Problem> problems;
-    EXPECT_TRUE(readQuizSource(dir, source, problems));
+    QuizFolder folder(dir);
+    EXPECT_TRUE(readQuizSource(folder, source, problems));
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : describeProblem(problems[0]));
     return source;
   }
@@ -100,11 +102,11 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
 TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   writeBytes(scratch / "table" / "images" / "fr.gif", kGif);
   writeBytes(scratch / "table" / "paris.png", kPng);
-  writeBytes(scratch / "elsewhere" / "it.gif", kGif);
+  writeBytes(scratch / "table" / "it.gif", kGif);
   writeBytes(scratch / "table" / "drapeaux.csv",
              "image;r\xC3\xA9ponse;explication;image_r\xC3\xA9v\xC3\xA9l\xC3\xA9" "e\n"
              "images\\fr.gif;France;Capitale Paris;paris.png\n"
-             "../elsewhere/it.gif;Italie;Capitale Rome;\n");
+             "images/../it.gif;Italie;Capitale Rome;\n");
   const fs::path dir = scratch / "drapeaux";
   const ToolRun made = run({"new", dir.string(), "--from", (scratch / "table" / "drapeaux.csv").string()});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -114,7 +116,7 @@ TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   ASSERT_EQ(source.questions.size(), 2u);
   EXPECT_EQ(source.questions[0].picture.text, "images/fr.gif") << "a name inside the table's folder is kept";
   EXPECT_EQ(source.questions[0].revealPicture.text, "paris.png");
-  EXPECT_EQ(source.questions[1].picture.text, "it.gif") << "a name leading out is copied by its file name";
+  EXPECT_EQ(source.questions[1].picture.text, "it.gif") << "a name that stays inside is kept in its plain form";
   EXPECT_EQ(source.questions[1].explanation.text, "Capitale Rome");
   EXPECT_EQ(readText(dir / "images" / "fr.gif"), kGif);
   const ToolRun built = build(dir);
@@ -138,7 +140,6 @@ TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
       {"question;mot\nFrance;Paris\n", "line 1: no answer column"},
       {"answer;picture\nParis;paris.gif\nRome;rome.gif\n", "line 2: the picture 'paris.gif' is not a file"},
       {"answer;text\nParis;France;en Europe\n", "line 2: a value in column 3"},
-      {"answer;text;explanation\nParis;France;Capitale\n", "column 3 (explanation): a text list shows no explanation"},
       {"answer;answer\nParis;Rome\n", "the columns 1 and 2 both name"},
       {"answer\n\"Paris\nRome\n", "line 2: a quoted text is not closed"},
       {"answer\n", "no row of questions"},
@@ -153,6 +154,82 @@ TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
   EXPECT_EQ(listFolder(scratch), std::vector<std::string>{"t.csv"}) << "nothing left behind";
 }
 
+// A table may come from anybody: it copies nothing from outside its own
+// folder, by an absolute path, a path leading up, or a link; every row is
+// checked before anything is copied.
+TEST_F(ToolNew, TableNamingAFileOutsideItsFolderIsRefusedAndCopiesNothing) {
+  writeBytes(scratch / "secret" / "s.gif", kGif);
+  writeBytes(scratch / "table" / "ok.gif", kGif);
+  fs::create_symlink(scratch / "secret" / "s.gif", scratch / "table" / "link.gif");
+  fs::create_directories(scratch / "table" / "sub");
+  fs::create_directory_symlink(scratch / "secret", scratch / "table" / "sub" / "far");
+  const std::string absolute = (scratch / "secret" / "s.gif").string();
+  const struct Case {
+    std::string row;
+    std::string says;
+  } cases[] = {
+      {absolute, "line 3: the picture '" + absolute + "' lies outside the table's folder"},
+      {"../secret/s.gif", "line 3: the picture '../secret/s.gif' lies outside the table's folder"},
+      {"link.gif", "line 3: the picture 'link.gif' leads out of the table's folder through a symbolic link"},
+      {"sub/far/s.gif", "line 3: the picture 'sub/far/s.gif' leads out of the table's folder through a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    writeBytes(scratch / "table" / "t.csv", "picture;answer\nok.gif;a\n" + c.row + ";b\n");
+    const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "table" / "t.csv").string()});
+    EXPECT_NE(made.status, 0);
+    EXPECT_NE(made.err.find(c.says), std::string::npos) << made.err;
+    EXPECT_FALSE(fs::exists(scratch / "q")) << "not even the row inside is copied";
+  }
+  EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"secret", "table"})) << "nothing left behind";
+
+  // A folder of pictures holding a link out of it is refused in the same way.
+  fs::create_directories(scratch / "photos");
+  writeBytes(scratch / "photos" / "a.gif", kGif);
+  fs::create_symlink(scratch / "secret" / "s.gif", scratch / "photos" / "b.gif");
+  const ToolRun pictures = run({"new", (scratch / "q").string(), "--from-pictures", (scratch / "photos").string()});
+  EXPECT_NE(pictures.status, 0);
+  EXPECT_NE(pictures.err.find("b.gif: a symbolic link out of the folder"), std::string::npos) << pictures.err;
+  EXPECT_FALSE(fs::exists(scratch / "q"));
+}
+
+// A column the quiz's kind cannot show is left out with a warning naming
+// it; the quiz is written from the rest, and builds.
+TEST_F(ToolNew, AColumnTheKindCannotShowIsLeftOutWithAWarning) {
+  writeBytes(scratch / "sons" / "canard.mp3", kMp3);
+  writeBytes(scratch / "sons" / "mare.gif", kGif);
+  const struct Case {
+    const char* table;
+    const char* warning;
+    const char* kind;
+    const char* reveal;
+  } cases[] = {
+      {"question;r\xC3\xA9ponse;explication\nFrance;Paris;Capitale\nItalie;Rome;\n",
+       "warning: column 3 ('explication') is left out: a text list shows no explanation", "text", "none"},
+      {"clip;answer;explanation;reveal_picture\ncanard.mp3;canard;Il nage;mare.gif\n",
+       "warning: column 4 ('reveal_picture') is left out: only a picture quiz shows a reveal picture", "audio", "text"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    writeBytes(scratch / "sons" / "t.csv", c.table);
+    const fs::path dir = scratch / ("q" + std::to_string(n++));
+    const ToolRun made = run({"new", dir.string(), "--from", (scratch / "sons" / "t.csv").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find(c.warning), std::string::npos) << made.err;
+    const QuizSource source = read(dir);
+    EXPECT_EQ(source.kind.text, c.kind);
+    EXPECT_EQ(source.reveal.text, c.reveal);
+    for (const SourceQuestion& q : source.questions) {
+      EXPECT_TRUE(q.revealPicture.text.empty());
+      if (source.kind.text == "text") EXPECT_TRUE(q.explanation.text.empty());
+    }
+    EXPECT_FALSE(fs::exists(dir / "mare.gif")) << "a left-out column's media is not copied";
+    const ToolRun built = build(dir);
+    EXPECT_EQ(built.status, 0) << built.err;
+  }
+}
+
 TEST_F(ToolNew, ProblemsOfTheWrittenQuizNameTheirLineOfTheTable) {
   writeBytes(scratch / "t.csv", "answer;text\nParis;France\n\"Rome \";Italie\nBerlin|;Allemagne\n");
   const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "t.csv").string()});
@@ -162,6 +239,41 @@ TEST_F(ToolNew, ProblemsOfTheWrittenQuizNameTheirLineOfTheTable) {
   EXPECT_NE(made.err.find("(t.csv line 4)"), std::string::npos) << made.err;
   EXPECT_NE(made.err.find("written, but 2 problems"), std::string::npos) << made.err;
   EXPECT_EQ(read(scratch / "q").questions.size(), 3u) << "the quiz is kept for mending";
+}
+
+// A camera's file name makes no answer: each such picture is a warning that
+// says to type the answer; names a teacher gave are none.
+TEST_F(ToolNew, PicturesNamedByTheCameraAreWarnedOf) {
+  const struct {
+    const char* file;
+    bool camera;
+  } cases[] = {
+      {"IMG_20240612_101502.jpg", true},
+      {"DSC_0042.JPG", true},
+      {"DSCN1234.gif", true},
+      {"PXL_20240612_101502123.MP.jpg", true},
+      {"WhatsApp Image 2024-06-12 at 10.15.02.jpeg", true},
+      {"P1010001.gif", true},
+      {"20240612_101502.gif", true},
+      {"IMG_1234 (1).gif", true},
+      {"Tour Eiffel.gif", false},
+      {"1984.gif", false},
+      {"A380.gif", false},
+      {"Pise 2.gif", false},
+      {"Image de Paris.gif", false},
+  };
+  const fs::path pictures = scratch / "photos";
+  for (const auto& c : cases) writeBytes(pictures / c.file, kGif);
+  const ToolRun made = run({"new", (scratch / "q").string(), "--from-pictures", pictures.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const size_t at = made.err.find(std::string("'") + c.file + "' bears the name the camera gave it");
+    EXPECT_EQ(at != std::string::npos, c.camera) << made.err;
+  }
+  EXPECT_NE(made.err.find("so the quiz asks for \"IMG 20240612 101502\"; type its answer in quiz.toml"),
+            std::string::npos)
+      << made.err;
 }
 
 TEST_F(ToolNew, FolderOfPicturesGivesAQuestionPerPictureInReadingOrder) {

@@ -2,6 +2,7 @@
 // would hardly type. They never stop a build unless --strict.
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 #include "tool_support.h"
 
 namespace {
@@ -22,7 +23,8 @@ class ToolWarnings : public ScratchTest {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
-    if (readQuizSource(quiz(name, toml, files), source, problems)) compileQuiz(source, compiled, problems);
+    QuizFolder folder(quiz(name, toml, files));
+    if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
     EXPECT_TRUE(problems.empty()) << name << ": " << describeProblem(problems[0]);
     return compiled.warnings;
   }
@@ -52,6 +54,22 @@ TEST_F(ToolWarnings, AnswersPupilsWouldTypeOtherwiseSayWhatTheyWouldBeTold) {
     EXPECT_NE(describeProblem(found[0]).find(c.expected), std::string::npos)
         << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(found[0]);
   }
+}
+
+TEST_F(ToolWarnings, EveryCopyOfAnAnswerNamesTheFirstQuestionThatHasIt) {
+  const std::vector<Problem> found =
+      warnings("copies", kText + "[[question]]\nanswers = [\"Paris\"]\n[[question]]\nanswers = [\"Rome\"]\n"
+                                 "[[question]]\nanswers = [\"paris\"]\n[[question]]\nanswers = [\"PARIS\"]\n"
+                                 "[[question]]\nanswers = [\"rome\"]\n");
+  std::vector<std::string> said;
+  for (const Problem& p : found) said.push_back(describeProblem(p));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "quiz.toml:8: warning: question 3: its answer is the same as question 1's; make the answers "
+                      "differ, or remove the question if it was copied twice",
+                      "quiz.toml:10: warning: question 4: its answer is the same as question 1's; make the answers "
+                      "differ, or remove the question if it was copied twice",
+                      "quiz.toml:12: warning: question 5: its answer is the same as question 2's; make the answers "
+                      "differ, or remove the question if it was copied twice"}));
 }
 
 TEST_F(ToolWarnings, OrdinaryAnswersGiveNoWarning) {

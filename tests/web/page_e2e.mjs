@@ -140,15 +140,32 @@ async function playDesktop(browser, sample, file) {
     expect(shown === reveal, `${tag}: the reveal picture replaces the question's`);
   }
 
-  // F1 from the last box: its text goes into every unsolved box; solved ones keep theirs.
+  // F1 from the last box: its text goes only into the unsolved box it is right
+  // for; a near miss typed in another box keeps its text and its verdict.
   const last = n * m;
+  const other = first(2) < last ? first(2) : 0;
+  const near2 = other ? sample.questions[2].answers[0].slice(0, -1) : '';
+  if (other) {
+    await typeInto(page, other, near2);
+    await page.keyboard.press('Enter');
+  }
   await typeInto(page, last, a2);
   await page.keyboard.press('F1');
   await expectVerdict(page, first(1), 'BRAVO', `${tag}: F1 solves question 2`);
   same(await box(page, 1).inputValue(), a1, `${tag}: F1 leaves a solved box alone`);
-  if (n > 2) same(await box(page, first(2)).inputValue(), a2, `${tag}: F1 fills an unsolved box`);
-  same(await page.evaluate(() => document.activeElement.id), 'box' + last, `${tag}: F1 gives the focus back`);
+  same(await box(page, last).inputValue(), a2, `${tag}: F1 leaves its own box's text`);
+  if (other) {
+    same(await box(page, other).inputValue(), near2, `${tag}: F1 keeps what was typed where it does not fit`);
+    await expectVerdict(page, other, nativeWord(sample.questions[2].answers[0], near2), `${tag}: F1 keeps a near miss's verdict`);
+  }
+  same(await page.evaluate(() => document.activeElement.id), 'box' + last, `${tag}: F1 keeps the focus`);
   same(await score(page), ` 2 / ${n}`, `${tag}: score after F1`);
+  // F1 in an empty box changes nothing.
+  await typeInto(page, last, '');
+  await page.keyboard.press('F1');
+  same(await box(page, first(1)).inputValue(), a2, `${tag}: F1 in an empty box empties nothing`);
+  if (other) same(await box(page, other).inputValue(), near2, `${tag}: F1 in an empty box keeps every text`);
+  same(await score(page), ` 2 / ${n}`, `${tag}: score after F1 in an empty box`);
   same(await page.locator('#code').inputValue(), sample.codes[1] ?? '', `${tag}: code of score 2`);
 
   // F2 keeps the answers.

@@ -75,7 +75,8 @@ void saveAnswerSheet(HWND board) { saved.push_back(board); }
 
 namespace {
 
-// Two questions of two answers: boxes 4001..4004, verdict labels 5001..5004.
+// Two questions of two answers (Tokyo and Lyon, Nice and Metz): boxes
+// 4001..4004, verdict labels 5001..5004.
 class AnswerBoxTest : public ::testing::Test {
  protected:
   static constexpr int kBoxes = 4;
@@ -84,6 +85,8 @@ class AnswerBoxTest : public ::testing::Test {
     setQuizDefaults(quiz_);
     quiz_.questionCount = 2;
     quiz_.answersPerQuestion = 2;
+    ASSERT_TRUE(addQuizItem(quiz_, "Tokyo", "Lyon", ""));
+    ASSERT_TRUE(addQuizItem(quiz_, "Nice", "Metz", ""));
     theQuiz = &quiz_;
 
     owner_ = createOwnerWindow("AnswerBoxTestOwner", testOwnerProc, 600, 400);
@@ -110,6 +113,7 @@ class AnswerBoxTest : public ::testing::Test {
     DestroyWindow(owner_);
     pump();
     theQuiz = nullptr;
+    freeQuizItems(quiz_);
     clearRecords();
   }
 
@@ -299,7 +303,9 @@ TEST_F(AnswerBoxTest, F2SavesTheBoardAndKeepsFocusWithoutJudging) {
   EXPECT_EQ(GetFocus(), boxes_[2]);
 }
 
-TEST_F(AnswerBoxTest, F1TriesTheTextInEveryUnsolvedBoxAndTheFocusMovesJudgeThem) {
+// F1 finds where the text fits and loses nothing: it goes only into the
+// unsolved boxes whose answer it is, each judged there, the focus never moving.
+TEST_F(AnswerBoxTest, F1PutsTheTextOnlyWhereItIsRightAndKeepsEveryOtherBox) {
   const struct {
     const char* name;
     int from;  // the box where F1 is released
@@ -308,36 +314,42 @@ TEST_F(AnswerBoxTest, F1TriesTheTextInEveryUnsolvedBoxAndTheFocusMovesJudgeThem)
     const char* expectedTexts[kBoxes];
     std::vector<int> judged;
   } cases[] = {
-      {"candidate answer",
+      {"near misses elsewhere are kept, the right box takes it",
        1,
-       {"?", "BRAVO", "FAUX", "Presque"},
-       {"Tokyo", "Lyon", "x", "Toky"},
-       {"Tokyo", "Lyon", "Tokyo", "Tokyo"},
-       {4001, 4003, 4004}},
-      {"empty box empties the unsolved ones",
+       {"?", "Presque", "Quasiment", "FAUX"},
+       {"Nice", "Lyo", "Nic", "x"},
+       {"Nice", "Lyo", "Nice", "x"},
+       {4003}},
+      {"a second answer goes to its own box only",
        2,
-       {"FAUX", "?", "BRAVO", "Anagramme"},
-       {"abc", "", "Lyon", "cba"},
-       {"", "", "Lyon", ""},
-       {4002, 4001, 4002, 4004}},
-      {"from a solved box",
-       3,
-       {"FAUX", "BRAVO", "BRAVO", "BRAVO"},
-       {"x", "Nice", "Lyon", "Metz"},
-       {"Lyon", "Nice", "Lyon", "Metz"},
-       {4003, 4001}},
-      {"everything solved changes nothing",
-       2,
-       {"BRAVO", "BRAVO", "BRAVO", "BRAVO"},
-       {"Paris", "Nice", "Lyon", "Metz"},
-       {"Paris", "Nice", "Lyon", "Metz"},
+       {"?", "?", "Presque", "?"},
+       {"", "Metz", "Nic", ""},
+       {"", "Metz", "Nic", "Metz"},
+       {4004}},
+      {"right for its own box only",
+       1,
+       {"?", "FAUX", "FAUX", "FAUX"},
+       {"Tokyo", "a", "b", "c"},
+       {"Tokyo", "a", "b", "c"},
        {}},
-      {"an unsolved-looking word in another case is unsolved",
+      {"a solved box keeps its answer",
+       4,
+       {"BRAVO", "FAUX", "FAUX", "?"},
+       {"Tokyo", "a", "b", "Tokyo"},
+       {"Tokyo", "a", "b", "Tokyo"},
+       {}},
+      {"an empty box changes nothing",
+       2,
+       {"FAUX", "?", "Anagramme", "Presque"},
+       {"abc", "", "ecin", "Met"},
+       {"abc", "", "ecin", "Met"},
+       {}},
+      {"a label reading another case of BRAVO is unsolved",
        4,
        {"bravo", "BRAVO", "BRAVO", "?"},
-       {"a", "b", "c", "Brest"},
-       {"Brest", "b", "c", "Brest"},
-       {4004, 4001}},
+       {"a", "Lyon", "Nice", "Tokyo"},
+       {"Tokyo", "Lyon", "Nice", "Tokyo"},
+       {4001}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,20 +360,24 @@ TEST_F(AnswerBoxTest, F1TriesTheTextInEveryUnsolvedBoxAndTheFocusMovesJudgeThem)
     SetFocus(boxes_[c.from]);
     clearRecords();
     type(boxes_[c.from], {press(WM_KEYDOWN, VK_F1), press(WM_KEYUP, VK_F1)});
-    for (int k = 1; k <= kBoxes; ++k) EXPECT_EQ(windowText(boxes_[k]), c.expectedTexts[k - 1]) << "box " << k;
+    for (int k = 1; k <= kBoxes; ++k) {
+      EXPECT_EQ(windowText(boxes_[k]), c.expectedTexts[k - 1]) << "box " << k;
+      EXPECT_EQ(windowText(labels_[k]), c.verdicts[k - 1]) << "label " << k << ": only the judge writes it";
+    }
     EXPECT_EQ(judgedIds(), c.judged);
     EXPECT_EQ(GetFocus(), boxes_[c.from]);
   }
 }
 
 TEST_F(AnswerBoxTest, F1ReadsTheBoxCountFromTheQuiz) {
-  // One answer per question now: only boxes 4001 and 4002 take part.
+  // One answer per question now: box 4002 is question 2's first answer, Nice,
+  // and box 4003 takes no part.
   quiz_.answersPerQuestion = 1;
-  SetWindowTextA(boxes_[1], "Rome");
+  SetWindowTextA(boxes_[1], "Nice");
   type(boxes_[1], {press(WM_KEYUP, VK_F1)});
-  EXPECT_EQ(windowText(boxes_[2]), "Rome");
+  EXPECT_EQ(windowText(boxes_[2]), "Nice");
   EXPECT_EQ(windowText(boxes_[3]), "");
-  EXPECT_EQ(judgedIds(), (std::vector<int>{4001, 4002}));
+  EXPECT_EQ(judgedIds(), (std::vector<int>{4002}));
 }
 
 }  // namespace

@@ -165,6 +165,63 @@ TEST_F(AnswerSheet, ASheetThatCouldNotBeReadAtStartIsNeverReplacedByThisRun) {
   EXPECT_EQ(filesHere(), std::vector<std::string>{sheetName()});
 }
 
+TEST_F(AnswerSheet, ARunOfAnotherQuizThanTheSheetsNeverReplacesItButWritesANewOne) {
+  const std::string kept = "Paris\r\nRome\r\nLyon\r\n";
+  writeFile(sheetName().c_str(), kept);
+  keepExistingSheet(true);  // the loader could not load the quiz's own definition
+  buildTextList(2, 1);
+  type(4002, "Nice");
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), kept);
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{"Zembo: Impossible d'enregistrer vos r\xE9ponses dans " +
+                                                     sheetName() + " : ce quiz est endommag\xE9 et ce fichier garde "
+                                                     "vos r\xE9ponses pr\xE9" "c\xE9" "dentes."});
+
+  DeleteFileA(sheetName().c_str());  // no sheet to keep: the boxes are saved as usual
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), "Paris\r\nNice\r\n");
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{});
+}
+
+// Another running copy of the quiz holds the lock beside the sheet.
+TEST_F(AnswerSheet, ACopyFindingTheSheetLockedSaysSoOnceAndNeverWritesIt) {
+  setSheetLockForTest(true);
+  const std::string kept = "Paris\r\nRome\r\n";
+  writeFile(sheetName().c_str(), kept);
+  const std::string lock = sheetName() + ".zembo.lock";
+  HANDLE other = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  buildTextList(2, 1);
+  EXPECT_EQ(text(4001), "Paris") << "the sheet is read all the same";
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{"Zembo: Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : "
+                                                     "vos r\xE9ponses de cette fen\xEAtre ne seront pas "
+                                                     "enregistr\xE9" "es."});
+  type(4002, "Lyon");
+  saveAnswerSheet(board);  // F2 or "Sauver"
+  saveAnswerSheet(board);  // closing
+  EXPECT_EQ(readFile(sheetName().c_str()), kept);
+  EXPECT_EQ(takeMessages(), std::vector<std::string>{}) << "said once, at start";
+  CloseHandle(other);
+  setSheetLockForTest(false);
+}
+
+TEST_F(AnswerSheet, TheFirstCopyHoldsTheLockForItsWholeRunAndSavesAsUsual) {
+  setSheetLockForTest(true);
+  buildTextList(2, 1);
+  const std::string lock = sheetName() + ".zembo.lock";
+  HANDLE second = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+  type(4001, "Paris");
+  saveAnswerSheet(board);
+  EXPECT_EQ(readFile(sheetName().c_str()), "Paris\r\n\r\n");
+  setSheetLockForTest(false);  // as the run's end does
+  EXPECT_FALSE(fileExists(lock.c_str())) << "the system deletes the lock with its last handle";
+}
+
 TEST_F(AnswerSheet, AnEmptySheetIsReadAndReplacedAsUsual) {
   writeFile(sheetName().c_str(), "");
   buildTextList(1, 1);

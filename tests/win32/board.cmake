@@ -35,6 +35,28 @@ add_custom_command(OUTPUT ${board_fixture_dir}/p411.jpg
   DEPENDS ${board_fixture_dir}/p402.jpg ${CMAKE_CURRENT_LIST_DIR}/undefined_tables.py VERBATIM)
 list(APPEND board_fixture_files ${board_fixture_dir}/p411.jpg)
 string(APPEND board_rc "411 IMG \"${board_fixture_dir}/p411.jpg\"\n")
+# A run-length BMP of 100 x 50, and small files declaring pictures past the
+# player's limit of pixels (a run-length BMP, a baseline JPEG, a GIF frame
+# far larger than its screen) and at it.
+add_custom_command(OUTPUT ${board_fixture_dir}/p412.bmp
+  COMMAND /usr/bin/convert -size 100x50 xc:red -type Palette -compress RLE BMP3:${board_fixture_dir}/p412.bmp VERBATIM)
+set(declared_pictures "413 p413.bmp bmp 16384 4096" "414 p414.jpg jpeg 2049 2048" "415 p415.bmp bmp 2048 2048"
+  "416 p416.gif gif 4096 4096")
+foreach(entry ${declared_pictures})
+  separate_arguments(fields UNIX_COMMAND "${entry}")
+  list(GET fields 0 id)
+  list(GET fields 1 file)
+  list(GET fields 2 format)
+  list(GET fields 3 width)
+  list(GET fields 4 height)
+  add_custom_command(OUTPUT ${board_fixture_dir}/${file}
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/declared_size.py ${format} ${width} ${height} ${board_fixture_dir}/${file}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/declared_size.py VERBATIM)
+  list(APPEND board_fixture_files ${board_fixture_dir}/${file})
+  string(APPEND board_rc "${id} IMG \"${board_fixture_dir}/${file}\"\n")
+endforeach()
+list(APPEND board_fixture_files ${board_fixture_dir}/p412.bmp)
+string(APPEND board_rc "412 IMG \"${board_fixture_dir}/p412.bmp\"\n")
 file(WRITE ${board_fixture_dir}/board_fixtures.rc.in "${board_rc}")
 configure_file(${board_fixture_dir}/board_fixtures.rc.in ${board_fixture_dir}/board_fixtures.rc COPYONLY)
 set_source_files_properties(${board_fixture_dir}/board_fixtures.rc PROPERTIES

@@ -13,6 +13,7 @@
 
 #include "message_recorder.h"
 #include "core/quiz_extensions_write.h"
+#include "windows/answer_sheet.h"
 #include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
@@ -57,6 +58,9 @@ class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     enterFreshDirectory();
+    // Each test's board is another run of one process.
+    setSheetLockForTest(false);
+    keepExistingSheet(false);
     initQuiz(quiz);
     quiz.questionCount = 0;
     theQuiz = &quiz;

@@ -1,5 +1,9 @@
 // The board's layout on real controls: every control's id, place and text in
 // creation order, the styles and fonts by role, and the content extent.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,19 @@ void expectControls(HWND board, const std::vector<Expected>& expected) {
 
 class BoardLayout : public BoardTest {};
 
+// The size of a label's text in its own font (the system font when it has none).
+SIZE textExtent(HWND label) {
+  std::string text = windowText(label);
+  HDC dc = GetDC(label);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return extent;
+}
+
 // Every question number shows whole in its label's own font (the system font:
 // the labels get none), and no number label meets another control.
 void expectNumbersWholeAndClear(HWND board, int questions) {
@@ -42,13 +59,7 @@ void expectNumbersWholeAndClear(HWND board, int questions) {
     if (GetDlgCtrlID(label) != kNumberLabelId) continue;
     ++numbers;
     std::string text = windowText(label);
-    HDC dc = GetDC(label);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-    SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    SIZE extent = textExtent(label);
     RECT client{};
     GetClientRect(label, &client);
     EXPECT_LE(extent.cx, client.right) << "\"" << text << "\" is cut";
@@ -60,6 +71,53 @@ void expectNumbersWholeAndClear(HWND board, int questions) {
     }
   }
   EXPECT_EQ(numbers, questions);
+}
+
+// Squared distance between two rectangles, 0 when they touch or meet.
+long gapBetween(const RECT& a, const RECT& b) {
+  long dx = std::max({0L, static_cast<long>(b.left - a.right), static_cast<long>(a.left - b.right)});
+  long dy = std::max({0L, static_cast<long>(b.top - a.bottom), static_cast<long>(a.top - b.bottom)});
+  return dx * dx + dy * dy;
+}
+
+// Every question number reads as its own question's: its own cell (picture,
+// buttons, answer boxes and verdicts) is nearer to its characters, set
+// against the label's right edge, than any other question's.
+void expectNumbersNearestTheirOwnCell(HWND board, int questions, int perQuestion) {
+  std::map<int, RECT> places;
+  std::vector<HWND> numbers;
+  for (HWND c : boardChildren(board)) {
+    int id = GetDlgCtrlID(c);
+    if (id == kNumberLabelId) numbers.push_back(c);
+    else places[id] = rectIn(board, c);
+  }
+  auto nearest = [&](const RECT& at, int question) {
+    std::vector<int> ids = {kPictureBase + question, kPlayButtonBase + question, kStopButtonBase + question};
+    for (int j = 1; j <= perQuestion; ++j) {
+      ids.push_back(kAnswerBoxBase + (question - 1) * perQuestion + j);
+      ids.push_back(kVerdictLabelBase + (question - 1) * perQuestion + j);
+    }
+    long best = LONG_MAX;
+    for (int id : ids) {
+      auto found = places.find(id);
+      if (found != places.end()) best = std::min(best, gapBetween(at, found->second));
+    }
+    return best;
+  };
+  ASSERT_EQ(static_cast<int>(numbers.size()), questions);
+  for (HWND label : numbers) {
+    int question = std::atoi(windowText(label).c_str());
+    RECT at = rectIn(board, label);
+    SIZE extent = textExtent(label);
+    at.left = at.right - extent.cx;
+    at.bottom = at.top + extent.cy;
+    long own = nearest(at, question);
+    for (int other = 1; other <= questions; ++other) {
+      if (other != question && nearest(at, other) <= own)
+        ADD_FAILURE() << "\"" << question << ".\" at " << placeOf(board, label) << " is as near question " << other
+                      << "'s cell as its own";
+    }
+  }
 }
 
 TEST_F(BoardLayout, TextListOfThreeHasOneRowEvery25Pixels) {
@@ -107,7 +165,7 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
     HFONT font;
   } roles[] = {
       {"number label", childrenWithId(board, 153).at(0), "Static", WS_CHILD | WS_VISIBLE | SS_RIGHT, nullptr},
-      {"question text", control(3000), "Static", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, gui},
+      {"question text", control(3000), "Static", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_RIGHT | SS_CENTERIMAGE, gui},
       // The edit control takes WS_BORDER off its style and draws the border itself.
       {"answer box", control(4001), "Edit", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
        asFont(quiz.answerFont)},
@@ -125,6 +183,7 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
     EXPECT_EQ(GetWindowLongPtrA(role.control, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(role.control, WM_GETFONT, 0, 0)), role.font);
   }
+  EXPECT_EQ(GetWindowLongPtrA(control(3000), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT) << "the question is set against its box";
 }
 
 TEST_F(BoardLayout, QuestionTextIsShownAsStoredWithoutFormatting) {
@@ -291,14 +350,14 @@ TEST_F(MediaBoardLayout, AudioWithTwoAnswersLabelsEachRowAndStacksThePairs) {
       {5001, {306, 5, 60, 20}, "?"},
       {4002, {126, 24, 181, 20}, ""},
       {5002, {306, 24, 60, 20}, "?"},
-      {153, {366, 47, 29, 17}, "2."},
+      {153, {366, 7, 29, 17}, "2."},
       {6002, {396, 5, 20, 20}, ""},
       {7002, {396, 25, 20, 19}, ""},
       {4003, {416, 5, 181, 20}, ""},
       {5003, {596, 5, 60, 20}, "?"},
       {4004, {416, 24, 181, 20}, ""},
       {5004, {596, 24, 60, 20}, "?"},
-      {153, {656, 47, 29, 17}, "3."},
+      {153, {656, 7, 29, 17}, "3."},
       {6003, {686, 5, 20, 20}, ""},
       {7003, {686, 25, 20, 19}, ""},
       {4005, {706, 5, 181, 20}, ""},
@@ -407,7 +466,7 @@ TEST_F(BoardLayout, ExplanationLabelsAndTheirRoomOnlyForTextRevealModes) {
   }
 }
 
-TEST_F(BoardLayout, NumbersFrom100AreWholeAndMeetNoOtherControl) {
+TEST_F(BoardLayout, NumbersFrom100AreWholeMeetNoOtherControlAndReadAsTheirOwnQuestions) {
   // 255 is the largest count; 120 is enough to meet every neighbour of a number.
   struct Case {
     const char* name;
@@ -419,7 +478,7 @@ TEST_F(BoardLayout, NumbersFrom100AreWholeAndMeetNoOtherControl) {
       {"text list", QuizKind::TextList, 255, 1, RevealMode::None},
       {"text list, two answers", QuizKind::TextList, 120, 2, RevealMode::None},
       {"pictures, one answer", QuizKind::Pictures, 255, 1, RevealMode::Text},
-      {"pictures, two answers", QuizKind::Pictures, 120, 2, RevealMode::None},
+      {"pictures, two answers", QuizKind::Pictures, 255, 2, RevealMode::None},
       {"pictures, two answers, explained", QuizKind::Pictures, 120, 2, RevealMode::TextAndPicture},
   };
   copyText(quiz.columnLabel1, "Colonne une");
@@ -432,6 +491,7 @@ TEST_F(BoardLayout, NumbersFrom100AreWholeAndMeetNoOtherControl) {
     quiz.revealMode = c.reveal;
     buildBoard();
     expectNumbersWholeAndClear(board, c.questions);
+    expectNumbersNearestTheirOwnCell(board, c.questions, c.answers);
     destroyBoard();
   }
 }

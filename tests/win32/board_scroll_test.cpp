@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "windows/board_colors.h"
+#include "windows/board_controls.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
@@ -455,6 +457,78 @@ TEST_F(BoardTest, OnlyAShownBoardAndItsOwnFocusedControlScroll) {
   EXPECT_EQ(GetScrollPos(board_, SB_HORZ), 300);
   EXPECT_EQ(GetScrollPos(board_, SB_VERT), 520);
   DestroyWindow(stranger);
+}
+
+// A grid's number stands beside its cell and comes into view with its box;
+// a text list's is a row's width away and would push its box out of view.
+TEST_F(BoardTest, ABoxComesIntoViewWithItsQuestionsNumberWhenAllOfItFits) {
+  const struct {
+    const char* name;
+    RECT number, box, verdict;  // content coordinates
+    int from, to;               // horizontal scroll positions
+  } cases[] = {
+      {"a grid cell from the right", {76, 100, 105, 117}, {106, 100, 307, 120}, {306, 100, 366, 120}, 300, 76},
+      {"a grid cell from the left", {366, 100, 395, 117}, {396, 100, 597, 120}, {596, 100, 656, 120}, 0, 56},
+      {"a text list row", {6, 100, 45, 117}, {610, 100, 710, 120}, {720, 100, 820, 120}, 0, 220},
+  };
+  startBoardControls(board_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScrollPos(board_, SB_HORZ, c.from, FALSE);
+    ScrollWindow(board_, -c.from, 0, nullptr, nullptr);
+    auto place = [&](int id, const RECT& r) {
+      HWND made = makeStatic(id, "", r.left - c.from, r.top, r.right - r.left, r.bottom - r.top);
+      keepBoardControl(board_, id, made);
+      return made;
+    };
+    HWND number = place(kNumberLabelId, c.number);
+    keepNumberLabel(board_, 2, number);
+    HWND box = place(4003, c.box);
+    HWND verdict = place(5003, c.verdict);
+
+    scrollControlIntoView(board_, box);
+
+    EXPECT_EQ(GetScrollPos(board_, SB_HORZ), c.to);
+    for (HWND made : {number, box, verdict}) DestroyWindow(made);
+    ScrollWindow(board_, GetScrollPos(board_, SB_HORZ), 0, nullptr, nullptr);
+  }
+  forgetBoardControls(board_);
+}
+
+// After every size change the box being typed in, and its verdict, are in
+// view again: a maximise resets the bars to 0, the restore would leave them there.
+TEST_F(BoardTest, EverySizeChangeBringsTheFocusedBoxBackIntoView) {
+  const struct {
+    const char* name;
+    std::vector<SIZE> sizes;  // client sizes in turn, from 600 x 400
+  } cases[] = {
+      {"a maximise and a restore", {{1000, 1600}, {600, 400}}},
+      {"a widening and back", {{900, 400}, {600, 400}}},
+      {"a narrowing and back", {{300, 250}, {600, 400}}},
+  };
+  HWND box = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 700, 1200, 100, 20, board_,
+                             reinterpret_cast<HMENU>(INT_PTR{4001}), nullptr, nullptr);
+  makeStatic(5001, "?", 810, 1200, 100, 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    request(WM_VSCROLL, SB_TOP);
+    request(WM_HSCROLL, SB_PAGELEFT);
+    request(WM_HSCROLL, SB_PAGELEFT);
+    SetFocus(box);
+    for (const SIZE& size : c.sizes) {
+      resizeClient(size.cx, size.cy);
+      RECT client{};
+      GetClientRect(board_, &client);
+      RECT shown = rectIn(board_, box);
+      RECT verdict = rectIn(board_, GetDlgItem(board_, 5001));
+      SCOPED_TRACE("client " + std::to_string(size.cx) + " x " + std::to_string(size.cy));
+      EXPECT_GE(shown.left, 0);
+      EXPECT_GE(shown.top, 0);
+      EXPECT_LE(verdict.right, client.right);
+      EXPECT_LE(verdict.bottom, client.bottom);
+      EXPECT_EQ(shown.top - childOrigin(board_, corner_).y, 1200) << "the content moves with the bars";
+    }
+  }
 }
 
 class BoardColourTest : public BoardTest {

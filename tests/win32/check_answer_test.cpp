@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "windows/answer_box.h"
 #include "windows/check_answer.h"
 #include "windows/answer_sheet.h"
 
@@ -371,6 +372,34 @@ TEST_F(CheckAnswer, AnswersPerQuestionOutOfRangeJudgesOneBoxPerQuestion) {
   judge(4002, "deux");
   EXPECT_EQ(text(5002), "BRAVO");
   EXPECT_EQ(score(), " 1 / 2");
+}
+
+// F1 on a real board: the text judged right in the box it fits, with its
+// rewrite and the score; the pupil's near misses elsewhere stay as they were.
+TEST_F(CheckAnswer, F1JudgesTheTextOnlyInTheBoxesItIsRightFor) {
+  quiz.kind = QuizKind::TextList;
+  quiz.questionCount = 3;
+  addQuestion("Paris");
+  addQuestion("Rome");
+  addQuestion("Berne");
+  buildBoard();
+  judge(4002, "Rom");
+  judge(4003, "Bern");
+  type(4001, "rome");
+  fillUnsolvedBoxes(control(4001));
+  EXPECT_EQ(text(4001), "rome") << "the box where F1 was pressed keeps its text";
+  EXPECT_EQ(text(5001), "?") << "and is not judged";
+  EXPECT_EQ(text(4002), "Rome");
+  EXPECT_EQ(text(5002), "BRAVO");
+  EXPECT_EQ(text(4003), "Bern");
+  EXPECT_EQ(text(5003), "Quasiment");
+  EXPECT_EQ(score(), " 1 / 3");
+
+  type(4003, "");
+  fillUnsolvedBoxes(control(4003));
+  EXPECT_EQ(text(4001), "rome") << "F1 in an empty box changes nothing";
+  EXPECT_EQ(text(4002), "Rome");
+  EXPECT_EQ(text(5003), "Quasiment");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "windows/control_ids.h"
 #include "windows/header_bar.h"
 #include "windows/player_state.h"
+#include "windows/test_seams.h"
 #include "win32_test_support.h"
 
 namespace {
@@ -45,10 +46,10 @@ class HeaderBar : public ::testing::Test {
     header = createTemplateDialog(kHeaderTemplate, owner, headerBarProc);
     ASSERT_NE(header, nullptr);
     openedAddresses().clear();
-    previousOpener = setAddressOpener(recordAddress);
+    previousOpener = setAddressOpenerForTest(recordAddress);
   }
   void TearDown() override {
-    setAddressOpener(previousOpener);
+    setAddressOpenerForTest(previousOpener);
     DestroyWindow(owner);
     theQuiz = nullptr;
     freeQuiz(*quiz);

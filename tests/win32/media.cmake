@@ -16,13 +16,12 @@ if(TARGET media_host_test)
   target_sources(media_host_test PRIVATE ${media_fixture_dir}/clips.rc)
   add_dependencies(media_host_test media_fixtures)
   # Wine's video renderer needs a display: the video cases run again under
-  # Xvfb with the x11 prefix (the null-driver run skips them).
+  # Xvfb, in a private copy of the x11 prefix (the null-driver run skips them).
   add_test(NAME media_host_video_test
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+    COMMAND ${ZEMBO_ROOT}/scripts/wine-private.sh x11 xvfb-run -a -s "-screen 0 1024x768x24"
             ${ZEMBO_ROOT}/scripts/wine-run.sh $<TARGET_FILE:media_host_test> --gtest_filter=MediaHostVideoTest.*)
   set_tests_properties(media_host_video_test PROPERTIES
     FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_x11
     ENVIRONMENT "ZEMBO_WINE_HOME=${ZEMBO_WINE_HOME};ZEMBO_WINE_DRIVER=x11"
     TIMEOUT 180)
 endif()

@@ -15,6 +15,7 @@
 #include "core/clip_files.h"
 #include "windows/clip_folder.h"
 #include "windows/media_host.h"
+#include "windows/test_seams.h"
 #include "message_recorder.h"
 #include "windows/main_window.h"
 
@@ -155,7 +156,7 @@ class MediaHostTest : public BoardTest {
 
   void TearDown() override {
     if (!closed) closeHost();
-    setMediaHostSeam(nullptr, nullptr);
+    setMediaHostForTest(nullptr, nullptr);
     for (const auto& saved : savedEnvironment)
       SetEnvironmentVariableA(saved.first.c_str(), saved.second.empty() ? nullptr : saved.second.c_str());
     if (!tempFolder.empty()) removeTree(tempFolder);
@@ -439,7 +440,7 @@ TEST_F(MediaHostTest, ClipThatCannotBeWrittenOrIsRefusedIsSaidOnceAndPlaysNothin
     quiz.headerWindow = nullptr;
     freeQuizItems(quiz);
     closed = false;
-    setMediaHostSeam(nullptr, c.refuseUrl ? createRefusingUrls : nullptr);
+    setMediaHostForTest(nullptr, c.refuseUrl ? createRefusingUrls : nullptr);
     writeFile((tempRoot + "a-file").c_str(), kNotOurs);
     std::string temporary = c.temporary ? tempRoot + c.temporary : tempFolder;
     SetEnvironmentVariableA("TMP", temporary.c_str());
@@ -573,7 +574,7 @@ TEST_F(MediaHostTest, FreeingTheHostReleasesEveryReferenceToThePlayer) {
     // The test's own COM keeps the control's code loaded past the host's CoUninitialize.
     HRESULT ownCom = CoInitialize(nullptr);
     keptResult = c.created;
-    setMediaHostSeam(nullptr, createAndKeep);
+    setMediaHostForTest(nullptr, createAndKeep);
     if (owner == nullptr) owner = createOwnerWindow(600, 400);
     quiz.headerWindow = nullptr;  // it went with the last owner
     freeQuizItems(quiz);
@@ -601,7 +602,7 @@ TEST_F(MediaHostTest, OtherKindsHaveNoPlayer) {
   for (int kind : {0, 1, 4, -1, 2}) {
     SCOPED_TRACE(kind);
     bool media = kind == 2;  // the row that shows the checks can fail
-    setMediaHostSeam(kProbeLibrary, createAndKeep);
+    setMediaHostForTest(kProbeLibrary, createAndKeep);
     playersCreated = 0;
     freeQuizItems(quiz);
     start(static_cast<QuizKind>(kind), 1);
@@ -638,7 +639,7 @@ TEST_F(MediaHostTest, WithoutAPlayerTheBoardStaysEmptyAndTheSheetIsKept) {
                  Case{"the control cannot be created", nullptr, refuseToCreate, false},
                  Case{"a player: the close saves the sheet", nullptr, nullptr, true}}) {
     SCOPED_TRACE(c.what);
-    setMediaHostSeam(c.library, c.factory);
+    setMediaHostForTest(c.library, c.factory);
     writeFile(kSheetName, "kept\r\n");
     if (owner != nullptr) DestroyWindow(owner);
     owner = createPlayerMainWindow();

@@ -1,7 +1,19 @@
-// The tests' message seam: nothing is shown, everything is kept.
+// The tests' messages: nothing is shown, everything is kept.
 #include "message_recorder.h"
 
-#include "core/message_seam.h"
+#include "windows/test_seams.h"
+
+namespace {
+
+void recordMessage(const char* text, const char* caption) {
+  recordedMessages().push_back({text, caption});
+  if (whileMessageShows()) whileMessageShows()();
+}
+
+// Before any test runs: a real message box would wait for a click forever.
+[[maybe_unused]] const bool recorderInstalled = (setMessageShowerForTest(recordMessage), true);
+
+}  // namespace
 
 std::vector<RecordedMessage>& recordedMessages() {
   static std::vector<RecordedMessage> messages;
@@ -11,9 +23,4 @@ std::vector<RecordedMessage>& recordedMessages() {
 std::function<void()>& whileMessageShows() {
   static std::function<void()> action;
   return action;
-}
-
-void showMessage(const char* text, const char* caption) {
-  recordedMessages().push_back({text, caption});
-  if (whileMessageShows()) whileMessageShows()();
 }

@@ -181,6 +181,56 @@ TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
   }
 }
 
+// 412 is a run-length BMP of 100 x 50; 413 (a 1 KB run-length BMP of
+// 16384 x 4096) and 414 (a baseline JPEG of 2049 x 2048) declare more pixels
+// than the player decodes, as does 416 (a 2 x 2 GIF whose first frame is
+// 4096 x 4096); 415 (a run-length BMP of 2048 x 2048) just as many.
+TEST(Pictures, RunLengthBmpsAreSizedFromTheirHeadersAndLargerPicturesThanTheLimitGiveNone) {
+  struct Case {
+    int id;
+    const char* source;
+    PictureFit fit;
+    int width, height;
+  } cases[] = {
+      {412, "run-length BMP 100 x 50", PictureFit::Known, 260, 130},
+      {413, "run-length BMP declaring 16384 x 4096", PictureFit::Missing, 0, 0},
+      {414, "baseline JPEG declaring 2049 x 2048", PictureFit::Missing, 0, 0},
+      {415, "run-length BMP declaring 2048 x 2048", PictureFit::Known, 260, 260},
+      {416, "GIF frame of 4096 x 4096 on a 2 x 2 screen (Wine decodes the frame)", PictureFit::Missing, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    int width = 0, height = 0;
+    EXPECT_EQ(fittedPictureSize(c.id, 260, 260, width, height), c.fit);
+    HBITMAP picture = loadResourcePicture(nullptr, c.id, "IMG", 260, 260);
+    if (c.fit == PictureFit::Missing) {
+      EXPECT_EQ(picture, nullptr) << "never handed to the decoder";
+      continue;
+    }
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(bitmapSize(picture).cx, width) << "the decoder shows what the headers say";
+    EXPECT_EQ(bitmapSize(picture).cy, height);
+    DeleteObject(picture);
+  }
+}
+
+TEST(Pictures, OnceTheRunsBudgetOfDecodedPixelsIsSpentPicturesGiveNone) {
+  setPictureBudgetForTest(2 * 100 * 50);  // two decodes of picture 401
+  for (int k = 0; k < 2; ++k) {
+    HBITMAP picture = loadResourcePicture(nullptr, 401, "IMG", 260, 260);
+    EXPECT_NE(picture, nullptr) << "decode " << k + 1 << " within the budget";
+    if (picture) DeleteObject(picture);
+  }
+  EXPECT_EQ(loadResourcePicture(nullptr, 401, "IMG", 260, 260), nullptr) << "past the budget";
+  EXPECT_EQ(decodeBytes(bmp(40)), nullptr) << "any picture, even of 2 x 2";
+  setPictureBudgetForTest(kDecodedPixelBudget);
+  HBITMAP again = loadResourcePicture(nullptr, 401, "IMG", 260, 260);
+  EXPECT_NE(again, nullptr);
+  if (again) DeleteObject(again);
+}
+
 TEST(Pictures, MissingResourcesAndNonPictureBytesGiveNone) {
   EXPECT_EQ(loadResourcePicture(nullptr, 499, "IMG", 260, 260), nullptr) << "no resource 499";
   EXPECT_EQ(scaledPictureHeight(99), 0);

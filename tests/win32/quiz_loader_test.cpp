@@ -195,6 +195,46 @@ TEST(LoadedQuizDamaged, AnEntryReachingPastTheImageIsADamagedResource) {
   }
 }
 
+// Directories that send the system's lookup outside the image or round a
+// loop, as damaged exes do: the same messages, and no read outside.
+TEST(LoadedQuizDamaged, ADirectoryLeadingOutsideTheSectionOrBackUpIsADamagedResource) {
+  const char* kDefinition = "Erreur dans le d\xE9" "cryptage des reponses";
+  const char* kCodes = "Erreur dans le d\xE9" "cryptage des codes";
+  const ResourceDirectoryPlaces definition = resourceDirectoryPlaces("PATCH", 104);
+  const ResourceDirectoryPlaces codes = resourceDirectoryPlaces("PATCH", 105);
+  ASSERT_TRUE(definition.languageTarget && definition.resourceTarget && definition.idCount);
+  ASSERT_TRUE(codes.languageTarget);
+  struct Case {
+    const char* what;
+    BYTE* at;
+    DWORD value;
+    int bytes;
+    const char* message;
+    bool definitionLoads;
+  } cases[] = {
+      {"definition's data entry at 0x7fffffff", definition.languageTarget, 0x7FFFFFFF, 4, kDefinition, false},
+      {"definition's data entry 0x10b64 on", definition.languageTarget, 0x10B64, 4, kDefinition, false},
+      {"definition's entry leading back to the root", definition.resourceTarget, 0x80000000u, 4, kDefinition, false},
+      {"65535 ids of type PATCH", definition.idCount, 0xFFFF, 2, kDefinition, false},
+      {"codes' data entry at 0x7fffffff", codes.languageTarget, 0x7FFFFFFF, 4, kCodes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto quiz = std::make_unique<Quiz>();
+    initQuiz(*quiz);
+    recordedMessages().clear();
+    {
+      DamagedDirectoryField damage(c.at, c.value, c.bytes);
+      loadQuizResources(*quiz);
+    }
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, c.message);
+    EXPECT_EQ(quiz->firstItem != nullptr, c.definitionLoads);
+    if (!c.definitionLoads) EXPECT_STREQ(quiz->title, "nom du zembo") << "the defaults, not the built-in quiz";
+    freeQuiz(*quiz);
+  }
+}
+
 #elif defined(LOADER_DEFINITION_EMPTY)
 
 TEST_F(LoadedQuiz, EmptyDefinitionGivesTheBuiltInQuizSilently) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 HWND createOwnerWindow(int width, int height) {
   return CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
@@ -96,4 +99,64 @@ DWORD DamagedResourceEntry::imageSize() {
   const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)->OptionalHeader.SizeOfImage;
+}
+
+namespace {
+
+const IMAGE_DATA_DIRECTORY& resourceDataDirectory() {
+  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)
+      ->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE];
+}
+
+// The entry target field (an entry's second half) that holds value.
+BYTE* entryTargetHolding(BYTE* section, DWORD size, DWORD value) {
+  for (DWORD at = 4; at + 4 <= size; at += 8)
+    if (*reinterpret_cast<const DWORD*>(section + at) == value) return section + at;
+  return nullptr;
+}
+
+}  // namespace
+
+ResourceDirectoryPlaces resourceDirectoryPlaces(const char* type, int id) {
+  ResourceDirectoryPlaces places{};
+  const IMAGE_DATA_DIRECTORY& directory = resourceDataDirectory();
+  BYTE* section = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr)) + directory.VirtualAddress;
+  auto* dataEntry = reinterpret_cast<BYTE*>(FindResourceA(nullptr, MAKEINTRESOURCEA(id), type));
+  if (!dataEntry) return places;
+  constexpr DWORD kSubdirectory = 0x80000000u;
+  constexpr DWORD kHeader = sizeof(IMAGE_RESOURCE_DIRECTORY);
+  places.languageTarget = entryTargetHolding(section, directory.Size, DWORD(dataEntry - section));
+  if (!places.languageTarget) return places;
+  const DWORD languages = DWORD(places.languageTarget - 4 - kHeader - section);
+  places.resourceTarget = entryTargetHolding(section, directory.Size, kSubdirectory | languages);
+  if (!places.resourceTarget) return places;
+  // The type's directory is the one of the root's targets that holds the resource entry.
+  const DWORD entry = DWORD(places.resourceTarget - 4 - section);
+  const auto* root = reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(section);
+  const auto* types = reinterpret_cast<const DWORD*>(section + kHeader);
+  for (int i = 0; i < root->NumberOfNamedEntries + root->NumberOfIdEntries; ++i) {
+    const DWORD at = types[2 * i + 1] & ~kSubdirectory;
+    const auto* resources = reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(section + at);
+    const DWORD end = at + kHeader + 8 * DWORD(resources->NumberOfNamedEntries + resources->NumberOfIdEntries);
+    if (entry >= at + kHeader && entry < end) places.idCount = section + at + offsetof(IMAGE_RESOURCE_DIRECTORY, NumberOfIdEntries);
+  }
+  return places;
+}
+
+DamagedDirectoryField::DamagedDirectoryField(BYTE* place, DWORD value, int size) {
+  DWORD old = 0;
+  if (!place || !VirtualProtect(place, 4, PAGE_READWRITE, &old)) {
+    ADD_FAILURE() << "cannot damage the resource directory here";
+    return;
+  }
+  at = place;
+  bytes = size;
+  memcpy(saved, at, bytes);
+  memcpy(at, &value, bytes);
+}
+
+DamagedDirectoryField::~DamagedDirectoryField() {
+  if (at) memcpy(at, saved, bytes);
 }

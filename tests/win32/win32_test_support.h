@@ -46,3 +46,27 @@ class DamagedResourceEntry {
   IMAGE_RESOURCE_DATA_ENTRY* entry = nullptr;
   IMAGE_RESOURCE_DATA_ENTRY saved{};
 };
+
+// The directory fields on the way to resource id of type in this executable
+// (its first language), located from where FindResourceA's handle points;
+// null when they cannot be told.
+struct ResourceDirectoryPlaces {
+  BYTE* languageTarget;   // the language entry's offset of the data entry
+  BYTE* resourceTarget;   // the resource entry's offset of the language directory
+  BYTE* idCount;          // the count of ids in the type's directory of resources
+};
+ResourceDirectoryPlaces resourceDirectoryPlaces(const char* type, int id);
+// For its lifetime, the 16- or 32-bit field at a place of this executable's
+// loaded resource directory holds value, as in a damaged file.
+class DamagedDirectoryField {
+ public:
+  DamagedDirectoryField(BYTE* at, DWORD value, int bytes = 4);
+  ~DamagedDirectoryField();
+  DamagedDirectoryField(const DamagedDirectoryField&) = delete;
+  DamagedDirectoryField& operator=(const DamagedDirectoryField&) = delete;
+
+ private:
+  BYTE* at = nullptr;
+  BYTE saved[4]{};
+  int bytes = 0;
+};

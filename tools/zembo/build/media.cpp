@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/picture_header.h"
+#include "core/quiz_contract.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -69,7 +70,14 @@ const char* kMissingEnd = "a JPEG without its end marker (FF D9): Windows shows 
 
 std::string tooLarge(int64_t w, int64_t h) {
   return "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
-         " pixels, far more than a 260 x 260 box needs";
+         " pixels, far more than a " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " box needs";
+}
+
+bool withinBudget(int64_t w, int64_t h, std::string& error) {
+  if (w * h <= kMaxDecodedPixels) return true;
+  error = tooLarge(w, h) + " (zembo decodes at most " + std::to_string(kMaxDecodedPixels / 1000000) +
+          " megapixels of a picture)";
+  return false;
 }
 
 // Whether stb_image decodes every pixel of b.
@@ -123,7 +131,8 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
       error = tooLarge(w, h);
       return false;
     }
-    return true;  // it is decoded whole when it is turned into a BMP
+    // It is decoded whole when it is turned into a BMP.
+    return withinBudget(w, h, error);
   }
   PictureHeader header;
   const PictureCheck walked = walkPictureToEnd(b.data(), b.size(), header);
@@ -135,6 +144,7 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
     error = std::string("a damaged picture: ") + header.problem;
     return false;
   }
+  if (!withinBudget(header.width, header.height, error)) return false;
   if (depth == PictureDepth::Structure) {
     if (walked == PictureCheck::NoEndMarker) warning = std::string(kMissingEnd) + ", and it may be cut short (zembo check tells)";
     return true;
@@ -213,4 +223,9 @@ bool aviCodecPlays(const std::string& codec) {
 
 bool isWebVideo(const std::vector<uint8_t>& bytes) {
   return startsWith(bytes, 4, "ftyp") || startsWith(bytes, 0, "\x1A\x45\xDF\xA3");
+}
+
+bool pictureWithinBudget(const std::vector<uint8_t>& bytes, std::string& error) {
+  int width = 0, height = 0;
+  return !pictureSize(bytes, width, height) || withinBudget(width, height, error);
 }

@@ -28,6 +28,13 @@ bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, PictureDept
                   std::string& warning);
 // The width and height a picture's header gives; false when it gives none.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
+// What one picture may cost to decode, in pixels: more than any real photo
+// holds, so that a small file whose header declares a vast size is refused
+// from its header rather than decoded into gigabytes.
+constexpr int64_t kMaxDecodedPixels = 50'000'000;
+// False, with a reason, when the picture's header declares more pixels than
+// kMaxDecodedPixels. Nothing is decoded; a header that gives no size passes.
+bool pictureWithinBudget(const std::vector<uint8_t>& bytes, std::string& error);
 
 // The compression of an AVI's first video stream as four characters
 // ("MJPG", or "RGB" for uncompressed frames); empty when the file holds no

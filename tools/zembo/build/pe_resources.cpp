@@ -51,7 +51,8 @@ std::string hex(uint64_t v) {
   return text;
 }
 
-bool fail(std::string& error, const std::string& what) {
+// Sets error to what and gives false.
+bool refuse(std::string& error, const std::string& what) {
   error = what;
   return false;
 }
@@ -92,19 +93,19 @@ size_t dataDirectoryAt(const PeLayout& pe, uint32_t index) { return pe.dataDirec
 bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
   const uint64_t size = image.size();
   if (size < 64 || image[0] != 'M' || image[1] != 'Z')
-    return fail(error, "not a PE image: no MZ header at the start of the file");
+    return refuse(error, "not a PE image: no MZ header at the start of the file");
   const uint32_t peOffset = get32(image, 0x3c);
   if (peOffset < kDosHeaderSize)
-    return fail(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies inside the MZ header");
+    return refuse(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies inside the MZ header");
   if (uint64_t(peOffset) + 4 + kCoffHeaderSize > size)
-    return fail(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies past the end of the file");
+    return refuse(error, "not a PE image: the PE header offset " + hex(peOffset) + " lies past the end of the file");
   if (image[peOffset] != 'P' || image[peOffset + 1] != 'E' || image[peOffset + 2] || image[peOffset + 3])
-    return fail(error, "not a PE image: no PE signature at offset " + hex(peOffset));
+    return refuse(error, "not a PE image: no PE signature at offset " + hex(peOffset));
   pe.coffOffset = peOffset + 4;
   const uint32_t sectionCount = get16(image, pe.coffOffset + 2);
   const uint32_t optionalSize = get16(image, pe.coffOffset + 16);
   pe.optionalOffset = pe.coffOffset + kCoffHeaderSize;
-  if (pe.optionalOffset + 2 > size) return fail(error, "damaged PE image: the optional header is cut off");
+  if (pe.optionalOffset + 2 > size) return refuse(error, "damaged PE image: the optional header is cut off");
   pe.magic = get16(image, pe.optionalOffset);
   size_t countOffset;
   if (pe.magic == kMagicPe32)
@@ -112,9 +113,9 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
   else if (pe.magic == kMagicPe32Plus)
     countOffset = 108;
   else
-    return fail(error, "not a PE image: unknown optional header magic " + hex(pe.magic));
+    return refuse(error, "not a PE image: unknown optional header magic " + hex(pe.magic));
   if (optionalSize < countOffset + 4 || pe.optionalOffset + optionalSize > size)
-    return fail(error, "damaged PE image: the optional header (" + hex(optionalSize) + " bytes) is cut off or too short");
+    return refuse(error, "damaged PE image: the optional header (" + hex(optionalSize) + " bytes) is cut off or too short");
   pe.sectionAlignment = get32(image, pe.optionalOffset + 32);
   pe.fileAlignment = get32(image, pe.optionalOffset + 36);
   pe.sizeOfHeaders = get32(image, pe.optionalOffset + 60);
@@ -125,10 +126,10 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
   pe.dataDirectoryCount = std::min({declared, fitting, kMaxDataDirectories});
 
   if (sectionCount == 0 || sectionCount > kMaxSections)
-    return fail(error, "damaged PE image: " + std::to_string(sectionCount) + " sections (1 to 96 expected)");
+    return refuse(error, "damaged PE image: " + std::to_string(sectionCount) + " sections (1 to 96 expected)");
   pe.sectionTableOffset = pe.optionalOffset + optionalSize;
   if (pe.sectionTableOffset + uint64_t(sectionCount) * kSectionHeaderSize > size)
-    return fail(error, "damaged PE image: the section table is cut off");
+    return refuse(error, "damaged PE image: the section table is cut off");
   pe.sections.clear();
   pe.rawEnd = 0;
   for (uint32_t i = 0; i < sectionCount; ++i) {
@@ -145,12 +146,12 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
     s.rawPointer = get32(image, at + 20);
     s.headerOffset = at;
     if (s.rawSize && uint64_t(s.rawPointer) + s.rawSize > size)
-      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") lies past the end of the file");
+      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") lies past the end of the file");
     if (s.mappedEnd() > 0xffffffffu)
-      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") ends past 4 GB");
+      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name + ") ends past 4 GB");
     // The loader wants the sections in ascending address order, none overlapping.
     if (i > 0 && s.virtualAddress < pe.sections.back().mappedEnd())
-      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name +
+      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + s.name +
                              ") overlaps or precedes the section before it in memory");
     if (s.rawSize) pe.rawEnd = std::max(pe.rawEnd, uint64_t(s.rawPointer) + s.rawSize);
     pe.sections.push_back(s);
@@ -186,30 +187,30 @@ struct TreeReader {
 
   bool claim(uint32_t offset, size_t length, const char* what) {
     if (uint64_t(offset) + length > size)
-      return fail(error, std::string("damaged resources: ") + what + where(offset) + " lies outside the resource section");
+      return refuse(error, std::string("damaged resources: ") + what + where(offset) + " lies outside the resource section");
     // Each table is reached once: a second visit is a loop or a shared subtree.
     if (!visited.insert(offset).second)
-      return fail(error, std::string("damaged resources: ") + what + where(offset) + " is reached twice (a loop in the directory)");
+      return refuse(error, std::string("damaged resources: ") + what + where(offset) + " is reached twice (a loop in the directory)");
     return true;
   }
 
   bool readName(uint32_t offset, std::string& name) {
     if (uint64_t(offset) + 2 > size)
-      return fail(error, "damaged resources: name" + where(offset) + " lies outside the resource section");
+      return refuse(error, "damaged resources: name" + where(offset) + " lies outside the resource section");
     const size_t length = get16(image, base + offset);
     if (uint64_t(offset) + 2 + 2 * length > size)
-      return fail(error, "damaged resources: name" + where(offset) + " runs past the resource section");
-    if (length == 0) return fail(error, "damaged resources: empty name" + where(offset));
+      return refuse(error, "damaged resources: name" + where(offset) + " runs past the resource section");
+    if (length == 0) return refuse(error, "damaged resources: empty name" + where(offset));
     name.clear();
     for (size_t i = 0; i < length; ++i) {
       const uint16_t c = get16(image, base + offset + 2 + 2 * i);
       if (c < 0x20 || c > 0x7e)
-        return fail(error, "unsupported resources: the name" + where(offset) + " holds the character " + hex(c) +
+        return refuse(error, "unsupported resources: the name" + where(offset) + " holds the character " + hex(c) +
                                "; only printable ASCII names are supported");
       name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
     if (name[0] == '#')
-      return fail(error, "unsupported resources: the name \"" + name + "\"" + where(offset) +
+      return refuse(error, "unsupported resources: the name \"" + name + "\"" + where(offset) +
                              " starts with '#', which Windows reads as a number");
     return true;
   }
@@ -225,12 +226,12 @@ struct TreeReader {
     }
     const Section* s = sectionAt(pe, rva);
     if (!s || uint64_t(rva) + length > uint64_t(s->virtualAddress) + s->rawSize)
-      return fail(error, "damaged resources: the data of " + label + " (RVA " + hex(rva) + ", " +
+      return refuse(error, "damaged resources: the data of " + label + " (RVA " + hex(rva) + ", " +
                              std::to_string(length) + " bytes) lies outside the file data of every section");
     // Real resources never overlap, so their total cannot exceed the file.
     dataBytes += length;
     if (dataBytes > image.size())
-      return fail(error, "damaged resources: the data entries add up to more bytes than the file holds");
+      return refuse(error, "damaged resources: the data entries add up to more bytes than the file holds");
     const size_t from = size_t(s->rawPointer) + (rva - s->virtualAddress);
     out.push_back(PeResource{type, name, language, std::vector<uint8_t>(image.begin() + from, image.begin() + from + length)});
     return true;
@@ -243,7 +244,7 @@ struct TreeReader {
     const uint32_t ids = get16(image, base + offset + 14);
     const uint64_t count = uint64_t(named) + ids;
     if (offset + kDirectoryHeaderSize + count * kDirectoryEntrySize > size)
-      return fail(error, "damaged resources: the directory table" + where(offset) + " claims " + std::to_string(count) +
+      return refuse(error, "damaged resources: the directory table" + where(offset) + " claims " + std::to_string(count) +
                              " entries, more than the resource section holds");
     for (uint32_t i = 0; i < count; ++i) {
       const size_t entry = base + offset + kDirectoryHeaderSize + i * kDirectoryEntrySize;
@@ -251,21 +252,21 @@ struct TreeReader {
       const uint32_t target = get32(image, entry + 4);
       const bool isNamed = (key & kNameFlag) != 0;
       if (isNamed != (i < named))
-        return fail(error, "damaged resources: the directory table" + where(offset) +
+        return refuse(error, "damaged resources: the directory table" + where(offset) +
                                " mixes named and numbered entries out of their order");
       std::string label;
       if (isNamed) {
         if (level == kResourceLevels - 1)
-          return fail(error, "unsupported resources: a named language" + where(offset));
+          return refuse(error, "unsupported resources: a named language" + where(offset));
         if (!readName(key & ~kNameFlag, label)) return false;
       } else {
         if (key > 0xffff)
-          return fail(error, "damaged resources: the id " + hex(key) + where(offset) + " does not fit 16 bits");
+          return refuse(error, "damaged resources: the id " + hex(key) + where(offset) + " does not fit 16 bits");
         label = "#" + std::to_string(key);
       }
       const bool isDirectory = (target & kSubdirectoryFlag) != 0;
       if (isDirectory != (level < kResourceLevels - 1))
-        return fail(error, "damaged resources: the directory" + where(offset) + (isDirectory ?
+        return refuse(error, "damaged resources: the directory" + where(offset) + (isDirectory ?
                                " goes deeper than type, name and language" : " holds data above the language level"));
       const uint32_t next = target & ~kSubdirectoryFlag;
       bool ok;
@@ -326,15 +327,15 @@ bool parseKey(const std::string& text, const char* role, ResourceKey& key, std::
     const std::string digits = text.substr(1);
     if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(digits) > 0xffff)
-      return fail(error, std::string("bad resource ") + role + " \"" + text + "\": a number after '#' must be 0 to 65535");
+      return refuse(error, std::string("bad resource ") + role + " \"" + text + "\": a number after '#' must be 0 to 65535");
     key = ResourceKey{false, std::string(), uint16_t(std::stoul(digits))};
     return true;
   }
-  if (text.empty() || text.size() > 0xffff) return fail(error, std::string("bad resource ") + role + ": empty name");
+  if (text.empty() || text.size() > 0xffff) return refuse(error, std::string("bad resource ") + role + ": empty name");
   key = ResourceKey{true, std::string(), 0};
   for (char c : text) {
     if (c < 0x20 || c > 0x7e)
-      return fail(error, std::string("bad resource ") + role + " \"" + text + "\": only printable ASCII names are supported");
+      return refuse(error, std::string("bad resource ") + role + " \"" + text + "\": only printable ASCII names are supported");
     key.name += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
   return true;
@@ -394,7 +395,7 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
     at += r.size;
   }
   if (uint64_t(sectionRva) + at > 0x7fffffffu)
-    return fail(error, "the resources (" + std::to_string(at) + " bytes) are too large for a PE image");
+    return refuse(error, "the resources (" + std::to_string(at) + " bytes) are too large for a PE image");
   plan.size = at;
   return true;
 }
@@ -483,7 +484,7 @@ bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>&
   if (pe.resourceRva == 0 && pe.resourceSize == 0) return true;
   const Section* s = sectionAt(pe, pe.resourceRva);
   if (!s || pe.resourceRva - s->virtualAddress >= s->rawSize)
-    return fail(error, "damaged PE image: the resource directory (RVA " + hex(pe.resourceRva) +
+    return refuse(error, "damaged PE image: the resource directory (RVA " + hex(pe.resourceRva) +
                            ") lies outside the file data of every section");
   const uint32_t skip = pe.resourceRva - s->virtualAddress;
   TreeReader tree{image, pe, size_t(s->rawPointer) + skip, size_t(s->rawSize) - skip, {}, 0, resources, error};
@@ -515,40 +516,43 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   return true;
 }
 
-bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
-                      PeImagePieces& out, std::string& error) {
-  out = PeImagePieces{};
-  PeLayout pe;
-  if (!parseLayout(image, pe, error)) return false;
+namespace {
+
+// Whether resources can be written into the image without losing any of it.
+bool checkWritable(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
   if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
-    return fail(error, "unsupported PE image: its optional header has no resource directory entry");
+    return refuse(error, "unsupported PE image: its optional header has no resource directory entry");
   if (!isPowerOfTwo(pe.fileAlignment) || pe.fileAlignment > kMaxFileAlignment || !isPowerOfTwo(pe.sectionAlignment) ||
       pe.sectionAlignment < pe.fileAlignment)
-    return fail(error, "damaged PE image: file alignment " + hex(pe.fileAlignment) + " and section alignment " +
+    return refuse(error, "damaged PE image: file alignment " + hex(pe.fileAlignment) + " and section alignment " +
                            hex(pe.sectionAlignment) + " are not powers of two with the file's the smaller (at most 64 KB)");
   if (pe.dataDirectoryCount > kCertificateDirectoryIndex && get32(image, dataDirectoryAt(pe, kCertificateDirectoryIndex) + 4))
-    return fail(error, "unsupported PE image: it is signed, and new resources would break the signature; "
+    return refuse(error, "unsupported PE image: it is signed, and new resources would break the signature; "
                        "use an unsigned player");
   if (get32(image, pe.coffOffset + 8) || get32(image, pe.coffOffset + 12))
-    return fail(error, "unsupported PE image: it carries a COFF symbol table after its sections; "
+    return refuse(error, "unsupported PE image: it carries a COFF symbol table after its sections; "
                        "strip it first (x86_64-w64-mingw32-strip)");
   if (pe.sizeOfHeaders > image.size() || pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
-    return fail(error, "damaged PE image: SizeOfHeaders " + hex(pe.sizeOfHeaders) + " does not fit its headers and the file");
+    return refuse(error, "damaged PE image: SizeOfHeaders " + hex(pe.sizeOfHeaders) + " does not fit its headers and the file");
   // The headers are rewritten (and a section laid at its old file offset would cut
   // them off), so no section's file data may share their bytes.
   for (size_t i = 0; i < pe.sections.size(); ++i)
     if (pe.sections[i].rawSize && pe.sections[i].rawPointer < pe.sizeOfHeaders)
-      return fail(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + pe.sections[i].name +
+      return refuse(error, "damaged PE image: section " + std::to_string(i + 1) + " (" + pe.sections[i].name +
                              ") has its file data at " + hex(pe.sections[i].rawPointer) + ", inside the headers (" +
                              hex(pe.sizeOfHeaders) + " bytes)");
   pe.rawEnd = std::max<uint64_t>(pe.rawEnd, pe.sizeOfHeaders);
   for (size_t i = size_t(std::min<uint64_t>(pe.rawEnd, image.size())); i < image.size(); ++i)
     if (image[i])
-      return fail(error, "unsupported PE image: " + std::to_string(image.size() - pe.rawEnd) +
+      return refuse(error, "unsupported PE image: " + std::to_string(image.size() - pe.rawEnd) +
                              " bytes of overlay (signature, debug or appended data) follow its last section at " +
                              hex(pe.rawEnd) + " and would be lost");
+  return true;
+}
 
-  std::vector<SortedResource> sorted;
+// The resources in the order of the directory: type, name, language; each key once.
+bool sortResources(const std::vector<PeResourceData>& resources, std::vector<SortedResource>& sorted,
+                   std::string& error) {
   for (const PeResourceData& r : resources) {
     SortedResource s{{}, {}, r.language, r.data, r.size};
     if (!parseKey(r.type, "type", s.type, error) || !parseKey(r.name, "name", s.name, error)) return false;
@@ -562,9 +566,22 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   std::stable_sort(sorted.begin(), sorted.end(), before);
   for (size_t i = 1; i < sorted.size(); ++i)
     if (!before(sorted[i - 1], sorted[i]))
-      return fail(error, "duplicate resource: " + keyText(sorted[i].type) + "/" + keyText(sorted[i].name) +
+      return refuse(error, "duplicate resource: " + keyText(sorted[i].type) + "/" + keyText(sorted[i].name) +
                              " language " + std::to_string(sorted[i].language) + " is given twice");
+  return true;
+}
 
+// Where the new resource section goes: in place of the old one, or as a section of its own.
+struct SectionPlace {
+  const Section* current = nullptr;  // the section the resource directory is in now
+  const Section* moved = nullptr;    // the base relocations moved up behind a rebuilt section
+  bool replace = false;              // the section is rebuilt where the old one was
+  uint64_t sectionRva = 0, fileOffset = 0;
+  size_t header = 0;                 // offset of its section header
+  uint64_t oldRawSize = 0;           // file bytes of the section it replaces
+};
+
+bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, SectionPlace& place, std::string& error) {
   // Rebuild the resource section where it is when only base relocations follow it
   // (MinGW puts .reloc last), moving them up behind it; otherwise add a section.
   const Section* current = pe.resourceRva ? sectionAt(pe, pe.resourceRva) : nullptr;
@@ -583,50 +600,48 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
       replace = false;
   }
   if (!replace) moved = nullptr;
-
-  uint64_t sectionRva, fileOffset;
-  size_t header;
-  uint64_t oldRawSize = 0;
+  place.current = current;
+  place.moved = moved;
+  place.replace = replace;
   if (replace) {
-    sectionRva = current->virtualAddress;
-    fileOffset = current->rawSize ? current->rawPointer : alignUp(pe.rawEnd, pe.fileAlignment);
-    header = current->headerOffset;
-    oldRawSize = current->rawSize;
-  } else {
-    uint64_t end = 0;
-    for (const Section& s : pe.sections) end = std::max(end, s.mappedEnd());
-    sectionRva = alignUp(end, pe.sectionAlignment);
-    fileOffset = alignUp(pe.rawEnd, pe.fileAlignment);
-    header = pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize;
-    uint64_t firstData = pe.sizeOfHeaders;
-    for (const Section& s : pe.sections)
-      if (s.rawSize) firstData = std::min<uint64_t>(firstData, s.rawPointer);
-    if (pe.sections.size() >= kMaxSections || header + kSectionHeaderSize > firstData ||
-        header + kSectionHeaderSize > image.size())
-      return fail(error, "unsupported PE image: its headers have no room for one more section header");
-    for (size_t i = header; i < header + kSectionHeaderSize; ++i)
-      if (image[i])
-        return fail(error, "unsupported PE image: the room after its section table at " + hex(header) + " is in use");
+    place.sectionRva = current->virtualAddress;
+    place.fileOffset = current->rawSize ? current->rawPointer : alignUp(pe.rawEnd, pe.fileAlignment);
+    place.header = current->headerOffset;
+    place.oldRawSize = current->rawSize;
+    return true;
   }
+  uint64_t end = 0;
+  for (const Section& s : pe.sections) end = std::max(end, s.mappedEnd());
+  place.sectionRva = alignUp(end, pe.sectionAlignment);
+  place.fileOffset = alignUp(pe.rawEnd, pe.fileAlignment);
+  const size_t header = place.header = pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize;
+  uint64_t firstData = pe.sizeOfHeaders;
+  for (const Section& s : pe.sections)
+    if (s.rawSize) firstData = std::min<uint64_t>(firstData, s.rawPointer);
+  if (pe.sections.size() >= kMaxSections || header + kSectionHeaderSize > firstData ||
+      header + kSectionHeaderSize > image.size())
+    return refuse(error, "unsupported PE image: its headers have no room for one more section header");
+  for (size_t i = header; i < header + kSectionHeaderSize; ++i)
+    if (image[i])
+      return refuse(error, "unsupported PE image: the room after its section table at " + hex(header) + " is in use");
+  return true;
+}
 
-  SectionPlan plan;
-  if (!planSection(sorted, uint32_t(std::min<uint64_t>(sectionRva, 0xffffffffu)), plan, error)) return false;
-  const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
-  const uint64_t movedRawSize = moved ? alignUp(moved->rawSize, pe.fileAlignment) : 0;
-  if (fileOffset + rawSize + movedRawSize > 0xffffffffu)
-    return fail(error, "the image with its resources would be larger than 4 GB");
-
-  // Each byte placed once: the image up to the section and the section's
-  // tables in head, then every resource's bytes where they are, behind runs
-  // of zeros for the alignment padding.
+// The file as pieces: each byte placed once, the image up to the section and
+// the section's tables in head, then every resource's bytes where they are,
+// behind runs of zeros for the alignment padding, then the moved relocations.
+// Gives the word sum of everything but head, and the end of the mapped image.
+uint64_t layOutPieces(const std::vector<uint8_t>& image, const PeLayout& pe, const std::vector<SortedResource>& sorted,
+                      const SectionPlan& plan, const SectionPlace& place, uint64_t rawSize, uint64_t total,
+                      PeImagePieces& out, uint64_t& imageEnd) {
+  const uint64_t fileOffset = place.fileOffset;
   const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
   const size_t tablesEnd = size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size());
-  const uint64_t total = fileOffset + rawSize + movedRawSize;
   std::vector<uint8_t>& head = out.head;
   head.reserve(tablesEnd);
   head.assign(image.begin(), image.begin() + kept);
   head.resize(tablesEnd, 0);
-  writeSectionTables(sorted, plan, uint32_t(sectionRva), head, size_t(fileOffset));
+  writeSectionTables(sorted, plan, uint32_t(place.sectionRva), head, size_t(fileOffset));
   out.pieces.push_back(FilePiece{head.data(), head.size()});
   uint64_t at = tablesEnd;
   const auto zerosUpTo = [&](uint64_t to) {
@@ -645,8 +660,8 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
     sum += wordSum(sorted[i].data, sorted[i].size);
   }
   zerosUpTo(fileOffset + rawSize);
-  uint64_t imageEnd = sectionRva + plan.size;
-  if (moved) {
+  imageEnd = place.sectionRva + plan.size;
+  if (const Section* moved = place.moved) {
     const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
     const uint64_t movedAt = at;
     bytes(image.data() + moved->rawPointer, moved->rawSize);
@@ -658,33 +673,65 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
     imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
   }
   out.size = total;
+  return sum;
+}
 
-  if (!replace) {
+// The new section's header and the optional header's fields that follow from it.
+void patchSectionHeader(const PeLayout& pe, const SectionPlan& plan, const SectionPlace& place, uint64_t rawSize,
+                        std::vector<uint8_t>& head) {
+  const size_t header = place.header;
+  if (!place.replace) {
     static const char kName[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
     // Tools that look the resources up by section name must find the new ones.
     static const char kOldName[8] = {'.', 'o', 'l', 'd', 'r', 's', 'r', 'c'};
-    if (current && current->name == ".rsrc") std::copy(kOldName, kOldName + 8, head.begin() + current->headerOffset);
+    if (place.current && place.current->name == ".rsrc")
+      std::copy(kOldName, kOldName + 8, head.begin() + place.current->headerOffset);
     std::copy(kName, kName + 8, head.begin() + header);
     put32(head, header + 36, kInitializedDataReadable);
     put16(head, pe.coffOffset + 2, uint32_t(pe.sections.size() + 1));
   }
   put32(head, header + 8, uint32_t(plan.size));
-  put32(head, header + 12, uint32_t(sectionRva));
+  put32(head, header + 12, uint32_t(place.sectionRva));
   put32(head, header + 16, uint32_t(rawSize));
-  put32(head, header + 20, uint32_t(fileOffset));
-  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(sectionRva));
+  put32(head, header + 20, uint32_t(place.fileOffset));
+  put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex), uint32_t(place.sectionRva));
   put32(head, dataDirectoryAt(pe, kResourceDirectoryIndex) + 4, uint32_t(plan.size));
+}
+
+}  // namespace
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      PeImagePieces& out, std::string& error) {
+  out = PeImagePieces{};
+  PeLayout pe;
+  if (!parseLayout(image, pe, error) || !checkWritable(image, pe, error)) return false;
+  std::vector<SortedResource> sorted;
+  if (!sortResources(resources, sorted, error)) return false;
+  SectionPlace place;
+  if (!placeSection(image, pe, place, error)) return false;
+
+  SectionPlan plan;
+  if (!planSection(sorted, uint32_t(std::min<uint64_t>(place.sectionRva, 0xffffffffu)), plan, error)) return false;
+  const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
+  const uint64_t movedRawSize = place.moved ? alignUp(place.moved->rawSize, pe.fileAlignment) : 0;
+  if (place.fileOffset + rawSize + movedRawSize > 0xffffffffu)
+    return refuse(error, "the image with its resources would be larger than 4 GB");
+  const uint64_t total = place.fileOffset + rawSize + movedRawSize;
+  uint64_t imageEnd = 0;
+  uint64_t sum = layOutPieces(image, pe, sorted, plan, place, rawSize, total, out, imageEnd);
+  std::vector<uint8_t>& head = out.head;
+  patchSectionHeader(pe, plan, place, rawSize, head);
 
   for (const Section& s : pe.sections)
-    if (!(replace && &s == current) && &s != moved) imageEnd = std::max(imageEnd, s.mappedEnd());
+    if (!(place.replace && &s == place.current) && &s != place.moved) imageEnd = std::max(imageEnd, s.mappedEnd());
   if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
     out = PeImagePieces{};
-    return fail(error, "the image with its resources would span more than 4 GB of memory");
+    return refuse(error, "the image with its resources would span more than 4 GB of memory");
   }
   put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
   put32(head, sizeOfInitializedDataOffset(pe),
-        uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > oldRawSize ? initialized - oldRawSize : 0) + rawSize)));
+        uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > place.oldRawSize ? initialized - place.oldRawSize : 0) + rawSize)));
   // Last, the part the headers are in.
   put32(head, checkSumOffset(pe), 0);
   sum += wordSum(head.data(), head.size());

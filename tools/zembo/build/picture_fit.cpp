@@ -3,9 +3,12 @@
 #include "build/picture_fit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <set>
 
 #include "core/fit_size.h"
+#include "build/exif_orientation.h"
 #include "text/little_endian.h"
 
 #if defined(__GNUC__)
@@ -67,10 +70,60 @@ std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uin
   return rgb;
 }
 
+constexpr size_t kPaletteColours = 256;
+
+uint32_t colourAt(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]; }
+
+// The colours of RGB pixels, sorted; stops past 256, which no palette holds.
+std::vector<uint32_t> paletteOf(const uint8_t* rgb, size_t count) {
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < count && colours.size() <= kPaletteColours; ++i) colours.insert(colourAt(rgb + i * 3));
+  return std::vector<uint32_t>(colours.begin(), colours.end());
+}
+
+// Each pixel replaced by the nearest colour of palette: a drawing of few
+// colours keeps them once scaled, where the scaling's blends would need 24 bits.
+void keepToPalette(std::vector<uint8_t>& rgb, const std::vector<uint32_t>& palette) {
+  std::map<uint32_t, uint32_t> nearest;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const uint32_t colour = colourAt(&rgb[i]);
+    auto found = nearest.find(colour);
+    if (found == nearest.end()) {
+      uint32_t best = palette.front();
+      int64_t bestDistance = INT64_MAX;
+      for (const uint32_t candidate : palette) {
+        int64_t distance = 0;
+        for (int shift = 16; shift >= 0; shift -= 8) {
+          const int64_t d = static_cast<int64_t>(colour >> shift & 0xFF) - (candidate >> shift & 0xFF);
+          distance += d * d;
+        }
+        if (distance < bestDistance) bestDistance = distance, best = candidate;
+      }
+      found = nearest.emplace(colour, best).first;
+    }
+    rgb[i] = static_cast<uint8_t>(found->second >> 16);
+    rgb[i + 1] = static_cast<uint8_t>(found->second >> 8);
+    rgb[i + 2] = static_cast<uint8_t>(found->second);
+  }
+}
+
+// A baseline JPEG of RGB pixels at the fitting's quality.
+bool jpegOfPixels(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+  const auto append = [](void* context, void* data, int size) {
+    auto* target = static_cast<std::vector<uint8_t>*>(context);
+    const auto* from = static_cast<const uint8_t*>(data);
+    target->insert(target->end(), from, from + size);
+  };
+  out.clear();
+  if (stbi_write_jpg_to_func(append, &out, width, height, 3, rgb, kJpegQuality)) return true;
+  error = "a picture whose fitted JPEG cannot be written";
+  return false;
+}
+
 }  // namespace
 
 void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight) {
-  const FitSize fit = fitSize(width, height, kShownPictureBox, kShownPictureBox);
+  const FitSize fit = fitSize(width, height, kPictureBox, kPictureBox);
   shownWidth = fit.width;
   shownHeight = fit.height;
 }
@@ -131,51 +184,62 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
+  if (!pictureWithinBudget(bytes, error)) return false;
+  // A phone's portrait photo is stored sideways with an EXIF orientation
+  // that neither player reads: its pixels are turned here.
+  const int orientation = type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : kUprightOrientation;
+  if (orientationSwapsSides(orientation)) std::swap(w, h);
   fit.fromWidth = fit.toWidth = w;
   fit.fromHeight = fit.toHeight = h;
   int shownWidth = 0, shownHeight = 0;
   shownPictureSize(w, h, shownWidth, shownHeight);
   // Smaller pictures are scaled up by the player; a strip that fits to
   // nothing shows nothing either way.
-  const bool larger = (w > kShownPictureBox || h > kShownPictureBox) && shownWidth > 0 && shownHeight > 0;
-  // A PNG is always turned into a BMP, since the player reads no PNG.
-  if (!larger && type != MediaType::Png) return true;
+  const bool larger = (w > kPictureBox || h > kPictureBox) && shownWidth > 0 && shownHeight > 0;
+  // A PNG is always converted, since the player reads no PNG.
+  if (!larger && type != MediaType::Png && orientation == kUprightOrientation) return true;
 
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  int storedWidth = 0, storedHeight = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
-  const std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(w) * h, background);
+  std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(storedWidth) * storedHeight, background);
   stbi_image_free(pixels);
-  if (!larger) {
-    out = bmpOfPixels(rgb.data(), w, h);
-    return true;
-  }
-  std::vector<uint8_t> scaled(static_cast<size_t>(shownWidth) * shownHeight * 3);
-  if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
-                               STBIR_ALPHA_CHANNEL_NONE, 0)) {
-    error = "a picture that cannot be scaled";
-    return false;
-  }
-  out.clear();
-  if (type == MediaType::Jpeg) {
-    const auto append = [](void* context, void* data, int size) {
-      auto* target = static_cast<std::vector<uint8_t>*>(context);
-      const auto* from = static_cast<const uint8_t*>(data);
-      target->insert(target->end(), from, from + size);
-    };
-    if (!stbi_write_jpg_to_func(append, &out, shownWidth, shownHeight, 3, scaled.data(), kJpegQuality)) {
-      error = "a picture whose fitted JPEG cannot be written";
+  if (orientation != kUprightOrientation) rgb = orientPixels(rgb.data(), storedWidth, storedHeight, 3, orientation, w, h);
+  fit.turned = orientation != kUprightOrientation;
+  // A drawing of 256 colours or fewer keeps them in an 8-bit BMP; a
+  // photograph, or any JPEG, is stored as a JPEG.
+  const std::vector<uint32_t> palette = paletteOf(rgb.data(), static_cast<size_t>(w) * h);
+  const bool drawing = type != MediaType::Jpeg && palette.size() <= kPaletteColours;
+  const int outWidth = larger ? shownWidth : w, outHeight = larger ? shownHeight : h;
+  std::vector<uint8_t> scaled;
+  if (larger) {
+    scaled.resize(static_cast<size_t>(shownWidth) * shownHeight * 3);
+    if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
+                                 STBIR_ALPHA_CHANNEL_NONE, 0)) {
+      error = "a picture that cannot be scaled";
       return false;
     }
-  } else {
-    out = bmpOfPixels(scaled.data(), shownWidth, shownHeight);
+    if (drawing) keepToPalette(scaled, palette);
   }
-  fit.fitted = true;
-  fit.toWidth = shownWidth;
-  fit.toHeight = shownHeight;
+  const uint8_t* shown = larger ? scaled.data() : rgb.data();
+  if (drawing) {
+    out = bmpOfPixels(shown, outWidth, outHeight);
+  } else if (!jpegOfPixels(shown, outWidth, outHeight, out, error)) {
+    return false;
+  }
+  // The player shows the file given at the same size: a fitted picture is
+  // never stored larger than it.
+  if (type != MediaType::Png && !fit.turned && out.size() >= bytes.size()) {
+    out.clear();
+    return true;
+  }
+  fit.fitted = larger;
+  fit.toWidth = outWidth;
+  fit.toHeight = outHeight;
   return true;
 }
 

@@ -8,22 +8,25 @@
 #include <vector>
 
 #include "build/media.h"
-
-constexpr int kShownPictureBox = 260;
+#include "core/quiz_contract.h"
 
 struct PictureFit {
   bool fitted = false;
   int fromWidth = 0, fromHeight = 0;
   int toWidth = 0, toHeight = 0;
+  bool turned = false;  // stored pixels turned upright by their EXIF orientation
 };
 
 // The size the player shows a picture of this size at.
 void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight);
-// Fits bytes (JPEG, GIF, BMP or PNG) when they are larger than the box: a
-// JPEG stays a JPEG (quality 90), the others become a BMP (8-bit when 256
-// colours suffice, else 24-bit), transparent parts laid over the quiz's
-// background. Pictures that fit already are left alone (fit.fitted false),
-// so fitting a fitted picture changes nothing. False with a reason when the
+// Fits bytes (JPEG, GIF, BMP or PNG) when they are larger than the box, and
+// converts a PNG, into the smallest form the player reads: a JPEG stays a
+// JPEG (quality 90), a drawing of 256 colours or fewer becomes an 8-bit BMP
+// of its own colours, a photograph a JPEG; transparent parts are laid over
+// the quiz's background. A fitted picture that would be no smaller than the
+// file given is left as given, since the player shows both at one size. A JPEG with an EXIF orientation is turned upright. Pictures
+// that fit already are left alone (fit.fitted false), so fitting a fitted
+// picture changes nothing. False with a reason when the
 // picture cannot be decoded.
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
                 std::vector<uint8_t>& out, PictureFit& fit, std::string& error);

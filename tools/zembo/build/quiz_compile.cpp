@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "text/cp1252.h"
 #include "text/files.h"
 #include "core/answer_forms.h"
 #include "core/verdict.h"
+#include "build/exif_orientation.h"
 #include "build/media.h"
 #include "build/picture_fit.h"
+#include "build/quiz_pointer.h"
 #include "build/text_fit.h"
 #include "core/lzw.h"
 #include "core/quiz_data.h"
@@ -64,17 +67,10 @@ std::string withArticle(const std::string& name) {
   return (vowel ? "an " : "a ") + name;
 }
 
-struct QuizDeleter {
-  void operator()(Quiz* quiz) const {
-    freeQuizItems(*quiz);
-    delete quiz;
-  }
-};
-
 class Compiler {
  public:
-  Compiler(const QuizSource& source, std::vector<Problem>& problems, const CompileOptions& options)
-      : source_(source), problems_(problems), options_(options) {}
+  Compiler(const QuizSource& source, SourceFiles& files, std::vector<Problem>& problems, const CompileOptions& options)
+      : source_(source), files_(files), problems_(problems), options_(options) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
@@ -119,7 +115,8 @@ class Compiler {
     }
     if (out.size() >= static_cast<size_t>(kTextSize)) {
       add(t.line, question, what + " is " + std::to_string(out.size()) + " bytes in Windows-1252",
-          "shorten it to at most 259 characters (the player keeps 260-byte texts)");
+          "shorten it to at most " + std::to_string(kMaxTextLength) + " characters (the player keeps " +
+              std::to_string(kTextSize) + "-byte texts)");
     }
     if (out.find('\0') != std::string::npos) {
       add(t.line, question, what + " holds a zero character (\\u0000)", "remove it");
@@ -176,22 +173,32 @@ class Compiler {
     auto cached = media_.find(t.text);
     if (cached != media_.end()) return cached->second;
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFile(source_.dir / relative, bytes, error, kMediaFileLimit)) {
-      std::error_code ec;  // a name too long for the file system throws otherwise
-      const bool missing = !fs::exists(source_.dir / relative, ec);
-      add(t.line, question,
-          what + " \"" + t.text + "\" " + (missing ? "is missing" : error.substr(error.rfind(": ") + 2)),
-          missing ? "put the file in the quiz folder or mend its name" : "give a readable file");
+    FileFault fault;
+    if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
+      add(t.line, question, what + " \"" + t.text + "\" " + fault.what, fault.mend);
       return nullptr;
     }
-    inputs_.push_back(source_.dir / relative);
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     media_.emplace(t.text, shared);
     return shared;
   }
 
-  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG as BMP.
+  // A JPEG stored turned with an EXIF orientation, which the players do not read.
+  void warnIfTurned(const SourceText& t, const std::string& what, int question, const std::vector<uint8_t>& bytes,
+                    const char* mend) {
+    const int orientation = identifyMedia(bytes).type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
+                                                                         : kUprightOrientation;
+    if (orientation == kUprightOrientation) return;
+    // How the stored pixels look beside the photo the camera showed.
+    static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
+                                         "sideways", "sideways", "sideways", "sideways"};
+    warn(t.line, question,
+         what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
+             std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
+         mend);
+  }
+
+  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG converted.
   void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
                std::vector<QuizImage>& images) {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
@@ -203,6 +210,13 @@ class Compiler {
     if (!known) {
       add(t.line, question, what + " \"" + t.text + "\" is " + withArticle(facts.name) + ", not a picture the player reads",
           "convert it to JPEG, GIF, BMP or PNG");
+      return;
+    }
+    // Its header first: a vast picture is refused before anything decodes it.
+    if (!pictureWithinBudget(*bytes, error)) {
+      add(t.line, question, what + " \"" + t.text + "\" is " + error,
+          "make it smaller: the player shows it at most " + std::to_string(kPictureBox) + " x " +
+              std::to_string(kPictureBox) + " pixels");
       return;
     }
     std::string warning;
@@ -218,6 +232,8 @@ class Compiler {
         add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
         return;
       }
+      // A photo whose pixels the tool cannot decode is stored as it is.
+      if (!fit.turned) warnIfTurned(t, what, question, *bytes, "save it upright");
       if (fit.fitted) {
         ++fitting_.pictures;
         fitting_.bytesBefore += bytes->size();
@@ -227,6 +243,7 @@ class Compiler {
           QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
       return;
     }
+    warnIfTurned(t, what, question, *bytes, "build without --keep-pictures, which turns it upright, or save it upright");
     int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
     if (pictureSize(*bytes, width, height)) {
       shownPictureSize(width, height, shownWidth, shownHeight);
@@ -327,8 +344,10 @@ class Compiler {
     if (plain.size() > static_cast<size_t>(kLzwMaxInput)) {
       add(0, 0,
           std::string(what) + " comes to " + std::to_string(plain.size()) +
-              " bytes before compression, more than the 65535 the player's codec takes" +
-              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity) ? " (and the 120000 it can decode)" : ""),
+              " bytes before compression, more than the " + std::to_string(kLzwMaxInput) + " the player's codec takes" +
+              (plain.size() > static_cast<size_t>(kLzwDecodeCapacity)
+                   ? " (and the " + std::to_string(kLzwDecodeCapacity) + " it can decode)"
+                   : ""),
           "shorten the texts or split the quiz in two");
       return;
     }
@@ -340,7 +359,8 @@ class Compiler {
     lzwFree(output);
     if (result != LzwResult::Ok) {
       if (result == LzwResult::TooLarge) {
-        add(0, 0, std::string(what) + " compresses to more than the 65535 bytes the player's codec reads",
+        add(0, 0, std::string(what) + " compresses to more than the " + std::to_string(kLzwMaxInput) +
+                      " bytes the player's codec reads",
             "shorten the texts (texts of varied characters compress least)");
       } else {
         add(0, 0, std::string(what) + " cannot be compressed: " + lzwResultName(result),
@@ -362,11 +382,22 @@ class Compiler {
   }
 
   void run(CompiledQuiz& out, const MediaProgress& progress);
+  void header(Quiz& quiz);
+  void revealSettings();
+  bool questions(Quiz& quiz, const MediaProgress& progress);
+  bool question(Quiz& quiz, int i);
+  void questionAnswers(const SourceQuestion& q, int i, std::string (&texts)[2]);
+  void answerForm(const SourceText& answer, const std::string& what, int number);
+  void questionMedia(const SourceQuestion& q, int i);
+  void mediaStep();
+  void rewardCodes(Quiz& quiz);
+  void emit(Quiz& quiz, CompiledQuiz& out);
   std::vector<Problem> takeWarnings() { return std::move(warnings_); }
   FittingReport fitting() const { return fitting_; }
 
  private:
   const QuizSource& source_;
+  SourceFiles& files_;
   Accents accents_ = Accents::Count;
   std::vector<Problem>& problems_;
   const CompileOptions& options_;
@@ -379,7 +410,23 @@ class Compiler {
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
-  std::vector<fs::path> inputs_;
+  // What the quiz-wide keys say, read by header() before the questions.
+  struct Settings {
+    int kind = 0, reveal = 0, accents = 0;  // -1: an unknown name, reported
+    QuizKind quizKind = QuizKind::TextList;
+    bool clips = false;           // an audio or video quiz
+    bool grid = false;            // any kind but a text list
+    bool revealText = false, revealPicture = false;
+    bool revealReported = false;  // the reveal mode was found wrong and said once
+    int count = 0;                // questions in the source
+    int perQuestion = 1;          // answers of question 1
+    uint8_t rgb[3] = {0, 0, 0};   // the background
+  } settings_;
+  QuizExtensions extensions_;
+  std::vector<QuizImage> images_, webClips_;
+  std::vector<std::array<std::string, 2>> answers_;  // Windows-1252, by question
+  size_t mediaTotal_ = 0, mediaDone_ = 0;
+  const MediaProgress* progress_ = nullptr;
 };
 
 // Characters a pupil's keyboard does not give, and what a pupil types instead.
@@ -446,6 +493,7 @@ std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int
   std::vector<std::string> out;
   if (a >= static_cast<int>(q.accept.size())) return out;
   const std::vector<SourceText>& list = q.accept[a];
+  std::unordered_map<std::string, size_t> firstWith;  // judged form -> its first variant
   for (size_t v = 0; v < list.size(); ++v) {
     const SourceText& t = list[v];
     const std::string what = "variant " + std::to_string(v + 1) + " of " +
@@ -465,16 +513,18 @@ std::vector<std::string> Compiler::acceptedVariants(const SourceQuestion& q, int
       add(t.line, number, what + " holds a line break, a tab or another control character, which cannot be typed",
           "write it on one line, with blanks for tabs");
     }
+    char form[kJudgedTextSize];
+    judgedForm(form, text.c_str(), accents_);
+    // The first earlier variant of the same judged form, found once.
+    const auto earlier = form[0] ? firstWith.emplace(form, out.size()) : std::make_pair(firstWith.end(), true);
     if (answerMatches(answer.c_str(), text.c_str(), accents_)) {
       add(t.line, number, what + " (\"" + utf8 + "\") is the same as the answer once judged",
           "remove it: the answer accepts it already");
-    } else {
-      for (size_t w = 0; w < out.size(); ++w) {
-        if (!answerMatches(out[w].c_str(), text.c_str(), accents_)) continue;
-        add(t.line, number, what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(w + 1) + " once judged",
-            "remove one of the two");
-        break;
-      }
+    } else if (!earlier.second) {
+      add(t.line, number,
+          what + " (\"" + utf8 + "\") is the same as variant " + std::to_string(earlier.first->second + 1) +
+              " once judged",
+          "remove one of the two");
     }
     out.push_back(text);
   }
@@ -523,228 +573,279 @@ void Compiler::link(QuizExtensions& ext) {
 // Two questions whose answers the judge takes for the same: a pupil cannot
 // tell which box wants it, or the question was copied twice.
 void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion) {
-  // The judge's own comparison, accents as the quiz takes them; it computes
-  // no distance, so every pair can be asked.
-  const auto same = [&](size_t i, size_t j, int a) {
-    return !answers[i][a].empty() && !answers[j][a].empty() &&
-           answerMatches(answers[j][a].c_str(), answers[i][a].c_str(), accents_);
-  };
-  for (size_t i = 1; i < answers.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      bool all = perQuestion >= 1;
-      for (int a = 0; a < perQuestion && a < 2; ++a) all = all && same(i, j, a);
-      if (!all) continue;
-      const SourceQuestion& q = source_.questions[i];
-      warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
-           std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
-               std::to_string(j + 1) + "'s",
-           "make the answers differ, or remove the question if it was copied twice");
-      break;
+  // The judge's own comparison, accents as the quiz takes them: two answers
+  // are the same when their judged forms are. Each question's forms are
+  // looked up among those before it, once.
+  std::unordered_map<std::string, size_t> firstWith;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    std::string key;
+    bool all = perQuestion >= 1;
+    for (int a = 0; all && a < perQuestion && a < 2; ++a) {
+      char form[kJudgedTextSize];
+      judgedForm(form, answers[i][a].c_str(), accents_);
+      all = !answers[i][a].empty() && form[0] != '\0';
+      key += form;
+      key += '\0';  // a judged form never holds one
     }
+    if (!all) continue;
+    const auto found = firstWith.emplace(key, i);
+    if (found.second) continue;
+    const size_t j = found.first->second;
+    const SourceQuestion& q = source_.questions[i];
+    warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
+         std::string(perQuestion == 2 ? "its answers are" : "its answer is") + " the same as question " +
+             std::to_string(j + 1) + "'s",
+         "make the answers differ, or remove the question if it was copied twice");
   }
 }
 
 void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
-  const QuizSource& s = source_;
-  std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz{});
+  QuizPointer quiz(new Quiz{});
   setQuizDefaults(*quiz);
+  header(*quiz);
+  // Past what the format holds, checking each question would only take time
+  // (a hostile source can hold tens of thousands): the count alone is said.
+  if (settings_.count > kMaxQuestions) return;
+  if (!questions(*quiz, progress)) return;
+  reportShared();
+  sameAnswers(answers_, settings_.perQuestion);
+  if (settings_.count == 0) warn(0, 0, "the quiz has no question", "add questions, each starting with a [[question]] line");
+  rewardCodes(*quiz);
+  emit(*quiz, out);
+}
 
+// The quiz-wide keys: their problems, and the settings the questions are checked by.
+void Compiler::header(Quiz& quiz) {
+  const QuizSource& s = source_;
+  Settings& set = settings_;
   if (s.title.line == 0) add(0, 0, "the quiz has no title", "add a line such as title = \"Capitales d'Europe\"");
   if (s.kind.line == 0) add(0, 0, "the quiz has no kind", "add kind = \"text\" (or pictures, audio, video)");
-  const int kind = pickName(s.kind, "kind", kKindNames, 4, 0);
-  const int reveal = pickName(s.reveal, "reveal mode", kRevealNames, 4, 0);
-  const int accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
-  accents_ = accents == 1 ? Accents::Ignore : Accents::Count;
-  QuizExtensions extensions;
-  extensions.ignoreAccents = accents_ == Accents::Ignore;
-  link(extensions);
-  uint8_t rgb[3];
-  background(rgb);
+  set.kind = pickName(s.kind, "kind", kKindNames, 4, 0);
+  set.reveal = pickName(s.reveal, "reveal mode", kRevealNames, 4, 0);
+  set.accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
+  accents_ = set.accents == 1 ? Accents::Ignore : Accents::Count;
+  extensions_.ignoreAccents = accents_ == Accents::Ignore;
+  link(extensions_);
+  background(set.rgb);
 
-  copyText(quiz->title, shown(s.title, "the title", 0, kTitleLabel, quizText(s.title, "the title", 0, true)).c_str());
-  copyText(quiz->author, shown(s.author, "the author", 0, kAuthorLabel, quizText(s.author, "the author", 0, true)).c_str());
-  copyText(quiz->explanation, shown(s.explanation, "the explanation", 0, kHeaderExplanationLabel,
-                                    quizText(s.explanation, "the explanation", 0, true)).c_str());
-  copyText(quiz->columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
-  copyText(quiz->columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
+  copyText(quiz.title, shown(s.title, "the title", 0, kTitleLabel, quizText(s.title, "the title", 0, true)).c_str());
+  copyText(quiz.author, shown(s.author, "the author", 0, kAuthorLabel, quizText(s.author, "the author", 0, true)).c_str());
+  copyText(quiz.explanation, shown(s.explanation, "the explanation", 0, kHeaderExplanationLabel,
+                                   quizText(s.explanation, "the explanation", 0, true)).c_str());
+  copyText(quiz.columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
+  copyText(quiz.columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
 
-  const int count = static_cast<int>(s.questions.size());
-  const QuizKind quizKind = static_cast<QuizKind>(kind < 0 ? 0 : kind);
-  const bool clips = quizKind == QuizKind::Audio || quizKind == QuizKind::Video;
+  const int count = set.count = static_cast<int>(s.questions.size());
+  set.quizKind = static_cast<QuizKind>(set.kind < 0 ? 0 : set.kind);
+  set.clips = set.quizKind == QuizKind::Audio || set.quizKind == QuizKind::Video;
   if (count > kMaxQuestions) {
     add(s.questions[kMaxQuestions].line, kMaxQuestions + 1,
-        "the quiz has " + std::to_string(count) + " questions, more than the 255 it can hold",
+        "the quiz has " + std::to_string(count) + " questions, more than the " + std::to_string(kMaxQuestions) +
+            " it can hold",
         "remove questions or split the quiz in two");
-  } else if (clips && count > kMaxClipQuestions) {
+  } else if (set.clips && count > kMaxClipQuestions) {
     add(s.questions[kMaxClipQuestions].line, kMaxClipQuestions + 1,
-        "an audio or video quiz has play buttons for 96 questions, and this one has " + std::to_string(count),
+        "an audio or video quiz has play buttons for " + std::to_string(kMaxClipQuestions) +
+            " questions, and this one has " + std::to_string(count),
         "remove questions or split the quiz in two");
   }
+  revealSettings();
+  // Only a grid of two answers per question shows the column labels.
+  if (set.grid && count > 0 && s.questions[0].answers.size() == 2) {
+    shown(s.column1, "column1", 0, kColumnLabel, quiz.columnLabel1);
+    shown(s.column2, "column2", 0, kColumnLabel, quiz.columnLabel2);
+  }
+  set.perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
+}
+
+// What the reveal mode shows with this kind; a mode that would never show is said once.
+void Compiler::revealSettings() {
+  const QuizSource& s = source_;
+  Settings& set = settings_;
   // A quiz-wide setting found wrong is said once: what follows from it for
   // each question is not said again, nor advice the setting would refuse.
-  bool revealReported = reveal < 0;
+  set.revealReported = set.reveal < 0;
   // A text list has no explanation labels and no picture controls, so a reveal would never show.
-  if (quizKind == QuizKind::TextList && kind >= 0 && reveal > 0) {
-    revealReported = true;
+  if (set.quizKind == QuizKind::TextList && set.kind >= 0 && set.reveal > 0) {
+    set.revealReported = true;
     add(s.reveal.line, 0, "a text quiz shows no explanation or reveal picture, so reveal \"" + s.reveal.text +
         "\" would never show", "set reveal = \"none\" (or use kind = \"pictures\", \"audio\" or \"video\")");
-  } else if (clips && (reveal == 1 || reveal == 3)) {
-    revealReported = true;
+  } else if (set.clips && (set.reveal == 1 || set.reveal == 3)) {
+    set.revealReported = true;
     // Only a pictures quiz has the picture controls a reveal picture replaces.
     add(s.reveal.line, 0, "an audio or video quiz shows no picture, so reveal \"" + s.reveal.text +
-        "\" would never show one", reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
-                                                 : "set reveal = \"text\" (or use kind = \"pictures\")");
+        "\" would never show one", set.reveal == 1 ? "set reveal = \"none\" (or use kind = \"pictures\")"
+                                                     : "set reveal = \"text\" (or use kind = \"pictures\")");
   }
-  const bool revealText = reveal == 2 || reveal == 3;
-  const bool grid = kind > 0;
-  // Only a grid of two answers per question shows the column labels.
-  if (grid && count > 0 && s.questions[0].answers.size() == 2) {
-    shown(s.column1, "column1", 0, kColumnLabel, quiz->columnLabel1);
-    shown(s.column2, "column2", 0, kColumnLabel, quiz->columnLabel2);
+  set.revealText = set.reveal == 2 || set.reveal == 3;
+  set.grid = set.kind > 0;
+  set.revealPicture = set.reveal == 1 || set.reveal == 3;
+}
+
+// Every question in turn; false when the quiz record cannot take one.
+bool Compiler::questions(Quiz& quiz, const MediaProgress& progress) {
+  mediaTotal_ = 0;
+  for (const SourceQuestion& q : source_.questions) {
+    mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
   }
-  const bool revealPicture = reveal == 1 || reveal == 3;
-  const int perQuestion = count > 0 ? static_cast<int>(s.questions[0].answers.size()) : 1;
-
-  std::vector<QuizImage> images;
-  std::vector<QuizImage> webClips;
-  std::vector<std::array<std::string, 2>> allAnswers;  // Windows-1252, by question
-  const size_t mediaTotal = [&] {
-    size_t n = 0;
-    for (const SourceQuestion& q : s.questions) {
-      n += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
-    }
-    return n;
-  }();
-  size_t mediaDone = 0;
-  const auto step = [&] {
-    ++mediaDone;
-    if (progress) progress(mediaDone, mediaTotal);
-  };
-
-  for (int i = 0; i < count; ++i) {
-    const SourceQuestion& q = s.questions[i];
-    const int number = i + 1;
-    const int answers = static_cast<int>(q.answers.size());
-    if (answers != 1 && answers != 2) {
-      add(q.answersLine ? q.answersLine : q.line, number,
-          "it has " + std::to_string(answers) + " answers; a question has 1 or 2",
-          "write answers = [\"...\"] or answers = [\"...\", \"...\"]");
-    } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
-      add(q.answersLine, number,
-          "it has " + std::to_string(answers) + " answers and question 1 has " + std::to_string(perQuestion) +
-              "; every question of a quiz has the same number",
-          "give every question " + std::to_string(perQuestion) + " answers");
-    }
-    std::string texts[2];
-    allAnswers.emplace_back();
-    if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
-      add(q.acceptLine, number,
-          answers == 2 ? "'accept' must hold one list per answer" : "'accept' holds more lists than the question has answers",
-          answers == 2 ? "write accept = [[\"...\"], [\"...\"]] (an empty [] for an answer without variants)"
-                       : "write accept = [\"...\", \"...\"]");
-    }
-    for (int a = 0; a < answers && a < 2; ++a) {
-      const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
-      texts[a] = quizText(q.answers[a], what, number, true);
-      const std::vector<std::string> variants = acceptedVariants(q, a, answers, texts[a], number);
-      hardToType(q.answers[a], texts[a], variants, what, number, a + 1, answers);
-      if (!variants.empty()) {
-        const size_t box = static_cast<size_t>(i) * (perQuestion == 2 ? 2 : 1) + a;
-        if (extensions.variants.size() <= box) extensions.variants.resize(box + 1);
-        extensions.variants[box] = variants;
-      }
-      allAnswers.back()[a] = texts[a];
-      const std::string& t = q.answers[a].text;
-      if (t.find_first_not_of(' ') == std::string::npos) {
-        add(q.answers[a].line, number, what + " is empty, so the question can never be solved", "write the answer");
-      } else if (t.front() == ' ' || t.back() == ' ') {
-        // Judging sets them aside, but a right answer is rewritten as stored.
-        add(q.answers[a].line, number,
-            what + " begins or ends with a blank; judging sets blanks around an answer aside, but a right answer is "
-                   "written back into its box as stored, blanks included",
-            "remove the blanks around it");
-      }
-      // The answer box holds one line, and Tab and Enter are the dialog's.
-      if (std::any_of(t.begin(), t.end(), [](char c) { return c > 0 && c < 0x20; })) {
-        add(q.answers[a].line, number,
-            what + " holds a line break, a tab or another control character, which cannot be typed into an answer box",
-            "write the answer on one line, with blanks for tabs");
-      }
-    }
-    const std::string questionText = quizText(q.text, "the question text", number, true);
-    if (kind == 0) shown(q.text, "the question text", number, kQuestionTextLabel, questionText);
-    if (!addQuizItem(*quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
-      add(q.line, number, "out of memory", "");
-      return;
-    }
-    if (q.explanation.line != 0) {
-      const std::string explanation = quizText(q.explanation, "the explanation", number, true);
-      if (quizKind == QuizKind::TextList && kind >= 0) {
-        shared(q.explanation.line, number, "an explanation, but a text list shows none", "remove it");
-      } else if (!revealText && !revealReported) {
-        shared(q.explanation.line, number, "an explanation, but the quiz reveals no text",
-               clips ? "set reveal = \"text\", or remove the explanation"
-                     : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
-      }
-      if (grid && revealText) shown(q.explanation, "the explanation", number, kExplanationLabel, explanation);
-      copyText(quizItemAt(*quiz, i)->explanation, explanation.c_str());
-    }
-    // With an unknown kind, which media a question needs is unknown too.
-    if (kind < 0) continue;
-    if (q.picture.line != 0) {
-      if (quizKind != QuizKind::Pictures) {
-        shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
-            clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
-      } else {
-        picture(q.picture, "picture", number, id(number), rgb, images);
-      }
-      step();
-    } else if (quizKind == QuizKind::Pictures) {
-      shared(q.line, number, "no picture", "add picture = \"file.jpg\" to the question");
-    }
-    if (q.clip.line != 0) {
-      if (!clips) {
-        shared(q.clip.line, number, "a clip, but only an audio or video quiz plays one",
-            quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
-      } else {
-        clip(q.clip, number, quizKind, images);
-      }
-      step();
-    } else if (clips) {
-      shared(q.line, number, "no clip", "add clip = \"file\" to the question");
-    }
-    if (q.webClip.line != 0) {
-      if (quizKind != QuizKind::Video) {
-        shared(q.webClip.line, number, "a web clip, but only a video quiz plays one", "remove web_clip");
-      } else {
-        webClip(q.webClip, number, webClips);
-      }
-      step();
-    }
-    if (q.revealPicture.line != 0) {
-      if (clips) {
-        if (!revealReported) {
-          shared(q.revealPicture.line, number, "a reveal picture, but an audio or video quiz shows no picture",
-                 "remove reveal_picture");
-        }
-      } else if (!revealPicture && !revealReported) {
-        shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
-               "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
-      } else {
-        picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, rgb, images);
-      }
-      step();
-    }
+  progress_ = &progress;
+  for (int i = 0; i < settings_.count; ++i) {
+    if (!question(quiz, i)) return false;
   }
+  return true;
+}
 
-  reportShared();
-  sameAnswers(allAnswers, perQuestion);
-  if (count == 0) warn(0, 0, "the quiz has no question", "add questions, each starting with a [[question]] line");
+void Compiler::mediaStep() {
+  ++mediaDone_;
+  if (*progress_) (*progress_)(mediaDone_, mediaTotal_);
+}
 
+// The answers of question i (from 0) and their accepted variants, converted into texts.
+void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&texts)[2]) {
+  const int number = i + 1;
+  const int perQuestion = settings_.perQuestion;
+  const int answers = static_cast<int>(q.answers.size());
+  if (answers != 1 && answers != 2) {
+    add(q.answersLine ? q.answersLine : q.line, number,
+        "it has " + std::to_string(answers) + " answers; a question has 1 or 2",
+        "write answers = [\"...\"] or answers = [\"...\", \"...\"]");
+  } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
+    add(q.answersLine, number,
+        "it has " + std::to_string(answers) + " answers and question 1 has " + std::to_string(perQuestion) +
+            "; every question of a quiz has the same number",
+        "give every question " + std::to_string(perQuestion) + " answers");
+  }
+  answers_.emplace_back();
+  if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
+    add(q.acceptLine, number,
+        answers == 2 ? "'accept' must hold one list per answer" : "'accept' holds more lists than the question has answers",
+        answers == 2 ? "write accept = [[\"...\"], [\"...\"]] (an empty [] for an answer without variants)"
+                     : "write accept = [\"...\", \"...\"]");
+  }
+  for (int a = 0; a < answers && a < 2; ++a) {
+    const std::string what = answers == 2 ? "answer " + std::to_string(a + 1) : std::string("the answer");
+    texts[a] = quizText(q.answers[a], what, number, true);
+    const std::vector<std::string> variants = acceptedVariants(q, a, answers, texts[a], number);
+    hardToType(q.answers[a], texts[a], variants, what, number, a + 1, answers);
+    if (!variants.empty()) {
+      const size_t box = static_cast<size_t>(i) * (perQuestion == 2 ? 2 : 1) + a;
+      if (extensions_.variants.size() <= box) extensions_.variants.resize(box + 1);
+      extensions_.variants[box] = variants;
+    }
+    answers_.back()[a] = texts[a];
+    answerForm(q.answers[a], what, number);
+  }
+}
+
+// What an answer as typed into the player's one-line box cannot be.
+void Compiler::answerForm(const SourceText& answer, const std::string& what, int number) {
+  const std::string& t = answer.text;
+  if (t.find_first_not_of(' ') == std::string::npos) {
+    add(answer.line, number, what + " is empty, so the question can never be solved", "write the answer");
+  } else if (t.front() == ' ' || t.back() == ' ') {
+    // Judging sets them aside, but a right answer is rewritten as stored.
+    add(answer.line, number,
+        what + " begins or ends with a blank; judging sets blanks around an answer aside, but a right answer is "
+               "written back into its box as stored, blanks included",
+        "remove the blanks around it");
+  }
+  // The answer box holds one line, and Tab and Enter are the dialog's.
+  if (std::any_of(t.begin(), t.end(), [](char c) { return c > 0 && c < 0x20; })) {
+    add(answer.line, number,
+        what + " holds a line break, a tab or another control character, which cannot be typed into an answer box",
+        "write the answer on one line, with blanks for tabs");
+  }
+}
+
+// Question i (from 0): its texts into the quiz record, then its media.
+bool Compiler::question(Quiz& quiz, int i) {
+  const Settings& set = settings_;
+  const SourceQuestion& q = source_.questions[i];
+  const int number = i + 1;
+  std::string texts[2];
+  questionAnswers(q, i, texts);
+  const std::string questionText = quizText(q.text, "the question text", number, true);
+  if (set.kind == 0) shown(q.text, "the question text", number, kQuestionTextLabel, questionText);
+  if (!addQuizItem(quiz, texts[0].c_str(), texts[1].c_str(), questionText.c_str())) {
+    add(q.line, number, "out of memory", "");
+    return false;
+  }
+  if (q.explanation.line != 0) {
+    const std::string explanation = quizText(q.explanation, "the explanation", number, true);
+    if (set.quizKind == QuizKind::TextList && set.kind >= 0) {
+      shared(q.explanation.line, number, "an explanation, but a text list shows none", "remove it");
+    } else if (!set.revealText && !set.revealReported) {
+      shared(q.explanation.line, number, "an explanation, but the quiz reveals no text",
+             set.clips ? "set reveal = \"text\", or remove the explanation"
+                       : "set reveal = \"text\" or \"text+picture\", or remove the explanation");
+    }
+    if (set.grid && set.revealText) shown(q.explanation, "the explanation", number, kExplanationLabel, explanation);
+    copyText(quizItemAt(quiz, i)->explanation, explanation.c_str());
+  }
+  // With an unknown kind, which media a question needs is unknown too.
+  if (set.kind >= 0) questionMedia(q, i);
+  return true;
+}
+
+// The picture, clip, web clip and reveal picture of question i (from 0), as its kind wants them.
+void Compiler::questionMedia(const SourceQuestion& q, int i) {
+  const Settings& set = settings_;
+  const int number = i + 1;
+  if (q.picture.line != 0) {
+    if (set.quizKind != QuizKind::Pictures) {
+      shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
+          set.clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
+    } else {
+      picture(q.picture, "picture", number, id(number), set.rgb, images_);
+    }
+    mediaStep();
+  } else if (set.quizKind == QuizKind::Pictures) {
+    shared(q.line, number, "no picture", "add picture = \"file.jpg\" to the question");
+  }
+  if (q.clip.line != 0) {
+    if (!set.clips) {
+      shared(q.clip.line, number, "a clip, but only an audio or video quiz plays one",
+          set.quizKind == QuizKind::Pictures ? "name the picture with picture = \"...\"" : "remove it");
+    } else {
+      clip(q.clip, number, set.quizKind, images_);
+    }
+    mediaStep();
+  } else if (set.clips) {
+    shared(q.line, number, "no clip", "add clip = \"file\" to the question");
+  }
+  if (q.webClip.line != 0) {
+    if (set.quizKind != QuizKind::Video) {
+      shared(q.webClip.line, number, "a web clip, but only a video quiz plays one", "remove web_clip");
+    } else {
+      webClip(q.webClip, number, webClips_);
+    }
+    mediaStep();
+  }
+  if (q.revealPicture.line != 0) {
+    if (set.clips) {
+      if (!set.revealReported) {
+        shared(q.revealPicture.line, number, "a reveal picture, but an audio or video quiz shows no picture",
+               "remove reveal_picture");
+      }
+    } else if (!set.revealPicture && !set.revealReported) {
+      shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
+             "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
+    } else {
+      picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, set.rgb, images_);
+    }
+    mediaStep();
+  }
+}
+
+// The reward codes, one per score, into the quiz record.
+void Compiler::rewardCodes(Quiz& quiz) {
+  const QuizSource& s = source_;
+  const int count = settings_.count;
   if (static_cast<int>(s.codes.size()) > kMaxRewardCodes) {
     add(s.codes[kMaxRewardCodes].line, 0,
-        "there are " + std::to_string(s.codes.size()) + " reward codes, more than the 100 the player keeps",
-        "keep at most 100");
+        "there are " + std::to_string(s.codes.size()) + " reward codes, more than the " +
+            std::to_string(kMaxRewardCodes) + " the player keeps",
+        "keep at most " + std::to_string(kMaxRewardCodes));
   } else if (static_cast<int>(s.codes.size()) > count) {
     add(s.codes[count].line, 0,
         "code " + std::to_string(count + 1) + " is for a score of " + std::to_string(count + 1) + " but the quiz has " +
@@ -759,45 +860,48 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
       add(s.codes[c].line, 0, what + " holds a line break, which ends a code in the stored quiz",
           "write the code on one line");
     }
-    copyText(quiz->rewardCodes[c], code.c_str());
+    copyText(quiz.rewardCodes[c], code.c_str());
   }
+}
 
-  out.extensions = writeQuizExtensions(extensions);
+// The decoded and stored blocks and the media, when the settings allow a quiz at all.
+void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
+  const Settings& set = settings_;
+  out.extensions = writeQuizExtensions(extensions_);
   if (out.extensions.size() > static_cast<size_t>(kLzwMaxInput)) {
     add(0, 0,
         "the accepted variants and the link come to " + std::to_string(out.extensions.size()) +
-            " bytes, more than the 65535 the extension block holds",
+            " bytes, more than the " + std::to_string(kLzwMaxInput) + " the extension block holds",
         "accept fewer variants");
     return;
   }
-
-  if (count > kMaxQuestions || kind < 0 || reveal < 0 || accents < 0 || perQuestion < 1 || perQuestion > 2) return;
-  quiz->kind = quizKind;
-  quiz->questionCount = count;
-  quiz->answersPerQuestion = perQuestion;
-  quiz->revealMode = static_cast<RevealMode>(reveal);
-  quiz->backgroundRed = rgb[0];
-  quiz->backgroundGreen = rgb[1];
-  quiz->backgroundBlue = rgb[2];
-  out.definition = writeQuizDefinition(*quiz);
+  if (set.count > kMaxQuestions || set.kind < 0 || set.reveal < 0 || set.accents < 0 || set.perQuestion < 1 ||
+      set.perQuestion > 2)
+    return;
+  quiz.kind = set.quizKind;
+  quiz.questionCount = set.count;
+  quiz.answersPerQuestion = set.perQuestion;
+  quiz.revealMode = static_cast<RevealMode>(set.reveal);
+  quiz.backgroundRed = set.rgb[0];
+  quiz.backgroundGreen = set.rgb[1];
+  quiz.backgroundBlue = set.rgb[2];
+  out.definition = writeQuizDefinition(quiz);
   // Without questions the player reads no code, but it wants a table that decodes.
-  out.rewardCodes = count > 0 ? writeRewardCodes(*quiz) : std::string("\r\n");
+  out.rewardCodes = set.count > 0 ? writeRewardCodes(quiz) : std::string("\r\n");
   encode(out.definition, "the quiz definition", out.definitionBlock);
   encode(out.rewardCodes, "the reward-code table", out.codesBlock);
   if (!out.extensions.empty()) encode(out.extensions, "the extension block (accepted variants, accents, link)", out.extensionsBlock);
-  std::sort(images.begin(), images.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
-  out.images = std::move(images);
-  out.webClips = std::move(webClips);
-  out.inputs = {s.dir / kQuizFileName};
-  out.inputs.insert(out.inputs.end(), inputs_.begin(), inputs_.end());
+  std::sort(images_.begin(), images_.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
+  out.images = std::move(images_);
+  out.webClips = std::move(webClips_);
 }
 
 }  // namespace
 
-void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& compiled, std::vector<Problem>& problems,
                  const MediaProgress& progress, const CompileOptions& options) {
   compiled = CompiledQuiz{};
-  Compiler compiler(source, problems, options);
+  Compiler compiler(source, files, problems, options);
   compiler.run(compiled, progress);
   compiled.warnings = compiler.takeWarnings();
   compiled.fitting = compiler.fitting();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "build/media.h"
 #include "text/problems.h"
 #include "build/quiz_source.h"
+#include "build/source_files.h"
 
 
 // What fitting the pictures did, for the build's report.
@@ -39,9 +39,6 @@ struct CompiledQuiz {
   std::vector<uint8_t> extensionsBlock;  // stored PATCH 106, empty when there is none
   std::vector<QuizImage> images;         // IMG resources, ascending id
   std::vector<QuizImage> webClips;       // a video quiz's MP4 or WebM clips for the web page, by clip id
-  // quiz.toml and every media file read, so that build can refuse to write
-  // over one of them (a symlink in the folder may lead out of it).
-  std::vector<std::filesystem::path> inputs;
   // What the player would show badly or pupils would hardly type; a build goes on.
   std::vector<Problem> warnings;
   FittingReport fitting;
@@ -56,8 +53,9 @@ struct CompileOptions {
 using MediaProgress = std::function<void(size_t, size_t)>;
 
 // Every fault goes to problems; compiled is complete only when none was found.
-// Pictures are checked as deep as depth says.
-void compileQuiz(const QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
+// The media files come from files, each read once; pictures are checked as
+// deep as depth says.
+void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& compiled, std::vector<Problem>& problems,
                  const MediaProgress& progress = {}, const CompileOptions& options = {});
 
 // The names of kinds and reveal modes in quiz.toml, by value.

@@ -48,13 +48,6 @@ bool decodeBlock(const PeResource& r, const char* what, std::string& plain, std:
   return true;
 }
 
-struct QuizDeleter {
-  void operator()(Quiz* quiz) const {
-    freeQuizItems(*quiz);
-    delete quiz;
-  }
-};
-
 SourceText given(const std::string& bytes1252) { return SourceText{cp1252ToUtf8(bytes1252), 1}; }
 
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
@@ -68,6 +61,7 @@ const char* kStubMend = "; give the player of the Windows build (build/windows/b
 bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResource>& resources, std::string& error) {
   constexpr uint16_t kMachineAmd64 = 0x8664, kMagicPe32Plus = 0x20b, kSubsystemGui = 2, kSubsystemConsole = 3;
   constexpr uint16_t kExecutableImage = 0x0002, kDll = 0x2000;
+  const std::string kDialogType = "#5";  // RT_DIALOG
   const size_t coff = size_t(le16(stub, 0x3c)) + (size_t(le16(stub, 0x3e)) << 16) + 4;
   const size_t optional = coff + 20;
   const uint16_t machine = le16(stub, coff), characteristics = le16(stub, coff + 18);
@@ -85,11 +79,11 @@ bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResou
     what = subsystem == kSubsystemConsole ? "a console program, not a Windows GUI program"
                                           : "not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")";
   } else {
-    for (const char* dialog : {"#1001", "#1002"}) {
+    for (const int dialog : {kBoardTemplate, kHeaderTemplate}) {
       bool found = false;
-      for (const PeResource& r : resources) found = found || (r.type == "#5" && r.name == dialog);
+      for (const PeResource& r : resources) found = found || (r.type == kDialogType && r.name == resourceName(dialog));
       if (!found) {
-        what = std::string("not the Zembo player: it holds no dialog template ") + (dialog + 1) +
+        what = std::string("not the Zembo player: it holds no dialog template ") + std::to_string(dialog) +
                " (another program, or a player stripped of its resources)";
         break;
       }
@@ -129,119 +123,169 @@ bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz,
   return true;
 }
 
-bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std::vector<MediaOut>& media,
-                        std::vector<std::string>& notes, std::string& error) {
+namespace {
+
+// The quiz's resources among an exe's: the first PATCH 104, 105 and 106 and
+// IMG of each number; any other PATCH or IMG is noted as left out.
+struct QuizResources {
+  PeResource* definition = nullptr;
+  PeResource* codes = nullptr;
+  PeResource* extensions = nullptr;
+  std::map<int, PeResource*> images;
+};
+
+QuizResources findQuizResources(std::vector<PeResource>& resources, std::vector<std::string>& notes) {
+  QuizResources found;
+  for (PeResource& r : resources) {
+    const int id = resourceNumber(r.name);
+    if (r.type == kPatchType && id == kDefinitionResource && !found.definition) found.definition = &r;
+    else if (r.type == kPatchType && id == kRewardCodesResource && !found.codes) found.codes = &r;
+    else if (r.type == kPatchType && id == kExtensionsResource && !found.extensions) found.extensions = &r;
+    else if (r.type == kImageType && id >= 0 && !found.images.count(id)) found.images[id] = &r;
+    else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
+  }
+  return found;
+}
+
+// The definition as the player parses it, refused where dump could not write it back.
+bool readDefinition(const PeResource& definition, Quiz& quiz, std::string& error) {
+  std::string plain;
+  if (!decodeBlock(definition, "the quiz definition", plain, error)) return false;
+  if (!parseQuizDefinition(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), quiz)) {
+    error = "the quiz definition (PATCH " + std::to_string(kDefinitionResource) +
+            ") is damaged: it ends before all its texts";
+    return false;
+  }
+  const int kind = static_cast<int>(quiz.kind);
+  const int reveal = static_cast<int>(quiz.revealMode);
+  const std::string block = "the quiz definition (PATCH " + std::to_string(kDefinitionResource) + ")";
+  if (!kindName(kind)) {
+    error = block + " has an unknown kind " + std::to_string(kind + 1);
+    return false;
+  }
+  if (!revealModeName(reveal)) {
+    error = block + " has an unknown reveal mode " + std::to_string(reveal);
+    return false;
+  }
+  if (quiz.answersPerQuestion != 1 && quiz.answersPerQuestion != 2) {
+    error = block + " has " + std::to_string(quiz.answersPerQuestion) + " answers per question; a quiz has 1 or 2";
+    return false;
+  }
+  return true;
+}
+
+// Like the player: a damaged extension block is left out, the quiz stays.
+void readExtensions(const PeResource* block, StoredQuiz& stored) {
+  if (!block) return;
+  std::string plain, why;
+  if (!decodeBlock(*block, "the extension block", plain, why)) {
+    stored.notes.push_back("left out " + why);
+    return;
+  }
+  if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), stored.extensions)) {
+    stored.notes.push_back("left out the extension block (PATCH " + std::to_string(kExtensionsResource) +
+                           "): its framing is damaged");
+    stored.extensions = QuizExtensions{};
+  }
+  stored.extensionBlock = plain;
+  // The player's own parser, for judging as the player judges.
+  Quiz& quiz = *stored.quiz;
+  quiz.extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+  if (quiz.extensions && quiz.extensions->empty()) freeQuizExtensions(quiz);
+}
+
+}  // namespace
+
+bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::string& error) {
+  stored = StoredQuiz{};
   std::vector<PeResource> resources;
   if (!readPeResources(exe, resources, error)) {
     error = "not a quiz exe: " + error;
     return false;
   }
-  const PeResource* definition = nullptr;
-  const PeResource* codes = nullptr;
-  const PeResource* extensionBlock = nullptr;
-  std::map<int, const PeResource*> images;
-  for (const PeResource& r : resources) {
-    const int id = resourceNumber(r.name);
-    if (r.type == kPatchType && id == kDefinitionResource && !definition) definition = &r;
-    else if (r.type == kPatchType && id == kRewardCodesResource && !codes) codes = &r;
-    else if (r.type == kPatchType && id == kExtensionsResource && !extensionBlock) extensionBlock = &r;
-    else if (r.type == kImageType && id >= 0 && !images.count(id)) images[id] = &r;
-    else if (r.type == kPatchType || r.type == kImageType) notes.push_back("left out " + r.type + " " + r.name);
-  }
-  if (!definition) {
-    error = "carries no quiz (no PATCH 104): a bare player, or not a quiz exe";
+  const QuizResources found = findQuizResources(resources, stored.notes);
+  if (!found.definition) {
+    error = "carries no quiz (no PATCH " + std::to_string(kDefinitionResource) + "): a bare player, or not a quiz exe";
     return false;
   }
-  std::string plain;
-  if (!decodeBlock(*definition, "the quiz definition", plain, error)) return false;
-  std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz{});
-  setQuizDefaults(*quiz);
-  if (!parseQuizDefinition(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), *quiz)) {
-    error = "the quiz definition (PATCH 104) is damaged: it ends before all its texts";
-    return false;
-  }
-  const int kind = static_cast<int>(quiz->kind);
-  const int reveal = static_cast<int>(quiz->revealMode);
-  if (!kindName(kind)) {
-    error = "the quiz definition (PATCH 104) has an unknown kind " + std::to_string(kind + 1);
-    return false;
-  }
-  if (!revealModeName(reveal)) {
-    error = "the quiz definition (PATCH 104) has an unknown reveal mode " + std::to_string(reveal);
-    return false;
-  }
-  if (quiz->answersPerQuestion != 1 && quiz->answersPerQuestion != 2) {
-    error = "the quiz definition (PATCH 104) has " + std::to_string(quiz->answersPerQuestion) +
-            " answers per question; a quiz has 1 or 2";
-    return false;
-  }
-  if (!codes) {
-    error = "the reward-code table (PATCH 105) is missing";
+  stored.quiz.reset(new Quiz{});
+  setQuizDefaults(*stored.quiz);
+  if (!readDefinition(*found.definition, *stored.quiz, error)) return false;
+  if (!found.codes) {
+    error = "the reward-code table (PATCH " + std::to_string(kRewardCodesResource) + ") is missing";
     return false;
   }
   std::string codeText;
-  if (!decodeBlock(*codes, "the reward-code table", codeText, error)) return false;
-  parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *quiz);
-  // Like the player: a damaged extension block is left out, the quiz stays.
-  QuizExtensions extensions;
-  if (extensionBlock) {
-    std::string plainExtensions, why;
-    if (!decodeBlock(*extensionBlock, "the extension block", plainExtensions, why)) {
-      notes.push_back("left out " + why);
-    } else if (!parseQuizExtensions(reinterpret_cast<const uint8_t*>(plainExtensions.data()), plainExtensions.size(),
-                                    extensions)) {
-      notes.push_back("left out the extension block (PATCH 106): its framing is damaged");
+  if (!decodeBlock(*found.codes, "the reward-code table", codeText, error)) return false;
+  parseRewardCodes(reinterpret_cast<const uint8_t*>(codeText.data()), codeText.size(), *stored.quiz);
+  readExtensions(found.extensions, stored);
+  for (const auto& [id, r] : found.images) stored.images[id] = std::move(r->data);
+  return true;
+}
+
+namespace {
+
+SourceQuestion sourceQuestion(const Quiz& quiz, const QuizExtensions& extensions, int i) {
+  const QuizItem* item = quizItemAt(quiz, i);
+  const int reveal = static_cast<int>(quiz.revealMode);
+  const bool revealText = reveal == 2 || reveal == 3;
+  SourceQuestion q;
+  q.line = 1;
+  q.answers.push_back(given(item->answer1));
+  if (quiz.answersPerQuestion == 2) q.answers.push_back(given(item->answer2));
+  q.answersLine = 1;
+  const int perQuestion = quiz.answersPerQuestion;
+  bool anyVariant = false;
+  for (int a = 0; a < perQuestion; ++a) {
+    q.accept.emplace_back();
+    if (const auto* forms = boxVariants(&extensions, int64_t{i} * perQuestion + a)) {
+      for (const std::string& form : *forms) q.accept.back().push_back(given(form));
+      anyVariant = true;
     }
   }
+  if (!anyVariant) q.accept.clear();
+  q.acceptNested = perQuestion == 2;
+  if (item->questionText[0]) q.text = given(item->questionText);
+  if (revealText && item->explanation[0]) q.explanation = given(item->explanation);
+  return q;
+}
 
+}  // namespace
+
+void sourceOfStoredQuiz(StoredQuiz& stored, QuizSource& source, std::vector<MediaOut>& media) {
+  const Quiz& quiz = *stored.quiz;
+  const QuizExtensions& extensions = stored.extensions;
+  const int kind = static_cast<int>(quiz.kind);
+  const int reveal = static_cast<int>(quiz.revealMode);
   source = QuizSource{};
-  source.title = given(quiz->title);
-  source.author = given(quiz->author);
-  source.explanation = given(quiz->explanation);
-  source.column1 = given(quiz->columnLabel1);
-  source.column2 = given(quiz->columnLabel2);
+  source.title = given(quiz.title);
+  source.author = given(quiz.author);
+  source.explanation = given(quiz.explanation);
+  source.column1 = given(quiz.columnLabel1);
+  source.column2 = given(quiz.columnLabel2);
   source.kind = SourceText{kindName(kind), 1};
   source.reveal = SourceText{revealModeName(reveal), 1};
   char colour[8];
-  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", quiz->backgroundRed, quiz->backgroundGreen,
-                quiz->backgroundBlue);
+  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue);
   source.background = SourceText{colour, 1};
   if (extensions.ignoreAccents) source.accents = SourceText{"ignore", 1};
   if (!extensions.link.empty()) source.link = given(extensions.link);
   if (!extensions.linkText.empty()) source.linkText = given(extensions.linkText);
 
-  const bool revealText = reveal == 2 || reveal == 3;
   const bool revealPicture = reveal == 1 || reveal == 3;
-  const QuizKind quizKind = quiz->kind;
+  const QuizKind quizKind = quiz.kind;
+  std::map<int, std::vector<uint8_t>>& images = stored.images;
   const auto takeImage = [&](int id, const std::string& stem, SourceText& field) {
     auto found = images.find(id);
     if (found == images.end()) return;
-    const MediaFacts facts = identifyMedia(found->second->data);
-    media.push_back(MediaOut{stem + "." + facts.extension, found->second->data});
+    const MediaFacts facts = identifyMedia(found->second);
+    media.push_back(MediaOut{stem + "." + facts.extension, std::move(found->second)});
     field = SourceText{media.back().name, 1};
     images.erase(found);
   };
-  for (int i = 0; i < quiz->questionCount; ++i) {
-    const QuizItem* item = quizItemAt(*quiz, i);
-    if (!item) break;
-    SourceQuestion q;
-    q.line = 1;
-    q.answers.push_back(given(item->answer1));
-    if (quiz->answersPerQuestion == 2) q.answers.push_back(given(item->answer2));
-    q.answersLine = 1;
-    const int perQuestion = quiz->answersPerQuestion;
-    bool anyVariant = false;
-    for (int a = 0; a < perQuestion; ++a) {
-      q.accept.emplace_back();
-      if (const auto* forms = boxVariants(&extensions, int64_t{i} * perQuestion + a)) {
-        for (const std::string& form : *forms) q.accept.back().push_back(given(form));
-        anyVariant = true;
-      }
-    }
-    if (!anyVariant) q.accept.clear();
-    q.acceptNested = perQuestion == 2;
-    if (item->questionText[0]) q.text = given(item->questionText);
-    if (revealText && item->explanation[0]) q.explanation = given(item->explanation);
+  for (int i = 0; i < quiz.questionCount; ++i) {
+    if (!quizItemAt(quiz, i)) break;
+    SourceQuestion q = sourceQuestion(quiz, extensions, i);
     char number[16];
     std::snprintf(number, sizeof number, "%03d", i + 1);
     if (quizKind == QuizKind::Pictures) takeImage(kQuestionPictureBase + i + 1, std::string("question-") + number, q.picture);
@@ -250,23 +294,10 @@ bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std
     if (revealPicture) takeImage(kRevealPictureBase + i, std::string("reveal-") + number, q.revealPicture);
     source.questions.push_back(std::move(q));
   }
-  for (const auto& [id, r] : images) notes.push_back("left out IMG " + std::to_string(id) + ", which the quiz never shows");
+  for (const auto& [id, r] : images) stored.notes.push_back("left out IMG " + std::to_string(id) + ", which the quiz never shows");
 
-  int last = std::min(quiz->questionCount, kRewardCodeSlots);
-  while (last > 0 && quiz->rewardCodes[last - 1][0] == '\0') --last;
-  for (int c = 0; c < last; ++c) source.codes.push_back(given(quiz->rewardCodes[c]));
+  int last = std::min(quiz.questionCount, kRewardCodeSlots);
+  while (last > 0 && quiz.rewardCodes[last - 1][0] == '\0') --last;
+  for (int c = 0; c < last; ++c) source.codes.push_back(given(quiz.rewardCodes[c]));
   source.codesLine = 1;
-  return true;
-}
-
-std::string quizExeExtensions(const std::vector<uint8_t>& exe) {
-  std::vector<PeResource> resources;
-  std::string error, plain;
-  if (!readPeResources(exe, resources, error)) return plain;
-  for (const PeResource& r : resources) {
-    if (r.type != kPatchType || resourceNumber(r.name) != kExtensionsResource) continue;
-    if (!decodeBlock(r, "the extension block", plain, error)) plain.clear();
-    break;
-  }
-  return plain;
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "build/pe_resources.h"
 #include "build/quiz_compile.h"
+#include "build/quiz_pointer.h"
 #include "build/quiz_source.h"
+#include "core/quiz_extensions_write.h"
 
 // stub's own resources, less any PATCH or IMG it holds, plus the quiz's, all
 // in the language of the stub's first resource (neutral when it has none).
@@ -26,13 +29,19 @@ struct MediaOut {
   std::vector<uint8_t> bytes;
 };
 
-// The source of a quiz exe: quiz.toml's content in source, the media files in
-// media (named by question, extension from their magic numbers). Resources
-// the quiz does not use are left out with a note. False, with a reason, when
-// the exe carries no quiz or a damaged one.
-bool disassembleQuizExe(const std::vector<uint8_t>& exe, QuizSource& source, std::vector<MediaOut>& media,
-                        std::vector<std::string>& notes, std::string& error);
-
-// The decoded extension block (PATCH 106) of a quiz exe, as the player finds
-// it; empty when the exe has none or it does not decode (the player then has none).
-std::string quizExeExtensions(const std::vector<uint8_t>& exe);
+// A quiz exe read once, for dump and grade alike: the quiz record as the
+// player loads it (with its extension block parsed by the player's parser),
+// the same extensions in the tool's form, and the IMG resources by number.
+struct StoredQuiz {
+  QuizPointer quiz;
+  QuizExtensions extensions;
+  std::string extensionBlock;  // decoded PATCH 106; empty when there is none or it does not decode
+  std::map<int, std::vector<uint8_t>> images;  // the first IMG of each number
+  std::vector<std::string> notes;  // resources left out, each said once
+};
+// False, with a reason, when the exe carries no quiz or a damaged one.
+bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::string& error);
+// The source of a stored quiz: quiz.toml's content in source, the media files
+// in media (named by question, extension from their magic numbers; taken out
+// of stored). Pictures the quiz does not show are noted in stored.notes.
+void sourceOfStoredQuiz(StoredQuiz& stored, QuizSource& source, std::vector<MediaOut>& media);

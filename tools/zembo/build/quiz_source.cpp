@@ -1,5 +1,5 @@
 // Reading and writing quiz.toml. Only the syntax, the keys and their types
-// are checked here; the meaning is quiz_compile's.
+// are checked here; the meaning is quiz_compile's, reading the file the commands'.
 #include "build/quiz_source.h"
 
 #include <cstdio>
@@ -22,15 +22,10 @@
 #endif
 #include <toml++/toml.h>
 
-#include "text/files.h"
 #include "text/toml_errors.h"
-
-namespace fs = std::filesystem;
+#include "text/toml_nesting.h"
 
 namespace {
-
-// A hand-written quiz.toml is a few kilobytes; 255 questions of long texts stay under 1 MB.
-constexpr uintmax_t kQuizFileLimit = 4u << 20;
 
 struct Reader {
   std::vector<Problem>& problems;
@@ -125,23 +120,17 @@ struct Reader {
 
 }  // namespace
 
-bool readQuizSource(const fs::path& dir, QuizSource& source, std::vector<Problem>& problems) {
+bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<Problem>& problems) {
   source = QuizSource{};
-  source.dir = dir;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  const fs::path file = dir / kQuizFileName;
-  std::error_code ec;  // a name too long for the file system throws otherwise
-  if (!fs::is_directory(dir, ec)) {
-    problems.push_back(Problem{pathToUtf8(dir), 0, 0, "not a folder", "give the folder that holds quiz.toml"});
+  const TomlDeepKey deep = firstKeyDeeperThan(content, kMaxTomlKeyParts);
+  if (deep.line != 0) {
+    problems.push_back(Problem{kQuizFileName, deep.line, 0,
+                               "a table header or dotted key of more than " + std::to_string(kMaxTomlKeyParts) +
+                                   " parts, which no quiz needs",
+                               "write it with fewer dots: a quiz nests two or three levels, as in [[question]] and "
+                               "its keys"});
     return false;
   }
-  if (!readFile(file, bytes, error, kQuizFileLimit)) {
-    problems.push_back(Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2),
-                               "a quiz source is a folder holding quiz.toml (see docs/quiz-format.md)"});
-    return false;
-  }
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   toml::parse_result parsed = toml::parse(content, std::string_view(kQuizFileName));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();

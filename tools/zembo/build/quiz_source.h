@@ -1,14 +1,17 @@
-// A quiz source as a maker writes it: a folder holding quiz.toml beside the
-// media files. Texts here are still UTF-8 and unchecked; quiz_compile checks them.
+// A quiz source as a maker writes it: quiz.toml beside the media files in a
+// folder. Texts here are still UTF-8 and unchecked; quiz_compile checks them.
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/problems.h"
 
 constexpr const char* kQuizFileName = "quiz.toml";
+// A hand-written quiz.toml is a few kilobytes; 255 questions of long texts stay under 1 MB.
+constexpr uintmax_t kQuizFileLimit = 4u << 20;
 
 struct SourceText {
   std::string text;  // UTF-8
@@ -32,7 +35,6 @@ struct SourceQuestion {
 };
 
 struct QuizSource {
-  std::filesystem::path dir;
   SourceText title, author, explanation, column1, column2;
   SourceText kind, reveal, background;
   SourceText accents, link, linkText;
@@ -41,9 +43,9 @@ struct QuizSource {
   int codesLine = 0;
 };
 
-// Reads dir/quiz.toml. Problems of syntax, unknown keys and wrong types go to
-// problems; false when the file could not be read or parsed at all.
-bool readQuizSource(const std::filesystem::path& dir, QuizSource& source, std::vector<Problem>& problems);
+// Reads the content of a quiz.toml. Problems of syntax, unknown keys and wrong
+// types go to problems; false when it could not be parsed at all.
+bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<Problem>& problems);
 // A TOML basic string: quotes, backslashes and control characters escaped,
 // everything else as its UTF-8.
 std::string tomlString(const std::string& utf8);

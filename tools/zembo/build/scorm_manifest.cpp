@@ -1,5 +1,6 @@
 #include "build/scorm_manifest.h"
 
+#include "build/stored_zip.h"
 #include "text/xml_text.h"
 
 namespace {
@@ -52,4 +53,17 @@ std::string scormManifest(const ScormPackage& package) {
   for (const std::string& file : package.files) xml += "      <file href=\"" + xmlEscape(uriOf(file)) + "\"/>\n";
   xml += "    </resource>\n  </resources>\n</manifest>\n";
   return xml;
+}
+
+bool scormPagePackage(const std::string& page, const std::string& key, const std::string& title,
+                      std::vector<uint8_t>& zip, std::string& error) {
+  ScormPackage package;
+  package.identifier = "zembo-" + key;
+  package.title = title;
+  package.launch = kScormLaunchPage;
+  package.files = {kScormLaunchPage};
+  const std::string manifest = scormManifest(package);
+  const std::vector<uint8_t> manifestBytes(manifest.begin(), manifest.end());
+  const std::vector<uint8_t> pageBytes(page.begin(), page.end());
+  return storedZip({{kScormManifestName, &manifestBytes}, {kScormLaunchPage, &pageBytes}}, zip, error);
 }

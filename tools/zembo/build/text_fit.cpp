@@ -1,6 +1,8 @@
 // Text widths and line breaks as the player's labels draw them.
 #include "build/text_fit.h"
 
+#include "core/quiz_contract.h"
+
 namespace {
 
 #include "build/font_widths.inc"
@@ -18,7 +20,8 @@ const TextLabel kHeaderExplanationLabel = {"the header's explanation label (199 
 const TextLabel kAuthorLabel = {"the header's 105-pixel author label", &kGuiFont, 105, 18, true};
 const TextLabel kRewardCodeBox = {"the header's 50-pixel code box", &kGuiFont, 50 - kEditMargins, 16, false};
 const TextLabel kColumnLabel = {"its 95-pixel column label", &kGuiFont, 95, 20, true};
-const TextLabel kExplanationLabel = {"its 260 x 65-pixel explanation label", &kGuiFont, 260, 65, true};
+// Under its picture, as wide as the picture box.
+const TextLabel kExplanationLabel = {"its 260 x 65-pixel explanation label", &kGuiFont, kPictureBox, 65, true};
 const TextLabel kLinkLabel = {"the header's 115-pixel link label", &kLinkFont, 115, 18, true};
 
 int textWidth(const FontMetrics& font, const std::string& text) {

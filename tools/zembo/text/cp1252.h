@@ -16,6 +16,10 @@ bool utf8ToCp1252(const std::string& utf8, std::string& out, size_t& badOffset);
 // Byte offsets in utf8 of every character that is not valid UTF-8 or that
 // Windows-1252 cannot hold, in order.
 std::vector<size_t> nonCp1252Offsets(const std::string& utf8);
+// A Latin letter followed by a combining grave, acute, circumflex, tilde,
+// diaeresis, ring, cedilla or caron, as the one character Windows-1252
+// holds for both (NFC, as far as Windows-1252 goes); the rest unchanged.
+std::string composeAccents(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
 // A code point (at most U+10FFFF, no surrogate) appended as UTF-8.
 void appendUtf8(std::string& out, uint32_t codePoint);

@@ -164,3 +164,17 @@ bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pie
   }
   return true;
 }
+
+bool resolvesInside(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path inner = fs::canonical(path, ec);
+  if (ec) return false;
+  const fs::path outer = fs::canonical(folder, ec);
+  if (ec) return false;
+  auto part = inner.begin();
+  for (const fs::path& folderPart : outer) {
+    if (part == inner.end() || *part != folderPart) return false;
+    ++part;
+  }
+  return true;
+}

@@ -36,5 +36,9 @@ struct FilePiece {
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<FilePiece>& pieces, std::string& error);
 // All of bytes to standard output, unchanged (binary also on Windows).
 bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error);
+// Whether path, once every symbolic link on the way is resolved, names a file
+// inside folder (compared part by part, so "quiz2" is not inside "quiz").
+// False when either cannot be resolved.
+bool resolvesInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 // A fresh name beside path for a temporary file or folder.
 std::filesystem::path temporarySibling(const std::filesystem::path& path);

@@ -1,17 +1,15 @@
-// zembo check, build, play, dump and judge --quiz: the commands on quiz sources.
+// What the commands share: the one fail(), compiling a folder with its
+// report, where outputs may go, and the exe made from the player stub.
+#include "commands/command_support.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 
-#include "commands/cmd_shared.h"
-#include "commands/commands.h"
-#include "text/cp1252.h"
-#include "text/files.h"
-#include "core/verdict.h"
 #include "build/picture_fit.h"
-#include "build/quiz_compile.h"
 #include "build/quiz_exe.h"
-#include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
+#include "text/files.h"
 #include "text/tool_platform.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +18,10 @@ namespace {
 
 const char* kStubName = "zembo-player.exe";
 const fs::path kStubInBuild = fs::path("windows") / "bin" / kStubName;
-// A quiz exe is the stub plus media; a stub alone is well under this.
-constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 // Progress is worth showing only when there are many files to read.
 constexpr size_t kProgressThreshold = 20;
+
+}  // namespace
 
 int fail(const std::string& line) {
   std::fprintf(stderr, "zembo: %s\n", line.c_str());
@@ -32,15 +30,15 @@ int fail(const std::string& line) {
 
 std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-}  // namespace
-
 // Reads and compiles a source; reports every problem and warning, and gives
 // false when there was a problem (or, with strict, a warning).
-bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options) {
+bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& compiled, const BuildOptions& options,
+                   std::vector<fs::path>* inputs) {
   std::vector<Problem> problems;
-  if (readQuizSource(pathFromUtf8(dir), source, problems)) {
+  QuizFolder folder(pathFromUtf8(dir));
+  if (readQuizSource(folder, source, problems)) {
     const bool showProgress = stderrIsTerminal();
-    compileQuiz(source, compiled, problems, [&](size_t done, size_t total) {
+    compileQuiz(source, folder, compiled, problems, [&](size_t done, size_t total) {
       if (showProgress && total >= kProgressThreshold) {
         std::fprintf(stderr, "\rzembo: media %zu/%zu", done, total);
         if (done == total) std::fputc('\n', stderr);
@@ -61,6 +59,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
     return false;
   }
   if (warnings > 0) std::fprintf(stderr, "zembo: %s: %s\n", dir.c_str(), counted(warnings, "warning").c_str());
+  if (inputs) *inputs = folder.inputs();
   return true;
 }
 
@@ -127,6 +126,8 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   return false;
 }
 
+}  // namespace
+
 // The exe made for a compiled quiz; false after reporting.
 bool makeExe(const std::string& dir, const std::string& player, const fs::path& out, const BuildOptions& options) {
   fs::path stub;
@@ -140,12 +141,13 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   }
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, options)) return false;
+  std::vector<fs::path> inputs;
+  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
   // An exe that does not exist yet is none of the inputs: one stat of it, and
   // none more of each input, on a build into a fresh folder.
   std::error_code outEc;
   const bool outExists = fs::exists(out, outEc);
-  for (const fs::path& input : compiled.inputs) {
+  for (const fs::path& input : inputs) {
     std::error_code ec;
     if (outExists && fs::equivalent(out, input, ec)) {
       return fail(pathToUtf8(out) + ": that is " + pathToUtf8(input) + " of the quiz; write the exe elsewhere with -o"),
@@ -163,27 +165,23 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {
     std::printf("%s: fitted %s into the %d x %d the player shows: %llu bytes instead of %llu (%llu saved)\n",
-                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kShownPictureBox,
-                kShownPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
+                pathToUtf8(out).c_str(), counted(fitted.pictures, "picture").c_str(), kPictureBox,
+                kPictureBox, static_cast<unsigned long long>(fitted.bytesAfter),
                 static_cast<unsigned long long>(fitted.bytesBefore),
                 static_cast<unsigned long long>(fitted.bytesBefore - std::min(fitted.bytesBefore, fitted.bytesAfter)));
   }
   return true;
 }
 
-// The folder a quiz is played in, one per quiz folder: its name, then a hash
-// of its full path (FNV-1a), so that two quizzes of the same name stay apart.
-std::string playFolderName(const fs::path& dir) {
-  std::error_code ec;
-  const std::string full = pathToUtf8(fs::weakly_canonical(fs::absolute(dir, ec), ec));
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : full) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return quizName(dir) + "-" + hex;
-}
 
-}  // namespace
+fs::path defaultOutput(const std::string& dir, const std::string& extension) {
+  std::error_code ec;
+  const std::string name = quizName(pathFromUtf8(dir)) + extension;
+  fs::path target = fs::current_path(ec) / pathFromUtf8(name);
+  if (isUnder(target, pathFromUtf8(dir)))
+    target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / pathFromUtf8(name);
+  return target;
+}
 
 std::string quizName(const fs::path& dir) {
   std::error_code ec;
@@ -193,98 +191,14 @@ std::string quizName(const fs::path& dir) {
   return name.empty() ? "quiz" : name;
 }
 
-int runCheck(const std::string& dir, const BuildOptions& options) {
-  QuizSource source;
-  CompiledQuiz compiled;
-  // Only check decodes every picture: a build walks their structure, which is far faster.
-  BuildOptions checking = options;
-  checking.depth = PictureDepth::Decode;
-  if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
-  std::printf("%s: ok, %zu question%s, %zu media file%s\n", dir.c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", compiled.images.size(), compiled.images.size() == 1 ? "" : "s");
-  return 0;
-}
 
-int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options) {
-  std::error_code ec;
-  fs::path target;
-  if (!out.empty()) {
-    target = pathFromUtf8(out);
-  } else {
-    // DIR's name + ".exe" in the current folder, or beside DIR when the current folder is inside it.
-    const std::string name = quizName(pathFromUtf8(dir)) + ".exe";
-    target = fs::current_path(ec) / pathFromUtf8(name);
-    if (isUnder(target, pathFromUtf8(dir))) target = fs::weakly_canonical(fs::absolute(pathFromUtf8(dir)), ec).parent_path() / pathFromUtf8(name);
-  }
-  return makeExe(dir, player, target, options) ? 0 : kExitFailure;
-}
 
-int runPlay(const std::string& dir, const std::string& player, bool fresh) {
-  std::error_code ec;
-  std::string error;
-  const fs::path cache = userCacheFolder(error);
-  if (cache.empty()) return fail(error);
-  const fs::path folder = cache / "zembo" / "play" / playFolderName(pathFromUtf8(dir));
-  if (fresh) fs::remove_all(folder, ec);
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return fail(pathToUtf8(folder) + ": cannot create the folder the quiz is played in");
-  const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
-  if (!makeExe(dir, player, exe, BuildOptions{})) return kExitFailure;
-  std::fprintf(stderr, "zembo: playing in %s; its answers are kept for the next play (--fresh starts empty)\n",
-               pathToUtf8(folder).c_str());
-  const int result = openQuizAndWait(exe, folder, error);
-  // The exe is made again at every play; the answers and the rest stay.
-  fs::remove(exe, ec);
-  if (result < 0) return fail(error);
-  return 0;
-}
 
-int runDump(const std::string& exePath, const std::string& dir) {
-  std::error_code ec;
-  std::vector<uint8_t> exe;
-  std::string error;
-  const fs::path exeFile = pathFromUtf8(exePath);
-  if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
-  QuizSource source;
-  std::vector<MediaOut> media;
-  std::vector<std::string> notes;
-  if (!disassembleQuizExe(exe, source, media, notes, error)) return fail(exePath + ": " + error);
-  for (const std::string& note : notes) std::fprintf(stderr, "zembo: %s: %s\n", exePath.c_str(), note.c_str());
-
-  const fs::path target = dir.empty() ? fs::current_path(ec) / exeFile.stem() : pathFromUtf8(dir);
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    return fail(pathToUtf8(target) + ": is a symbolic link; name a new folder to dump into");
-  }
-#ifdef _WIN32
-  if (isWindowsDeviceName(pathToUtf8(target))) return fail(pathToUtf8(target) + ": names a Windows device; name a new folder");
-#endif
-  if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
-    return fail(pathToUtf8(target) + ": already exists; name a new folder to dump into");
-  }
-  // Everything goes into a temporary folder first, so a failure leaves nothing half-written.
-  const fs::path staging = temporarySibling(fs::absolute(target, ec));
-  if (!fs::create_directories(staging, ec)) return fail(pathToUtf8(target) + ": cannot create the folder");
-  const std::string toml = writeQuizToml(source);
-  bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
-  for (size_t i = 0; ok && i < media.size(); ++i) ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
-  if (ok) {
-    fs::remove(target, ec);  // an empty folder only, checked above
-    fs::rename(staging, target, ec);
-    if (ec) error = pathToUtf8(target) + ": cannot create it (" + ec.message() + ")";
-    ok = !ec;
-  }
-  if (!ok) {
-    fs::remove_all(staging, ec);
-    return fail(error);
-  }
-  std::printf("%s: %zu question%s, %zu media file%s\n", pathToUtf8(target).c_str(), source.questions.size(),
-              source.questions.size() == 1 ? "" : "s", media.size(), media.size() == 1 ? "" : "s");
-  return 0;
-}
 
 bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) {
   std::vector<Problem> problems;
-  if (!readQuizSource(pathFromUtf8(dir), source, problems)) {
+  QuizFolder folder(pathFromUtf8(dir));
+  if (!readQuizSource(folder, source, problems)) {
     reportProblems(problems);
     return false;
   }
@@ -295,18 +209,3 @@ bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) 
   return true;
 }
 
-int runJudgeQuestion(const std::string& dir, int question, int answer, const std::string& typed) {
-  QuizSource source;
-  if (question < 1) return fail("questions count from 1");
-  if (!readQuizQuestion(dir, question, source)) return kExitFailure;
-  const SourceQuestion& q = source.questions[question - 1];
-  if (answer < 1 || answer > static_cast<int>(q.answers.size())) {
-    return fail(dir + ": question " + std::to_string(question) + " has no answer " + std::to_string(answer) + "; it has " +
-                std::to_string(q.answers.size()));
-  }
-  std::vector<std::string> variants;
-  if (static_cast<size_t>(answer) <= q.accept.size()) {
-    for (const SourceText& form : q.accept[answer - 1]) variants.push_back(form.text);
-  }
-  return runJudge(q.answers[answer - 1].text, typed, variants, source.accents.text == "ignore");
-}

@@ -3,24 +3,23 @@
 // what it writes is checked at once, each problem with its row of the table.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <map>
 #include <system_error>
 
-#include "commands/cmd_shared.h"
+#include "commands/command_support.h"
 #include "commands/commands.h"
+#include "core/quiz_contract.h"
 #include "text/csv.h"
 #include "text/files.h"
+#include "build/exchange.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "commands/quiz_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
-}
 
 // A spreadsheet of a few thousand rows is well under a megabyte.
 constexpr uintmax_t kTableFileLimit = 16u << 20;
@@ -53,8 +52,9 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "# \"text\" (its explanation) or \"text+picture\".\n"
          "reveal = \"none\"\n";
   } else {
-    t += kind == "audio" ? "# A grid of sound clips (MP3), each with its play and stop buttons; at most 96.\n"
-                         : "# A grid of video clips (AVI, Motion JPEG: docs/media-formats.md); at most 96.\n";
+    t += kind == "audio" ? "# A grid of sound clips (MP3), each with its play and stop buttons; at most "
+                         : "# A grid of video clips (AVI, Motion JPEG: docs/media-formats.md); at most ";
+    t += std::to_string(kMaxClipQuestions) + ".\n";
     t += "kind = \"" + kind + "\"\n"
          "# What a solved question reveals: \"none\" or \"text\" (its explanation).\n"
          "reveal = \"none\"\n";
@@ -77,7 +77,7 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "[[question]]\ntext = \"Italie\"\nanswers = [\"Rome\"]\n";
   } else if (kind == "pictures") {
     t += "# Its picture: a JPEG, GIF, BMP or PNG file of this folder, shown fitted into\n"
-         "# 260 x 260 pixels.\n"
+         "# " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " pixels.\n"
          "[[question]]\nanswers = [\"Tour Eiffel\"]\npicture = \"tour-eiffel.jpg\"\n"
          "# reveal_picture = \"paris.jpg\"       (with reveal = \"picture\" or \"text+picture\")\n"
          "# explanation = \"Elle a 330 m.\"      (with reveal = \"text\" or \"text+picture\")\n";
@@ -150,8 +150,8 @@ struct NewQuiz {
 };
 
 // The media files the table names, found beside it and copied under the
-// same relative name, or under their file name alone when the table names
-// them by a path that leads out of its folder.
+// same relative name. Only files inside the table's folder are taken: a table
+// may come from anybody, and must not copy what else lies on the disk.
 struct MediaCollector {
   fs::path tableFolder;
   std::vector<MediaCopy>& copies;
@@ -164,24 +164,27 @@ struct MediaCollector {
     const fs::path relative = pathFromUtf8(name).lexically_normal();
     const bool inside = !relative.empty() && relative.is_relative() && !relative.has_root_name() &&
                         *relative.begin() != "..";
-    const fs::path given = pathFromUtf8(name);
-    const fs::path from = inside ? tableFolder / relative : given.is_absolute() ? given : tableFolder / given;
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) {
-      errors.push_back("line " + std::to_string(line) + ": the " + what + " '" + givenName + "' is not a file (looked for " +
-                       pathToUtf8(from.lexically_normal()) + "); put it beside the table or mend the name");
+    const std::string where = "line " + std::to_string(line) + ": the " + what + " '" + givenName + "'";
+    if (!inside) {
+      errors.push_back(where + " lies outside the table's folder; put the file beside the table (or in a folder "
+                       "beside it) and name it relative to the table");
       return givenName;
     }
-    const fs::path base = pathFromUtf8(inside ? relative.generic_u8string() : pathToUtf8(relative.filename()));
-    std::string target = base.generic_u8string();
-    for (int n = 2; byName.count(target) && !fs::equivalent(byName[target], from, ec); ++n) {
-      const std::string numbered = pathToUtf8(base.stem()) + "-" + std::to_string(n) + pathToUtf8(base.extension());
-      target = (base.parent_path() / pathFromUtf8(numbered)).generic_u8string();
+    const fs::path from = tableFolder / relative;
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) {
+      errors.push_back(where + " is not a file (looked for " + pathToUtf8(from.lexically_normal()) +
+                       "); put it beside the table or mend the name");
+      return givenName;
     }
-    if (!byName.count(target)) {
-      byName[target] = from;
-      copies.push_back(MediaCopy{from, target, {}});
+    if (!resolvesInside(from, tableFolder)) {
+      errors.push_back(where + " leads out of the table's folder through a symbolic link; put the file itself "
+                       "beside the table");
+      return givenName;
     }
+    // One name, one file: a file named twice is copied once.
+    const std::string target = relative.generic_u8string();
+    if (byName.emplace(target, from).second) copies.push_back(MediaCopy{from, target, {}});
     return target;
   }
 };
@@ -235,8 +238,8 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     return at >= 0 && at < static_cast<int>(r.fields.size()) ? r.fields[at] : std::string();
   };
   const bool twoAnswers = where[Answer2] >= 0 && anyValue(rows, where[Answer2]);
-  const bool explains = where[Explanation] >= 0 && anyValue(rows, where[Explanation]);
-  const bool revealsPicture = where[RevealPicture] >= 0 && anyValue(rows, where[RevealPicture]);
+  bool explains = where[Explanation] >= 0 && anyValue(rows, where[Explanation]);
+  bool revealsPicture = where[RevealPicture] >= 0 && anyValue(rows, where[RevealPicture]);
   std::string quizKind = kind;
   if (quizKind.empty()) {
     quizKind = "text";
@@ -251,15 +254,20 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     }
   }
 
-  // A column the kind never shows is one mistake, said once, rather than a problem per row.
+  // A column the kind never shows is left out of the quiz, said once; the
+  // rest of the table still makes the quiz.
+  const auto leaveOut = [&](Column column, const char* why, const char* mend) {
+    std::fprintf(stderr, "zembo: %s: warning: column %d ('%s') is left out: %s; %s\n", label.c_str(), where[column] + 1,
+                 header.fields[where[column]].c_str(), why, mend);
+    where[column] = -1;
+  };
   if (quizKind == "text" && explains) {
-    errors.push_back("column " + std::to_string(where[Explanation] + 1) + " (" + header.fields[where[Explanation]] +
-                     "): a text list shows no explanation; remove the column, or add a picture or clip column");
+    leaveOut(Explanation, "a text list shows no explanation", "add a picture or clip column to show it");
+    explains = false;
   }
   if (quizKind != "pictures" && revealsPicture) {
-    errors.push_back("column " + std::to_string(where[RevealPicture] + 1) + " (" +
-                     header.fields[where[RevealPicture]] + "): only a picture quiz shows a reveal picture; remove "
-                     "the column, or add a picture column");
+    leaveOut(RevealPicture, "only a picture quiz shows a reveal picture", "add a picture column to show it");
+    revealsPicture = false;
   }
   MediaCollector media{tableFolder, made.copies, errors, {}};
   QuizSource& s = made.source;
@@ -339,6 +347,35 @@ std::string answerOfFileName(const fs::path& file) {
   return answer.substr(start, answer.find_last_not_of(' ') - start + 1);
 }
 
+// Whether an answer made of a file name is the name a camera or a phone gave
+// the picture ("IMG 20240612 101502", "DSC 0042", "PXL 20240612 101502123",
+// "WhatsApp Image 2024-06-12 at 10.15.02"): a maker prefix, or none, then
+// digits with separators and at most two letters in a row ("at", "MP").
+bool looksLikeCameraName(const std::string& answer) {
+  std::string lower = answer;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  static const char* const kPrefixes[] = {"whatsapp image", "screenshot", "mvimg", "img", "pxl", "dscn",
+                                          "dscf",           "dsc",        "gopr",  "dji", "p"};
+  size_t at = 0;
+  for (const char* prefix : kPrefixes) {
+    if (lower.rfind(prefix, 0) == 0) {
+      at = std::string(prefix).size();
+      break;
+    }
+  }
+  int digits = 0, letters = 0, mostLetters = 0;
+  for (size_t i = at; i < lower.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(lower[i]);
+    const bool letter = (c >= 'a' && c <= 'z') || c >= 0x80;
+    digits += c >= '0' && c <= '9';
+    letters = letter ? letters + 1 : 0;
+    mostLetters = std::max(mostLetters, letters);
+  }
+  // Without a prefix only a long run of digits is a camera's: a year alone is an answer.
+  constexpr int kDigitsAfterPrefix = 3, kDigitsAlone = 6;
+  return mostLetters <= 2 && digits >= (at > 0 ? kDigitsAfterPrefix : kDigitsAlone);
+}
+
 bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::string& error) {
   std::error_code ec;
   std::vector<std::string> names;
@@ -355,14 +392,88 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
   }
   std::sort(names.begin(), names.end(), readingOrder);
   for (const std::string& name : names) {
+    if (!resolvesInside(folder / pathFromUtf8(name), folder)) {
+      error = pathToUtf8(folder / pathFromUtf8(name)) +
+              ": a symbolic link out of the folder; put the picture itself in it, or leave the link out";
+      return false;
+    }
+  }
+  for (const std::string& name : names) {
     SourceQuestion q;
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});
+    if (looksLikeCameraName(q.answers[0].text)) {
+      std::fprintf(stderr,
+                   "zembo: %s: warning: question %zu: '%s' bears the name the camera gave it, so the quiz asks for "
+                   "\"%s\"; type its answer in quiz.toml, or rename the picture after its answer and run zembo new again\n",
+                   pathToUtf8(folder).c_str(), made.source.questions.size() + 1, name.c_str(), q.answers[0].text.c_str());
+    }
     q.picture = SourceText{name, 1};
     made.source.questions.push_back(std::move(q));
     if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name, {}});
   }
   made.source.kind = SourceText{"pictures", 1};
   made.source.reveal = SourceText{"none", 1};
+  return true;
+}
+
+// ---- GIFT and Moodle XML -------------------------------------------------
+
+// Moodle exports whole question banks, pictures inside: well under this.
+constexpr uintmax_t kExchangeFileLimit = uintmax_t(256) << 20;
+
+// Whether --from names GIFT (.gift) or Moodle XML (.xml) rather than a table.
+bool isExchangeFile(const std::string& file) {
+  const std::string ext = endingLower(file);
+  return ext == ".gift" || ext == ".xml";
+}
+
+// The quiz of a GIFT or Moodle XML file, each question skipped reported;
+// false with a reason when it makes no quiz or names a picture it does not
+// hold. GIFT names pictures lying beside it, taken only from inside its
+// folder, as a table's are; Moodle XML carries its own.
+bool quizOfExchangeFile(const std::string& file, NewQuiz& made, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(pathFromUtf8(file), bytes, error, kExchangeFileLimit)) return false;
+  std::string text(bytes.begin(), bytes.end());
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const bool xml = endingLower(file) == ".xml";
+  ExchangeQuiz quiz;
+  const bool read = xml ? readMoodleXml(text, quiz, error) : readGift(text, quiz, error);
+  for (const std::string& why : quiz.skipped) std::fprintf(stderr, "zembo: %s: %s (skipped)\n", file.c_str(), why.c_str());
+  if (!read) {
+    error = file + ": " + error;
+    return false;
+  }
+
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(pathFromUtf8(file), ec).parent_path(), ec);
+  std::map<std::string, bool> taken;
+  for (const ExchangePicture& picture : quiz.pictures) {
+    const fs::path relative = pathFromUtf8(picture.name).lexically_normal();
+    if (relative.empty() || !relative.is_relative() || relative.has_root_name() || *relative.begin() == "..") {
+      error = file + ": the picture '" + picture.name + "' lies outside the folder of " + file;
+      return false;
+    }
+    const std::string name = relative.generic_u8string();
+    if (!taken.emplace(name, true).second) continue;
+    MediaCopy copy{{}, name, picture.bytes};
+    if (!xml) {
+      copy.from = folder / relative;
+      if (!fs::is_regular_file(copy.from, ec)) {
+        error = file + ": the picture '" + picture.name + "' is not a file beside it (looked for " +
+                pathToUtf8(copy.from) + ")";
+        return false;
+      }
+      if (!resolvesInside(copy.from, folder)) {
+        error = file + ": the picture '" + picture.name + "' leads out of the folder of " + file +
+                " through a symbolic link; put the file itself beside it";
+        return false;
+      }
+    }
+    made.copies.push_back(std::move(copy));
+  }
+  made.source = std::move(quiz.source);
+  made.questionLines = std::move(quiz.questionLines);
   return true;
 }
 
@@ -404,7 +515,8 @@ int checkNewQuiz(const std::string& dir, const NewQuiz& made, const std::string&
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<Problem> problems;
-  if (readQuizSource(pathFromUtf8(dir), source, problems)) compileQuiz(source, compiled, problems);
+  QuizFolder folder(pathFromUtf8(dir));
+  if (readQuizSource(folder, source, problems)) compileQuiz(source, folder, compiled, problems);
   for (const Problem& p : problems) {
     std::string line = describeProblem(p);
     if (p.question >= 1 && p.question <= static_cast<int>(made.questionLines.size()))
@@ -430,8 +542,6 @@ std::string tomlOfNewQuiz(const NewQuiz& made, const std::string& from) {
 
 bool isKind(const std::string& kind) { return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds); }
 
-}  // namespace
-
 int runNew(const std::string& dir, const std::string& kind, const std::string& csv, const std::string& pictures) {
   std::error_code ec;
   const fs::path target = pathFromUtf8(dir);
@@ -451,12 +561,7 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
   std::string error, from;
   if (!csv.empty() && isExchangeFile(csv)) {
     from = pathToUtf8(pathFromUtf8(csv).filename());
-    ExchangeQuiz quiz;
-    std::vector<ImportedFile> media;
-    if (!readExchangeFile(csv, quiz, media, error)) return fail(error);
-    made.source = quiz.source;
-    made.questionLines = quiz.questionLines;
-    for (const ImportedFile& m : media) made.copies.push_back(MediaCopy{m.from, m.name, m.bytes});
+    if (!quizOfExchangeFile(csv, made, error)) return fail(error);
   } else if (!csv.empty()) {
     from = pathToUtf8(pathFromUtf8(csv).filename());
     std::vector<uint8_t> bytes;
@@ -489,4 +594,30 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
                                : writeQuizFolder(target, toml, made.copies, error);
   if (!written) return fail(error);
   return checkNewQuiz(dir, made, from);
+}
+
+}  // namespace
+
+void addNewCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string dir, kind, table, pictures;
+  };
+  auto options = std::make_shared<Options>();
+  auto* make = app.add_subcommand("new", "Start a quiz folder: a commented quiz.toml, or the quiz of a table or of pictures");
+  make->footer("  zembo new DIR --kind text|pictures|audio|video\n"
+               "  zembo new DIR --from TABLE.csv     (or .tsv; a first row naming the columns answer, answer2, text,\n"
+               "                                     picture, clip, explanation, reveal_picture, or in French r\u00e9ponse,\n"
+               "                                     r\u00e9ponse2, question, image, clip, explication, image_r\u00e9v\u00e9l\u00e9e)\n"
+               "  zembo new DIR --from-pictures FOLDER   (one question per picture, answered by its file name)\n"
+               "DIR must be new or empty; the media files named are copied into it.");
+  make->add_option("DIR", options->dir, "New quiz folder to write")->required();
+  auto* kindOption = make->add_option("--kind", options->kind, "Kind of quiz: text, pictures, audio or video");
+  auto* fromOption = make->add_option("--from", options->table,
+                                      "Spreadsheet table (CSV or TSV, UTF-8 or Windows-1252), or Moodle questions (.gift, .xml)");
+  auto* picturesOption = make->add_option("--from-pictures", options->pictures, "Folder of pictures (JPEG, GIF, BMP, PNG)");
+  fromOption->excludes(picturesOption);
+  kindOption->excludes(picturesOption);
+  make->callback([options, &status] {
+    status = runNew(options->dir, options->kind, options->table, options->pictures);
+  });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "text/cp1252.h"
 #include "text/files.h"
@@ -22,66 +23,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int fail(const std::string& line) {
-  std::fprintf(stderr, "zembo: %s\n", line.c_str());
-  return kExitFailure;
-}
-
-constexpr uintmax_t kExeLimit = uintmax_t(2) << 30;
 // A sheet holds at most 255 x 2 lines of 259 bytes; anything far larger is not one.
 constexpr uintmax_t kSheetLimit = 16u << 20;
 
-struct QuizDeleter {
-  void operator()(Quiz* quiz) const {
-    freeQuizItems(*quiz);
-    freeQuizExtensions(*quiz);
-    delete quiz;
-  }
-};
-using QuizPointer = std::unique_ptr<Quiz, QuizDeleter>;
-
-bool toQuizText(const SourceText& text, char (&out)[kTextSize], std::string& error) {
-  std::string bytes;
-  size_t bad = 0;
-  if (!utf8ToCp1252(text.text, bytes, bad)) {
-    error = "a text of the quiz holds " + describeCharacterAt(text.text, bad);
-    return false;
-  }
-  copyText(out, bytes.c_str());
-  return true;
-}
-
-// The quiz record the player would load from the exe: answers and codes.
-QuizPointer loadQuiz(const std::string& exePath, std::string& error) {
+// The quiz record the player would load from the exe (answers, codes,
+// variants and accents), and each question's title for the table: its text,
+// else its picture's or clip's name as dump names it.
+QuizPointer loadQuiz(const std::string& exePath, std::vector<std::string>& titles, std::string& error) {
   std::vector<uint8_t> exe;
   if (!readFile(pathFromUtf8(exePath), exe, error, kExeLimit)) return nullptr;
-  QuizSource source;
-  std::vector<MediaOut> media;
-  std::vector<std::string> notes;
-  if (!disassembleQuizExe(exe, source, media, notes, error)) {
+  StoredQuiz stored;
+  if (!readQuizExe(exe, stored, error)) {
     error = exePath + ": " + error;
     return nullptr;
   }
-  QuizPointer quiz(new Quiz{});
-  setQuizDefaults(*quiz);
-  quiz->questionCount = static_cast<int32_t>(source.questions.size());
-  quiz->answersPerQuestion = source.questions.empty() ? 1 : static_cast<int32_t>(source.questions[0].answers.size());
-  for (const SourceQuestion& q : source.questions) {
-    char first[kTextSize] = "", second[kTextSize] = "";
-    if (!q.answers.empty() && !toQuizText(q.answers[0], first, error)) return nullptr;
-    if (q.answers.size() > 1 && !toQuizText(q.answers[1], second, error)) return nullptr;
-    if (!addQuizItem(*quiz, first, second, "")) {
-      error = "out of memory";
-      return nullptr;
-    }
-  }
-  for (size_t c = 0; c < source.codes.size() && c < static_cast<size_t>(kRewardCodeSlots); ++c)
-    if (!toQuizText(source.codes[c], quiz->rewardCodes[c], error)) return nullptr;
-  // The variants and accents, read by the player's own parser.
-  const std::string block = quizExeExtensions(exe);
-  quiz->extensions = parseExtensionBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size());
-  if (quiz->extensions && quiz->extensions->empty()) freeQuizExtensions(*quiz);
-  return quiz;
+  QuizSource source;
+  std::vector<MediaOut> media;
+  sourceOfStoredQuiz(stored, source, media);
+  for (const SourceQuestion& q : source.questions)
+    titles.push_back(!q.text.text.empty() ? q.text.text : !q.picture.text.empty() ? q.picture.text : q.clip.text);
+  return std::move(stored.quiz);
 }
 
 // A sheet's lines in the answer boxes, as the player's board holds them at its start.
@@ -149,38 +110,85 @@ std::string percent(int part, int whole, const char* sign) {
   return std::to_string((200 * part + whole) / (2 * whole)) + sign;
 }
 
+// The words of a table: the terminal's, and the spreadsheet's in French,
+// its score in two number columns that a spreadsheet sums.
+struct TableWords {
+  bool forSpreadsheet;
+  const char* percentSign;
+  const char* sheet;
+  const char* solvedBy;
+};
+constexpr TableWords kTerminalWords{false, " %", "sheet", "solved by"};
+constexpr TableWords kSpreadsheetWords{true, "%", "\xC3\xA9l\xC3\xA8ve", "r\xC3\xA9solue par"};
+
 // The header, a row per sheet, and the share of sheets that solved each question.
-std::vector<TextRow> gradeTable(const Quiz& quiz, const std::vector<GradedSheet>& sheets, const char* percentSign) {
+std::vector<TextRow> gradeTable(const Quiz& quiz, const std::vector<std::string>& titles,
+                                const std::vector<GradedSheet>& sheets, const TableWords& words) {
   const int perQuestion = boxesPerQuestion(quiz);
   std::vector<TextRow> rows;
-  TextRow header{"sheet", "score", "code"};
+  TextRow header{words.sheet};
+  if (words.forSpreadsheet) {
+    header.insert(header.end(), {"r\xC3\xA9solues", "sur", "code"});
+  } else {
+    header.insert(header.end(), {"score", "code"});
+  }
+  const size_t leading = header.size();
   for (int q = 1; q <= quiz.questionCount; ++q) {
-    for (int j = 1; j <= perQuestion; ++j)
-      header.push_back("Q" + std::to_string(q) + (perQuestion == 2 ? "." + std::to_string(j) : std::string()));
+    for (int j = 1; j <= perQuestion; ++j) {
+      std::string cell = (words.forSpreadsheet ? "" : "Q") + std::to_string(q) +
+                         (perQuestion == 2 ? "." + std::to_string(j) : std::string());
+      const std::string& title = titles[static_cast<size_t>(q - 1)];
+      if (words.forSpreadsheet && !title.empty()) cell += " " + title;
+      header.push_back(cell);
+    }
   }
   rows.push_back(header);
   std::vector<int> solvedBy(static_cast<size_t>(quiz.questionCount), 0);
   for (const GradedSheet& sheet : sheets) {
-    char score[32];
-    formatScoreText(quiz, sheet.score, score);
     // The player's six blanks of "no code" are an empty cell here.
     std::string code = cp1252ToUtf8(rewardCodeFor(quiz, sheet.score));
     if (code.find_first_not_of(' ') == std::string::npos) code.clear();
-    TextRow row{sheet.name, score, code};
+    TextRow row{sheet.name};
+    if (words.forSpreadsheet) {
+      row.insert(row.end(), {std::to_string(sheet.score), std::to_string(quiz.questionCount), code});
+    } else {
+      char score[32];
+      formatScoreText(quiz, sheet.score, score);
+      row.insert(row.end(), {score, code});
+    }
     for (const char* word : sheet.verdicts) row.push_back(cp1252ToUtf8(word));
     for (size_t q = 0; q < sheet.solved.size(); ++q) solvedBy[q] += sheet.solved[q];
     rows.push_back(row);
   }
-  TextRow shares{"solved by", "", ""};
+  TextRow shares{words.solvedBy};
+  shares.resize(leading);
   for (int q = 0; q < quiz.questionCount; ++q) {
-    shares.push_back(percent(solvedBy[q], static_cast<int>(sheets.size()), percentSign));
+    shares.push_back(percent(solvedBy[q], static_cast<int>(sheets.size()), words.percentSign));
     if (perQuestion == 2) shares.push_back("");
   }
   rows.push_back(shares);
   return rows;
 }
 
-// Each sheet by its file name; by the path it was given when two share a name.
+// The pupil a sheet belongs to. Every pupil's exe writes the same sheet
+// name, so a sheet named so takes its folder's name (eleves/Chloe/quiz.txt
+// is Chloe's); a sheet renamed after its pupil keeps its own name.
+std::string pupilName(const std::string& path, const std::string& exePath) {
+  char written[kTextSize];
+  sheetNameFromModulePath(pathToUtf8(pathFromUtf8(exePath).filename()).c_str(), written);
+  const fs::path sheet = pathFromUtf8(path);
+  const std::string file = pathToUtf8(sheet.filename());
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    return text;
+  };
+  if (lower(file) != lower(written)) return file;
+  std::error_code ec;
+  const std::string folder = pathToUtf8(fs::absolute(sheet, ec).parent_path().filename());
+  return ec || folder.empty() ? file : folder;
+}
+
+// Each sheet by its pupil; by the path it was given when two share a name.
 void nameSheets(std::vector<GradedSheet>& sheets, const std::vector<std::string>& paths) {
   std::map<std::string, int> uses;
   for (const GradedSheet& sheet : sheets) ++uses[sheet.name];
@@ -210,24 +218,42 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+bool hasWildcard(const fs::path& part) { return pathToUtf8(part).find_first_of("*?") != std::string::npos; }
+
+// The entries of folder whose names match pattern, files or folders, each
+// as folder / name (the name alone when folder is empty).
+std::vector<fs::path> matchingEntries(const fs::path& folder, const std::string& pattern, bool folders) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const bool kind = folders ? it->is_directory(ec) : it->is_regular_file(ec);
+    if (kind && wildcardMatch(pattern, pathToUtf8(it->path().filename())))
+      out.push_back(folder.empty() ? it->path().filename() : folder / it->path().filename());
+  }
+  return out;
+}
+
 // Windows' shells hand a program "eleves\*.txt" as it is: a sheet argument
-// that names no file and holds * or ? in its last part stands for the files
-// of that folder it matches, in name order.
+// that names no file and holds * or ? in its last part, or in the folder
+// just above it (eleves\*\capitales.txt, a folder per pupil), stands for
+// the files it matches, in name order.
 std::vector<std::string> expandSheetArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> out;
   for (const std::string& argument : arguments) {
     const fs::path path = pathFromUtf8(argument);
     const std::string pattern = pathToUtf8(path.filename());
+    const fs::path folder = path.parent_path();
     std::error_code ec;
-    if (fs::exists(path, ec) || pattern.find_first_of("*?") == std::string::npos) {
+    if (fs::exists(path, ec) || (!hasWildcard(path.filename()) && !hasWildcard(folder.filename()))) {
       out.push_back(argument);
       continue;
     }
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::vector<fs::path> folders{folder};
+    if (hasWildcard(folder.filename()) && !fs::exists(folder, ec))
+      folders = matchingEntries(folder.parent_path(), pathToUtf8(folder.filename()), true);
     std::vector<std::string> matches;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_regular_file(ec) && wildcardMatch(pattern, pathToUtf8(it->path().filename())))
-        matches.push_back(pathToUtf8(path.has_parent_path() ? folder / it->path().filename() : it->path().filename()));
+    for (const fs::path& each : folders) {
+      for (const fs::path& file : matchingEntries(each, pattern, false)) matches.push_back(pathToUtf8(file));
     }
     std::sort(matches.begin(), matches.end());
     if (matches.empty()) matches.push_back(argument);  // reported as no such file
@@ -236,12 +262,11 @@ std::vector<std::string> expandSheetArguments(const std::vector<std::string>& ar
   return out;
 }
 
-}  // namespace
-
 int runGrade(const std::string& exePath, const std::vector<std::string>& sheetArguments, const std::string& csv) {
   const std::vector<std::string> sheetPaths = expandSheetArguments(sheetArguments);
   std::string error;
-  const QuizPointer quiz = loadQuiz(exePath, error);
+  std::vector<std::string> titles;
+  const QuizPointer quiz = loadQuiz(exePath, titles, error);
   if (!quiz) return fail(error);
   std::error_code ec;
   if (!csv.empty()) {
@@ -256,7 +281,7 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   std::vector<std::string> graded;
   for (const std::string& path : sheetPaths) {
     GradedSheet sheet;
-    sheet.name = pathToUtf8(pathFromUtf8(path).filename());
+    sheet.name = pupilName(path, exePath);
     if (!gradeSheet(*quiz, path, sheet)) {
       status = kExitFailure;
       continue;
@@ -266,11 +291,28 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   }
   nameSheets(sheets, graded);
   if (csv.empty()) {
-    std::fputs(alignedTable(gradeTable(*quiz, sheets, " %")).c_str(), stdout);
+    std::fputs(alignedTable(gradeTable(*quiz, titles, sheets, kTerminalWords)).c_str(), stdout);
     return status;
   }
-  const std::string table = spreadsheetCsv(gradeTable(*quiz, sheets, "%"));
+  const std::string table = spreadsheetCsv(gradeTable(*quiz, titles, sheets, kSpreadsheetWords));
   if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error)) return fail(error);
   std::printf("%s: %zu sheet%s graded\n", csv.c_str(), sheets.size(), sheets.size() == 1 ? "" : "s");
   return status;
+}
+
+}  // namespace
+
+void addGradeCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string exe, csv;
+    std::vector<std::string> sheets;
+  };
+  auto options = std::make_shared<Options>();
+  auto* grade = app.add_subcommand("grade", "Grade the pupils' answer sheets of a quiz exe as the player would");
+  grade->footer("Prints a row per sheet (its score, reward code and each verdict), then the share of sheets\n"
+                "that solved each question. With --csv the same table goes to a file a spreadsheet opens as it is.");
+  grade->add_option("QUIZ", options->exe, "Quiz exe made by zembo build")->required();
+  grade->add_option("SHEETS", options->sheets, "Answer sheets: the .txt files the player writes (a pattern such as eleves/*.txt is expanded)")->required();
+  grade->add_option("--csv", options->csv, "Write the table to this CSV file (UTF-8, semicolons) instead of printing it");
+  grade->callback([options, &status] { status = runGrade(options->exe, options->sheets, options->csv); });
 }

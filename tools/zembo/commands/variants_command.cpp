@@ -2,7 +2,9 @@
 // texts pupils commonly type instead. The player's own judge decides, with
 // the answer's accepted variants and the quiz's accents.
 #include <cstdio>
+#include <memory>
 
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "text/cp1252.h"
 #include "core/answer_forms.h"
@@ -15,8 +17,6 @@ namespace {
 
 // Quoted, so that a doubled blank or a final dot shows.
 std::string shown(const std::string& text1252) { return "\"" + cp1252ToUtf8(text1252) + "\""; }
-
-}  // namespace
 
 int runVariants(const std::string& dir, int question) {
   QuizSource source;
@@ -65,4 +65,18 @@ int runVariants(const std::string& dir, int question) {
     }
   }
   return status;
+}
+
+}  // namespace
+
+void addVariantsCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string dir;
+    int question = 0;
+  };
+  auto options = std::make_shared<Options>();
+  auto* variants = app.add_subcommand("variants", "Show how the player judges what pupils commonly type instead of each answer");
+  variants->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
+  variants->add_option("--question", options->question, "Only this question, from 1")->check(CLI::PositiveNumber);
+  variants->callback([options, &status] { status = runVariants(options->dir, options->question); });
 }

@@ -1,0 +1,21 @@
+// The quiz as one offline HTML page for any browser, made from the web
+// player's page template; finding the template and writing the page are the
+// commands'.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "build/quiz_compile.h"
+
+// Whether page is the web player's template: it holds the quiz mark.
+bool hasQuizMark(const std::string& page);
+// The template page with the compiled quiz written in at its mark: the
+// decoded blocks, the media it shows (for a video quiz its web clips in place
+// of the AVIs; their number in mediaCount) and the name of the answer sheet
+// the exe built from the same folder keeps. Empty when page has no mark.
+std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
+                    size_t& mediaCount);
+// The key the page keeps its answers under, as webPage writes it in: a hash
+// of the quiz's content, so that two quizzes of one origin never share answers.
+std::string webPageKey(const CompiledQuiz& compiled, bool video);

@@ -1,0 +1,175 @@
+// zembo build: a quiz folder into a player exe, with --web into one offline
+// HTML page, or with --scorm into that page's SCORM package. The page's and
+// the package's content are the build room's (build/web_page,
+// build/scorm_manifest); here the template is found and the file written.
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "commands/command_support.h"
+#include "commands/commands.h"
+#include "core/quiz_contract.h"
+#include "build/scorm_manifest.h"
+#include "build/web_page.h"
+#include "text/files.h"
+#include "text/tool_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kPageName = "zembo-web.html";
+constexpr uintmax_t kPageLimit = uintmax_t(16) << 20;
+
+// Beside the tool, else the web tree of the tool's own build
+// (build/native/bin/zembo -> build/web), else the repository's.
+bool findPage(fs::path& page, std::string& error) {
+  std::error_code ec;
+  const fs::path self = ownExecutablePath();
+  if (!self.empty()) {
+    const fs::path here = self.parent_path();
+    for (const fs::path& candidate : {here / kPageName, here / ".." / ".." / "web" / kPageName}) {
+      if (fs::is_regular_file(candidate, ec)) {
+        page = candidate.lexically_normal();
+        return true;
+      }
+    }
+    page = findBuiltFileByWalkingUp(fs::absolute(here, ec), fs::path("web") / kPageName);
+    if (!page.empty()) return true;
+  }
+  page = findBuiltFileByWalkingUp(fs::current_path(ec), fs::path("web") / kPageName);
+  if (!page.empty()) return true;
+  error = std::string("cannot find the web player's page ") + kPageName +
+          " beside the tool or in build/web; build it with scripts/build.sh web";
+  return false;
+}
+
+// A video quiz needs a web clip for every clip; the command that makes one.
+bool webClipsComplete(const std::string& dir, const QuizSource& source) {
+  std::string missing;
+  std::string example;
+  for (size_t i = 0; i < source.questions.size(); ++i) {
+    const SourceQuestion& q = source.questions[i];
+    if (!q.webClip.text.empty()) continue;
+    missing += (missing.empty() ? "" : ", ") + std::to_string(i + 1);
+    if (example.empty()) example = q.clip.text.empty() ? "CLIP.avi" : q.clip.text;
+  }
+  if (missing.empty()) return true;
+  const std::string stem = example.substr(0, example.rfind('.'));
+  fail(dir + ": a browser cannot play AVI clips, and question" + (missing.find(',') == std::string::npos ? " " : "s ") +
+       missing + " of this video quiz " + (missing.find(',') == std::string::npos ? "has" : "have") +
+       " no web_clip; make each with ffmpeg -i " + example + " -c:v libvpx-vp9 -crf 40 -b:v 0 -an " + stem +
+       ".webm and add web_clip = \"" + stem + ".webm\" beside its clip");
+  return false;
+}
+
+int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options) {
+  const fs::path target = out.empty() ? defaultOutput(dir, ".exe") : pathFromUtf8(out);
+  return makeExe(dir, player, target, options) ? 0 : kExitFailure;
+}
+
+// The quiz page of build --web for target (refused when that is one of the
+// quiz's inputs or the template), in memory for a page or a package.
+struct ComposedPage {
+  QuizSource source;
+  std::string html;
+  std::string key;        // the key the page keeps its answers under
+  size_t mediaCount = 0;  // media files the page carries
+};
+bool composePage(const std::string& dir, const fs::path& target, const std::string& sheet,
+                 const BuildOptions& options, ComposedPage& composed) {
+  std::error_code ec;
+  std::string error;
+  // The quiz's own problems first: they are what its maker can mend.
+  QuizSource& source = composed.source;
+  CompiledQuiz compiled;
+  std::vector<fs::path> inputs;
+  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
+  const bool video = source.kind.text == "video";
+  if (video && !webClipsComplete(dir, source)) return false;
+  for (const fs::path& input : inputs) {
+    if (fs::equivalent(target, input, ec))
+      return fail(pathToUtf8(target) + ": that is " + pathToUtf8(input) + " of the quiz; write elsewhere with -o"), false;
+  }
+
+  fs::path pagePath;
+  if (!findPage(pagePath, error)) return fail(error), false;
+  if (samePath(target, pagePath)) return fail(pathToUtf8(target) + ": that is the page template itself; write elsewhere with -o"), false;
+  std::vector<uint8_t> pageBytes;
+  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
+  const std::string page(pageBytes.begin(), pageBytes.end());
+  if (!hasQuizMark(page))
+    return fail(pathToUtf8(pagePath) + ": not the web player's page (no quiz mark); build it again"), false;
+  composed.html = webPage(page, compiled, video, sheet, composed.mediaCount);
+  composed.key = webPageKey(compiled, video);
+  return true;
+}
+
+int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
+  std::string error;
+  const fs::path target = out.empty() ? defaultOutput(dir, ".html") : pathFromUtf8(out);
+  if (isUnder(target, pathFromUtf8(dir)))
+    return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the page elsewhere with -o");
+  std::string sheet = pathToUtf8(target.filename());
+  sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
+  ComposedPage page;
+  if (!composePage(dir, target, sheet, options, page)) return kExitFailure;
+
+  if (!writeFileAtomically(target, std::vector<uint8_t>(page.html.begin(), page.html.end()), error)) return fail(error);
+  const size_t questions = page.source.questions.size();
+  std::printf("%s: %zu question%s, %zu media file%s, %zu bytes\n", pathToUtf8(target).c_str(), questions,
+              questions == 1 ? "" : "s", page.mediaCount, page.mediaCount == 1 ? "" : "s", page.html.size());
+  return 0;
+}
+
+// The page in a SCORM 1.2 package for a school's platform.
+int runBuildScorm(const std::string& dir, const std::string& out, const BuildOptions& options) {
+  std::string error;
+  const fs::path target = out.empty() ? defaultOutput(dir, ".zip") : pathFromUtf8(out);
+  if (isUnder(target, pathFromUtf8(dir)))
+    return fail(pathToUtf8(target) + ": inside the quiz folder " + dir + "; write the package elsewhere with -o");
+  // The sheet a pupil saves is named after the quiz, as the exe's would be.
+  ComposedPage page;
+  if (!composePage(dir, target, quizName(pathFromUtf8(dir)) + ".txt", options, page)) return kExitFailure;
+
+  const std::string title = page.source.title.text.empty() ? quizName(pathFromUtf8(dir)) : page.source.title.text;
+  std::vector<uint8_t> zip;
+  if (!scormPagePackage(page.html, page.key, title, zip, error)) return fail(error);
+  if (!writeFileAtomically(target, zip, error)) return fail(error);
+  const size_t questions = page.source.questions.size();
+  std::printf("%s: SCORM 1.2 package, %zu question%s, %zu bytes\n", pathToUtf8(target).c_str(), questions,
+              questions == 1 ? "" : "s", zip.size());
+  return 0;
+}
+
+}  // namespace
+
+void addBuildCommand(CLI::App& app, int& status) {
+  struct Options {
+    std::string dir, out, player;
+    BuildOptions build;
+    bool web = false;
+    bool scorm = false;
+  };
+  auto options = std::make_shared<Options>();
+  auto* build = app.add_subcommand("build", "Build a quiz folder into a player exe (DIR's name + .exe in the current folder)");
+  build->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
+  build->add_option("-o,--output", options->out, "Exe to write (never the stub, never inside DIR)");
+  auto* playerOption = build->add_option("--player", options->player,
+                    "Player stub to copy (default: zembo-player.exe beside the tool, or the repository's build)");
+  build->add_flag("--strict", options->build.strict, "Count warnings as problems: no exe is written while there is one");
+  build->add_flag("--keep-pictures", options->build.keepPictures,
+                  "Store pictures as given instead of fitting larger ones into the " + std::to_string(kPictureBox) +
+                      " x " + std::to_string(kPictureBox) + " the player shows");
+  build->add_flag("--web", options->web, "Write one offline HTML page playing the quiz in a browser instead (DIR's name + .html)")
+      ->excludes(playerOption);
+  build->add_flag("--scorm", options->scorm, "Write a SCORM 1.2 package (DIR's name + .zip) of that page for a school's platform")
+      ->excludes(playerOption)
+      ->excludes("--web");
+  build->callback([options, &status] {
+    const Options& o = *options;
+    status = o.scorm ? runBuildScorm(o.dir, o.out, o.build)
+             : o.web ? runBuildWeb(o.dir, o.out, o.build)
+                     : runBuild(o.dir, o.out, o.player, o.build);
+  });
+}
