@@ -24,6 +24,10 @@ HBITMAP loadResourcePicture(HMODULE, int, const char*, int, int) {
   return bitmap;
 }
 
+HBITMAP reloadResourcePicture(int id, int maxWidth, int maxHeight) {
+  return loadResourcePicture(nullptr, id, "IMG", maxWidth, maxHeight);
+}
+
 // Unsure: the layout takes each bitmap at once.
 PictureFit fittedPictureSize(int, int, int, int&, int&) { return PictureFit::Unsure; }
 #endif

@@ -5,10 +5,11 @@ after the board is paged to its end (each page painted, so that every picture
 has been decoded), against the trivial Win32 program's. Prints medians, min
 and max, and the ratios.
 
-    python3 bench/memory_bench.py [WINDOWS_BUILD_DIR] [--runs N]
+    python3 bench/memory_bench.py [WINDOWS_BUILD_DIR] [--runs N] [--before-player STUB]
 
 WINDOWS_BUILD_DIR defaults to build/windows; the script builds the target
-startup-bench there and makes the Wine prefixes if needed.
+startup-bench there and makes the Wine prefixes if needed. --before-player
+adds the picture quiz built on another player stub, measured in the same runs.
 """
 import argparse
 import pathlib
@@ -93,9 +94,13 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(startup_bench.ROOT / "build" / "windows"))
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--before-player", type=pathlib.Path)
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     startup_bench.prepare(build)
+    if args.before_player:
+        startup_bench.build_before(build, args.before_player.resolve())
+        CASES.append(("pictures, before", "before_pictures255", "WindowsApp", startup_bench.READY_WINDOWS, True))
     import harness
 
     shown, paged = {}, {}

@@ -2,8 +2,8 @@
 // types and numbers a quiz exe carries, the ids of the controls that the
 // sheet and the page rely on, and the format's limits. The resource script
 // includes this file too (windres defines RC_INVOKED), so its numbers are
-// macros; the code uses the constants below them. The page's build writes
-// what the page needs from here into the page (web_constants.cpp).
+// macros; the code uses the constants below them. The page takes what it
+// needs from here through its judge (src/web/web_constants.cpp).
 #pragma once
 
 // Resources of the player stub, named in zembo.rc.

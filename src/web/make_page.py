@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Assembles the web player's page template: the page with its style, its
-script and the judge's WebAssembly inlined, and a Content-Security-Policy
+scripts (joined, in their order, into one) and the judge's WebAssembly inlined, and a Content-Security-Policy
 that allows those two inline blocks (by hash) and data: media, nothing from
 the network. The tool later puts the quiz's data at the one @QUIZ@ mark."""
 import argparse
@@ -20,7 +20,6 @@ def main():
     parser.add_argument("--style", required=True)
     parser.add_argument("--script", required=True, action="append", help="scripts, joined in order into one")
     parser.add_argument("--wasm", required=True)
-    parser.add_argument("--maker-url", required=True)
     parser.add_argument("-o", "--output", required=True)
     args = parser.parse_args()
 
@@ -40,8 +39,7 @@ def main():
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    parts = {"@CSP@": html.escape(csp), "@MAKER_URL@": html.escape(args.maker_url),
-             "@STYLE@": style, "@WASM@": wasm, "@SCRIPT@": script}
+    parts = {"@CSP@": html.escape(csp), "@STYLE@": style, "@WASM@": wasm, "@SCRIPT@": script}
     for mark, text in parts.items():
         if page.count(mark) < 1:
             sys.exit(f"make_page: {args.page} lacks {mark}")

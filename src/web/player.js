@@ -1,98 +1,24 @@
 // The web player: the quiz's blocks parsed and every box judged by the
-// project's C++ compiled to WebAssembly; this script only shows what the
-// judge decides and carries keys, clips, kept answers and the sheet file.
+// project's C++ compiled to WebAssembly (through judge.js); this script only
+// shows what the judge decides and carries keys, clips, kept answers and the
+// sheet file.
 // Texts of the quiz are only ever set with textContent or value.
 (function () {
   'use strict';
 
-  const kFirstBox = 4001;
-  const kRevealPictureBase = 10401;
-  const kQuestionMediaBase = 400;
-  const kMaxText = 259;
-  const Kind = { TextList: 0, Pictures: 1, Audio: 2, Video: 3 };
-  const Field = { title: 0, author: 1, explanation: 2, column1: 3, column2: 4, questionText: 5, itemExplanation: 6, code: 7, link: 8, linkText: 9 };
-  const Num = { kind: 0, questions: 1, perQuestion: 2, boxes: 3, reveal: 4, background: 5, solved: 6 };
-  const Explanation = { keep: 0, show: 1, clear: 2 };
-  const verdictClass = { 'BRAVO': 'right', 'FAUX': 'wrong', 'Anagramme': 'anagram', '?': '' };
+  // The numbering, limits, colours and field numbers, from the judge (web_constants).
+  let K = null;
+  const base64Bytes = zemboJudge.base64Bytes;
 
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
   const $ = (id) => document.getElementById(id);
-
-  // Windows-1252 both ways: the decoder is the browser's, the encoder its inverse.
-  const decoder = new TextDecoder('windows-1252');
-  const encodeTable = new Map();
-  for (let b = 0; b < 256; ++b) encodeTable.set(decoder.decode(new Uint8Array([b])), b);
-  function encode(text) {
-    const out = [];
-    for (const ch of text) {
-      if (out.length >= kMaxText) break;
-      const b = encodeTable.get(ch);
-      out.push(b === undefined || b === 0 ? 0x3f : b);
-    }
-    return new Uint8Array(out);
-  }
-
-  function base64Bytes(text) {
-    const raw = atob(text);
-    const bytes = new Uint8Array(raw.length);
-    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-    return bytes;
-  }
-
-  // The judge: a bare WebAssembly module; its one import is never reached.
-  async function loadJudge() {
-    const module = await WebAssembly.compile(base64Bytes(document.getElementById('judge-wasm').textContent.trim()));
-    const imports = {};
-    for (const entry of WebAssembly.Module.imports(module)) {
-      imports[entry.module] = imports[entry.module] || {};
-      imports[entry.module][entry.name] = () => { throw new Error('judge called ' + entry.name); };
-    }
-    const instance = await WebAssembly.instantiate(module, imports);
-    const e = instance.exports;
-    if (e._initialize) e._initialize();
-    const scratch = e.web_alloc(kMaxText + 1);
-    const heap = () => new Uint8Array(e.memory.buffer);
-    const readText = (pointer) => {
-      const bytes = heap();
-      let end = pointer;
-      while (bytes[end] !== 0) ++end;
-      return decoder.decode(bytes.subarray(pointer, end));
-    };
-    const withBytes = (bytes, use) => {
-      const pointer = e.web_alloc(bytes.length + 1);
-      heap().set(bytes, pointer);
-      heap()[pointer + bytes.length] = 0;
-      try { return use(pointer, bytes.length); } finally { e.web_free(pointer); }
-    };
-    const putText = (text) => {
-      const bytes = encode(text);
-      heap().set(bytes, scratch);
-      heap()[scratch + bytes.length] = 0;
-      return scratch;
-    };
-    return {
-      load(definition, codes) {
-        return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
-      },
-      loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
-      number: (field) => e.web_number(field),
-      text: (field, index) => readText(e.web_text(field, index || 0)),
-      setBox: (id, text) => e.web_set_box(id, putText(text)),
-      box: (id) => readText(e.web_box(id)),
-      verdict: (id) => readText(e.web_verdict(id)),
-      check: (id) => e.web_check(id),
-      last: (field) => e.web_last(field),
-      score: () => readText(e.web_score()),
-      fill: (id) => Array.from({ length: e.web_fill(id) }, (_, n) => e.web_filled(n)),
-      readSheet: (bytes) => withBytes(bytes, (p, n) => e.web_read_sheet(p, n)),
-    };
-  }
 
   // The board's elements, by box number k (from 1) and question (from 0).
   const boxes = [];
   const labels = [];
   const explanations = [];
   const pictures = [];
+  const tones = [];  // box k's verdict tone, from its last record
   let judge = null;
   let perQuestion = 1;
   let lastBox = null;
@@ -123,12 +49,12 @@
   }
 
   // The frame takes the question picture's size, scaled up or down to fit
-  // 260 x 260 as the exe does; a reveal picture later shows inside that same
+  // the picture box as the exe does; a reveal picture later shows inside that same
   // frame, centred on the colour of its top-left pixel, as the exe's does.
   function sizeFrame(frame, img) {
     const w = img.naturalWidth, h = img.naturalHeight;
     if (!w || !h || frame.dataset.sized) return;
-    const scale = Math.min(260 / w, 260 / h);
+    const scale = Math.min(K.pictureBox / w, K.pictureBox / h);
     frame.style.width = Math.max(1, Math.round(w * scale)) + 'px';
     frame.style.height = Math.max(1, Math.round(h * scale)) + 'px';
     frame.style.aspectRatio = w + ' / ' + h;
@@ -152,16 +78,18 @@
   function buildList(board, questions) {
     for (let q = 0; q < questions; ++q) {
       const row = el('div', 'list-row');
-      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', judge.text(Field.questionText, q)));
+      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', judge.text(K.textField.questionText, q)));
       for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j));
       board.append(row);
     }
   }
 
   function buildGrid(board, kind, questions, reveal) {
-    const grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + ['list', 'pictures', 'audio', 'video'][kind]);
-    if (reveal >= 2) grid.classList.add('with-explanations');
-    const columns = [judge.text(Field.column1), judge.text(Field.column2)];
+    const kindName = Object.keys(K.kind).find((name) => K.kind[name] === kind);
+    const grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + kindName);
+    const explained = reveal === K.reveal.text || reveal === K.reveal.textAndPicture;
+    if (explained) grid.classList.add('with-explanations');
+    const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
         const labelCell = el('div', 'labels');
@@ -174,9 +102,9 @@
       }
       const cell = el('div', 'cell');
       cell.id = 'cell' + (q + 1);
-      if (kind === Kind.Pictures) {
+      if (kind === K.kind.pictures) {
         const frame = el('div', 'frame');
-        const source = mediaOf(kQuestionMediaBase + q + 1);
+        const source = mediaOf(K.questionPictureBase + q + 1);
         if (source) {
           const picture = el('div', 'picture');
           const img = el('img');
@@ -196,7 +124,7 @@
           pictures[q] = img;
         }
         cell.append(frame);
-      } else if (kind === Kind.Video) {
+      } else if (kind === K.kind.video) {
         const area = el('div', 'video-area');
         const video = el('video');
         video.id = 'video' + (q + 1);
@@ -207,7 +135,7 @@
       }
       const answers = el('div', 'answers');
       answers.append(el('div', 'number', (q + 1) + '.'));
-      if (kind === Kind.Audio || kind === Kind.Video) {
+      if (kind === K.kind.audio || kind === K.kind.video) {
         const buttons = el('div', 'media-buttons');
         const play = el('button', 'play', '\u25B6');
         play.type = 'button';
@@ -234,7 +162,7 @@
           answers.append(box, label);
         }
       }
-      if (reveal === 2 || reveal === 3) {
+      if (explained) {
         const explain = el('div', 'explain');
         explain.id = 'explain' + (q + 1);
         explanations[q] = explain;
@@ -255,75 +183,84 @@
     playing = null;
   }
   function playClip(question) {
-    const source = mediaOf(kQuestionMediaBase + question);
+    const source = mediaOf(K.questionPictureBase + question);
     stopClip();
     if (!source) return;
-    const player = judge.number(Num.kind) === Kind.Video ? $('video' + question) : $('audio');
+    const player = judge.number(K.numberField.kind) === K.kind.video ? $('video' + question) : $('audio');
     if (player.getAttribute('src') !== source) player.src = source;
     playing = player;
     player.currentTime = 0;
     player.play().catch(() => { if (playing === player) playing = null; });
   }
 
-  function showVerdict(k) {
-    const word = judge.verdict(kFirstBox + k - 1);
-    const label = labels[k];
-    label.textContent = word;
-    label.className = 'verdict' + (word in verdictClass ? (verdictClass[word] ? ' ' + verdictClass[word] : '') : ' hint');
+  function showVerdict(k, record) {
+    tones[k] = record.tone;
+    labels[k].textContent = record.verdict;
+    labels[k].className = 'verdict' + (record.tone ? ' ' + record.tone : '');
   }
 
-  function showHeader() {
-    $('score').textContent = judge.score();
-    $('code').value = judge.text(Field.code, judge.number(Num.solved));
+  // The shared colours go into the style as its variables; the quiz's
+  // background behind the page, its labels in the ink that reads on it.
+  const rgb = (colour) => 'rgb(' + colour.join(',') + ')';
+  const colourBytes = (value) => [value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff];
+  function showColours() {
+    const style = document.documentElement.style;
+    for (const [name, colour] of Object.entries(K.colours)) style.setProperty('--' + name, rgb(colour));
+    style.setProperty('--picture-box', K.pictureBox + 'px');
+    document.body.style.background = rgb(colourBytes(judge.number(K.numberField.background)));
+    $('board').style.setProperty('--label', rgb(colourBytes(judge.number(K.numberField.labelInk))));
+  }
+
+  function showHeader(record) {
+    $('score').textContent = record.score;
+    $('code').value = record.code;
   }
 
   function revealPicture(q) {
     const img = pictures[q];
-    const source = mediaOf(kRevealPictureBase + q);
+    const source = mediaOf(K.revealPictureBase + q);
     if (!img || !source) return;
     img.dataset.reveal = source;
     if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
   }
 
-  // checkAnswer as the exe does it, decided by the judge, shown here.
+  // checkAnswer as the exe does it, decided by the judge in one record, shown here.
   function check(k, keepCaret) {
     const box = boxes[k];
-    const id = kFirstBox + k - 1;
-    judge.setBox(id, box.value);
-    judge.check(id);
-    if (judge.last(3)) {
-      box.value = judge.box(id);
-      if (keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
-    }
-    showVerdict(k);
-    const q = judge.last(0);
-    const change = judge.last(1);
+    const record = judge.check(K.firstBoxId + k - 1, box.value);
+    if (record.rewritten === '1') box.value = record.box;
+    if (record.rewritten === '1' && keepCaret && document.activeElement === box) box.setSelectionRange(box.value.length, box.value.length);
+    showVerdict(k, record);
+    const q = Number(record.question);
     if (explanations[q]) {
-      if (change === Explanation.show) explanations[q].textContent = judge.text(Field.itemExplanation, q);
-      else if (change === Explanation.clear) explanations[q].textContent = '';
+      if (record.explanation === 'show') explanations[q].textContent = record.explanationText;
+      else if (record.explanation === 'clear') explanations[q].textContent = '';
     }
-    if (judge.last(2)) revealPicture(q);
-    showHeader();
-    zemboLms.judged(k, judge.verdict(id), box.value);
+    if (record.reveal === '1') revealPicture(q);
+    showHeader(record);
+    zemboLms.judged(k, record.verdict, box.value);
   }
 
-  // Kept answers: every file:// page shares one origin, so the key names the quiz.
-  const storeKey = 'zembo:' + data.key + zemboLms.keySuffix();
-  function keepAnswers() {
-    try {
-      localStorage.setItem(storeKey, JSON.stringify(boxes.slice(1).map((b) => b.value)));
-      return true;
-    } catch (err) {
-      return false;
-    }
-  }
-  function keptAnswers() {
-    try {
-      const kept = JSON.parse(localStorage.getItem(storeKey) || '[]');
-      return Array.isArray(kept) ? kept : [];
-    } catch (err) {
-      return [];
-    }
+  // Kept answers (kept_answers.js), once the board stands; no sheet of this
+  // quiz is longer than every box a full line and its CR LF.
+  let kept = null;
+  const keepAnswers = () => kept.keep();
+  const sheetLimit = () => (boxes.length - 1) * (K.maxTextLength + 2);
+  function keepingAnswers() {
+    kept = zemboKeptAnswers.create({
+      title: judge.text(K.textField.title),
+      oldKey: 'zembo:' + data.key + zemboLms.keySuffix(),
+      keySuffix: zemboLms.keySuffix(),
+      startLines: (lines) => zemboLms.restore(data.key, lines, boxes.length - 1),
+      boxCount: boxes.length - 1,
+      sheetText: () => judge.decode(sheetBytes()),
+      linesOf: (text) => judge.sheetLines(judge.encode(text.slice(0, sheetLimit()), Infinity)),
+      lineOf: (k) => judge.canonical(boxes[k].value),
+      setLine,
+      cannotKeep: () => notify('Ce navigateur ne peut pas garder les r\u00e9ponses : enregistrez-les avec \u00ab Sauver \u00bb.', true),
+      taken: () => say('R\u00e9ponses reprises d\u2019un autre onglet'),
+    });
+    kept.restore();
   }
 
   let statusTimer = 0;
@@ -332,22 +269,33 @@
     clearTimeout(statusTimer);
     statusTimer = setTimeout(() => { $('status').textContent = ''; }, 2500);
   }
-
-  function judgeAll() {
-    for (let k = 1; k < boxes.length; ++k) check(k, false);
+  // A notice under the header, on every screen; a lasting one comes back
+  // once a passing one has been read.
+  let noticeTimer = 0;
+  let lastingNotice = '';
+  function notify(text, lasting) {
+    const notice = $('notice');
+    if (lasting) lastingNotice = text;
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    if (lasting) return;
+    noticeTimer = setTimeout(() => {
+      notice.textContent = lastingNotice;
+      notice.hidden = !lastingNotice;
+    }, 5000);
   }
 
   // F1: the box's text only into the unsolved boxes the judge finds it right
   // for, each judged there; every other box keeps what was typed in it.
   function fillUnsolved(from) {
     if (!from) return;
-    const fromId = kFirstBox + Number(from.dataset.box) - 1;
-    judge.setBox(fromId, from.value);
-    const taking = judge.fill(fromId);
+    const fromId = K.firstBoxId + Number(from.dataset.box) - 1;
+    const taking = judge.fill(fromId, from.value);
     if (taking.length === 0) return;
     for (const id of taking) {
-      boxes[id - kFirstBox + 1].value = from.value;
-      check(id - kFirstBox + 1, false);
+      boxes[id - K.firstBoxId + 1].value = from.value;
+      check(id - K.firstBoxId + 1, false);
     }
     keepAnswers();
   }
@@ -357,7 +305,7 @@
     const parts = [];
     let size = 0;
     for (let k = 1; k < boxes.length; ++k) {
-      const line = encode(boxes[k].value);
+      const line = judge.encode(boxes[k].value);
       parts.push(line, new Uint8Array([0x0d, 0x0a]));
       size += line.length + 2;
     }
@@ -376,11 +324,33 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
+  // Each box takes its line of a sheet and is judged, as at the exe's start.
+  function setLine(k, line) {
+    boxes[k].value = line;
+    check(k, false);
+  }
+  function fillBoxes(lines) {
+    for (let k = 1; k < boxes.length; ++k) setLine(k, lines[k - 1]);
+  }
+  // A file that cannot be a sheet of this quiz changes nothing: one larger
+  // than its boxes can hold, or holding bytes no sheet has (a zero byte, a
+  // UTF-16 byte-order mark), is refused before the judge reads it.
+  function couldBeSheet(bytes) {
+    const utf16 = bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff));
+    return bytes.length <= sheetLimit() && !utf16 && !bytes.includes(0);
+  }
   async function loadSheet(file) {
+    const refuse = () => notify('Ce fichier n\u2019est pas une feuille de r\u00e9ponses de ce quiz.', false);
+    if (file.size > sheetLimit()) return refuse();
     const bytes = new Uint8Array(await file.arrayBuffer());
-    judge.readSheet(bytes);
-    for (let k = 1; k < boxes.length; ++k) boxes[k].value = judge.box(kFirstBox + k - 1);
-    judgeAll();
+    if (!couldBeSheet(bytes)) return refuse();
+    let lines;
+    try {
+      lines = judge.sheetLines(bytes);
+    } catch (err) {
+      return refuse();
+    }
+    fillBoxes(lines);
     keepAnswers();
     say('Feuille chargée : ' + file.name);
   }
@@ -441,45 +411,41 @@
     }
   }
 
-  // The quiz's own link in place of the maker's: an http or https address
-  // only (the judge checked it as the exe does), opened in a new tab.
+  // The quiz's own link: an http or https address only (the judge checked
+  // it as the exe does), opened in a new tab; a quiz without one shows none.
   function showLink(address, text) {
     if (!/^https?:\/\//i.test(address)) return;
     const link = $('link');
     link.href = address;
     link.textContent = text || address;
+    link.hidden = false;
   }
 
   async function start() {
-    judge = await loadJudge();
+    judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
+    K = judge.constants;
     judge.load(base64Bytes(data.definition), base64Bytes(data.codes));
     if (data.extensions) judge.loadExtensions(base64Bytes(data.extensions));
-    const kind = judge.number(Num.kind);
-    const questions = judge.number(Num.questions);
-    perQuestion = judge.number(Num.perQuestion);
-    document.title = judge.text(Field.title) || 'Zembo';
-    $('title').textContent = judge.text(Field.title);
-    $('explanation').textContent = judge.text(Field.explanation);
-    $('author').textContent = judge.text(Field.author);
-    showLink(judge.text(Field.link), judge.text(Field.linkText));
+    const kind = judge.number(K.numberField.kind);
+    const questions = judge.number(K.numberField.questions);
+    perQuestion = judge.number(K.numberField.perQuestion);
+    document.title = judge.text(K.textField.title) || 'Zembo';
+    $('title').textContent = judge.text(K.textField.title);
+    $('explanation').textContent = judge.text(K.textField.explanation);
+    $('author').textContent = judge.text(K.textField.author);
+    showLink(judge.text(K.textField.link), judge.text(K.textField.linkText));
 
-    const colour = judge.number(Num.background);
-    const red = colour & 0xff, green = (colour >> 8) & 0xff, blue = (colour >> 16) & 0xff;
-    document.body.style.background = 'rgb(' + red + ',' + green + ',' + blue + ')';
-    // Red and green decide; blue is never consulted.
-    $('board').style.setProperty('--label', red > 59 || green > 59 ? '#000' : '#fff');
+    showColours();
 
     const board = $('board');
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
-    if (kind === Kind.TextList) buildList(board, questions);
-    else if (kind >= Kind.Pictures && kind <= Kind.Video) buildGrid(board, kind, questions, judge.number(Num.reveal));
+    if (kind === K.kind.list) buildList(board, questions);
+    else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
-    const kept = zemboLms.restore(data.key, keptAnswers(), boxes.length - 1);
-    for (let k = 1; k < boxes.length; ++k) boxes[k].value = typeof kept[k - 1] === 'string' ? kept[k - 1] : '';
-    judgeAll();
-    showHeader();
+    keepingAnswers();
+    showHeader(judge.header());
     zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
-      solved: () => judge.number(Num.solved), answers: () => boxes.slice(1).map((b) => b.value) });
+      solved: () => judge.number(K.numberField.solved), answers: () => boxes.slice(1).map((b) => b.value) });
     wireBoxes();
 
     $('save').addEventListener('click', saveSheet);

@@ -1,18 +1,22 @@
 // The web player's WebAssembly entry points: the quiz record parsed from its
-// decoded blocks (the extension block among them), and a board of box texts and verdicts judged by the same
-// rules as the exe's. Texts cross as zero-terminated Windows-1252 bytes in
-// the module's memory; the page encodes and decodes them.
+// decoded blocks (the extension block among them), and a board of box texts
+// and verdicts judged by the same rules as the exe's. Texts cross as
+// zero-terminated Windows-1252 bytes in the module's memory; the page encodes
+// and decodes them. A judgement crosses as one record (web_constants.h).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/box_rules.h"
+#include "core/format_text.h"
+#include "core/look_rules.h"
 #include "core/score_rules.h"
 #include "core/verdict.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions.h"
 #include "core/quiz_record.h"
 #include "core/sheet_lines.h"
+#include "web/web_constants.h"
 
 #define WEB_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -24,8 +28,9 @@ constexpr int kMaxBoxes = 512;
 Quiz theQuiz;                     // the one quiz record of the page
 char boxTexts[kMaxBoxes][kTextSize];  // answer box k's text at [k - 1]
 const char* verdicts[kMaxBoxes];  // answer box k's verdict word at [k - 1]
-BoxJudgement lastJudgement;       // what the last web_check decided
 char score[32];                   // the header's score text
+char record[kJudgementRecordSize];  // the last judgement, as the page reads it
+char sheetLines[kMaxBoxes * kTextSize];  // the last sheet read, a zero-terminated line per box
 int takingText[kMaxBoxes];        // the boxes the last web_fill found, in box order
 int takingCount;                  // how many
 
@@ -35,7 +40,7 @@ int boxCount() {
 }
 
 int slotOf(int boxId) {
-  const int k = boxId - 4000;
+  const int k = boxId - kAnswerBoxBase;
   return k >= 1 && k <= boxCount() ? k - 1 : -1;
 }
 
@@ -57,11 +62,64 @@ void updateScore() {
   formatScoreText(theQuiz, solvedQuestions(theQuiz, board), score);
 }
 
-enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode, kLink, kLinkText };
-enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kSolved };
+const char* toneName(const char* word) {
+  switch (verdictTone(word)) {
+    case VerdictTone::Right: return "right";
+    case VerdictTone::Wrong: return "wrong";
+    case VerdictTone::Anagram: return "anagram";
+    case VerdictTone::Hint: return "hint";
+    default: return "";
+  }
+}
+
+const char* explanationName(ExplanationChange change) {
+  switch (change) {
+    case ExplanationChange::Show: return "show";
+    case ExplanationChange::Clear: return "clear";
+    default: return "keep";
+  }
+}
+
+// The fields of kJudgementFields in their order, each with its zero.
+const char* writeRecord(const BoxJudgement& judgement, int slot) {
+  PageBoard board;
+  const int solved = solvedQuestions(theQuiz, board);
+  char question[16];
+  formatText(question, sizeof question, "%d", judgement.question);
+  const char* values[] = {
+      question,
+      explanationName(judgement.explanation),
+      judgement.explanation == ExplanationChange::Show ? judgement.explanationText : "",
+      judgement.revealPicture ? "1" : "0",
+      judgement.rewrite ? "1" : "0",
+      slot >= 0 ? boxTexts[slot] : "",
+      slot >= 0 ? verdicts[slot] : "",
+      slot >= 0 ? toneName(verdicts[slot]) : "",
+      score,
+      rewardCodeFor(theQuiz, solved),
+  };
+  static_assert(sizeof values / sizeof values[0] == kJudgementFieldCount, "one value per field");
+  size_t at = 0;
+  for (const char* value : values) {
+    // Every value is a text of the quiz or the board, so the record holds them all.
+    size_t length = std::strlen(value);
+    if (length > kMaxTextLength) length = kMaxTextLength;
+    std::memcpy(record + at, value, length);
+    record[at + length] = '\0';
+    at += length + 1;
+  }
+  return record;
+}
 
 }  // namespace
 
+using namespace web;
+
+// The numbering, limits, colours and field numbers the page takes from here.
+WEB_EXPORT("web_constants") const char* webConstants() { return webConstantsJson(); }
+
+// Null (address 0, where the module keeps its own data) when the module's
+// fixed memory cannot hold size bytes: the page must check before writing.
 WEB_EXPORT("web_alloc") void* webAlloc(uint32_t size) { return std::malloc(size ? size : 1); }
 WEB_EXPORT("web_free") void webFree(void* p) { std::free(p); }
 
@@ -101,6 +159,7 @@ WEB_EXPORT("web_number") int webNumber(int field) {
     case kBoxes: return boxCount();
     case kReveal: return static_cast<int>(theQuiz.revealMode);
     case kBackground: return static_cast<int>(backgroundColour(theQuiz));
+    case kLabelInk: return static_cast<int>(labelInk(theQuiz.backgroundRed, theQuiz.backgroundGreen));
     case kSolved: {
       PageBoard board;
       return solvedQuestions(theQuiz, board);
@@ -129,51 +188,32 @@ WEB_EXPORT("web_text") const char* webText(int field, int index) {
   }
 }
 
-WEB_EXPORT("web_set_box") void webSetBox(int boxId, const char* text) {
+// Judges a box, with text as its new text (none: the text it holds), as
+// checkAnswer does: the box rewritten, its verdict, the reveals, and the
+// score recounted. Gives the judgement's record.
+WEB_EXPORT("web_check") const char* webCheck(int boxId, const char* text) {
   const int slot = slotOf(boxId);
-  if (slot >= 0) copyText(boxTexts[slot], text ? text : "");
-}
-
-WEB_EXPORT("web_box") const char* webBox(int boxId) {
-  const int slot = slotOf(boxId);
-  return slot >= 0 ? boxTexts[slot] : "";
-}
-
-WEB_EXPORT("web_verdict") const char* webVerdict(int boxId) {
-  const int slot = slotOf(boxId);
-  return slot >= 0 ? verdicts[slot] : "";
-}
-
-// Judges a box: its verdict and text are then read back with web_verdict and
-// web_box, the reveals with web_last; the score is recounted.
-WEB_EXPORT("web_check") void webCheck(int boxId) {
+  if (slot < 0) return writeRecord(BoxJudgement{}, -1);
+  if (text) copyText(boxTexts[slot], text);
   PageBoard board;
-  lastJudgement = judgeBox(theQuiz, board, boxId);
-  const int slot = slotOf(boxId);
-  if (slot >= 0 && lastJudgement.question >= 0) {
-    if (lastJudgement.rewrite) copyText(boxTexts[slot], lastJudgement.stored);
-    verdicts[slot] = lastJudgement.verdict;
+  const BoxJudgement judgement = judgeBox(theQuiz, board, boxId);
+  if (judgement.question >= 0) {
+    if (judgement.rewrite) copyText(boxTexts[slot], judgement.stored);
+    verdicts[slot] = judgement.verdict;
   }
   updateScore();
+  return writeRecord(judgement, slot);
 }
 
-// The last judgement: 0 question (from 0, -1 none), 1 explanation change
-// (0 keep, 1 show, 2 clear), 2 reveal picture, 3 box rewritten.
-WEB_EXPORT("web_last") int webLast(int field) {
-  switch (field) {
-    case 0: return lastJudgement.question;
-    case 1: return static_cast<int>(lastJudgement.explanation);
-    case 2: return lastJudgement.revealPicture ? 1 : 0;
-    case 3: return lastJudgement.rewrite ? 1 : 0;
-    default: return 0;
-  }
-}
+// The header as it stands (the score and its code), as a record that judged nothing.
+WEB_EXPORT("web_header") const char* webHeader() { return writeRecord(BoxJudgement{}, -1); }
 
-WEB_EXPORT("web_score") const char* webScore() { return score; }
-
-// F1: how many boxes the text of box fromBoxId (set with web_set_box) goes
-// into; their ids are read with web_filled. Nothing is changed here.
-WEB_EXPORT("web_fill") int webFill(int fromBoxId) {
+// F1: how many boxes the text goes into when typed in box fromBoxId (the
+// box itself is not changed); their ids are read with web_filled.
+WEB_EXPORT("web_fill") int webFill(int fromBoxId, const char* text) {
+  const int slot = slotOf(fromBoxId);
+  if (slot < 0) return takingCount = 0;
+  if (text) copyText(boxTexts[slot], text);
   PageBoard board;
   takingCount = boxesTakingText(theQuiz, board, fromBoxId, takingText, kMaxBoxes);
   return takingCount;
@@ -181,14 +221,21 @@ WEB_EXPORT("web_fill") int webFill(int fromBoxId) {
 
 WEB_EXPORT("web_filled") int webFilled(int n) { return n >= 0 && n < takingCount ? takingText[n] : 0; }
 
-// Fills every box with the next line of an answer sheet, as the exe reads it.
-WEB_EXPORT("web_read_sheet") void webReadSheet(const uint8_t* data, uint32_t size) {
+// An answer sheet's first lines, one per box, each a zero-terminated text, as
+// the exe reads its sheet into its boxes (what fits); the boxes are left as
+// they are. No data (an allocation the page could not make) reads as empty.
+WEB_EXPORT("web_sheet_lines") const char* webSheetLines(const uint8_t* data, uint32_t size) {
+  if (!data) size = 0;
   uint32_t position = 0;
+  size_t at = 0;
   for (int k = 0; k < boxCount(); ++k) {
-    char line[260];
+    char line[kTextSize];
     readSheetLine(data, size, &position, line);
-    copyText(boxTexts[k], line);
+    const size_t length = std::strlen(line);
+    std::memcpy(sheetLines + at, line, length + 1);
+    at += length + 1;
   }
+  return sheetLines;
 }
 
 // The verdict of one text against another, for the judge's own tests.

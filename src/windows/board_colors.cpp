@@ -3,29 +3,24 @@
 #include "windows/board_colors.h"
 
 #include <cstdint>
-#include <cstring>
 
-#include "core/verdict.h"
+#include "core/look_rules.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 
 namespace {
 
-constexpr COLORREF kDarkText = RGB(0, 0, 0);
-constexpr COLORREF kLightText = RGB(255, 255, 255);
-constexpr int kDarkestLight = 59;           // a component above this counts as light
-
-bool isWord(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
-
 HBRUSH verdictBrush(const Quiz& quiz, HWND label) {
   char text[kTextSize] = "";
   GetWindowTextA(label, text, kTextSize);
-  if (isWord(text, verdict::kAnagram)) return asBrush(quiz.anagramBrush);
-  if (isWord(text, verdict::kBravo)) return asBrush(quiz.rightBrush);
-  if (isWord(text, verdict::kWrong)) return asBrush(quiz.wrongBrush);
-  if (isWord(text, verdict::kEmpty)) return nullptr;
-  return asBrush(quiz.hintBrush);
+  switch (verdictTone(text)) {
+    case VerdictTone::Anagram: return asBrush(quiz.anagramBrush);
+    case VerdictTone::Right: return asBrush(quiz.rightBrush);
+    case VerdictTone::Wrong: return asBrush(quiz.wrongBrush);
+    case VerdictTone::None: return nullptr;
+    default: return asBrush(quiz.hintBrush);
+  }
 }
 
 }  // namespace
@@ -38,10 +33,8 @@ HBRUSH onBoardCtlColorStatic(HWND, HDC dc, HWND control) {
   auto inBoxRange = [boxCount](int id, int base) { return id > base && id <= base + boxCount; };
 
   if (id == kNumberLabelId || id == kColumnLabelId || inBoxRange(id, kExplanationBase)) {
-    // Red and green decide; blue is never consulted.
-    bool light = quiz.backgroundRed > kDarkestLight || quiz.backgroundGreen > kDarkestLight;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, light ? kDarkText : kLightText);
+    SetTextColor(dc, labelInk(quiz.backgroundRed, quiz.backgroundGreen));
     return asBrush(quiz.backgroundBrush);
   }
   // The coloured labels draw their characters straight on the brush's colour.

@@ -1,6 +1,7 @@
 // Picture controls that get their bitmap when they are first painted: the
 // layout knows their sizes from the pictures' headers, so only what the
-// board shows is ever decoded.
+// board shows is ever decoded. A picture scrolled far out of view gives its
+// bitmap back and is decoded again when it is next painted.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,14 @@
 // should the picture not decode then, the control becomes the empty frame.
 void showPictureWhenPainted(HWND control, int question, const RECT& emptyFrame);
 
-// When the control has not been painted yet, its question's reveal picture
-// is what that first paint shows (the question's picture should the reveal
-// not decode): true. False when the control already shows what it got.
+// The judge reveals the question's picture. When the control has no bitmap
+// yet, its question's reveal picture is what its next paint shows (the
+// question's picture should the reveal not decode): true. False when the
+// control shows a bitmap: the caller gives it the reveal. Either way the
+// reveal is what the control shows again after a release.
 bool revealPictureWhenPainted(HWND control, int question);
+
+// Releases the bitmaps of the board's picture controls lying more than two
+// client heights (or widths) outside its client area; each keeps its size
+// and gets the same bitmap again at its next paint.
+void releaseFarPictures(HWND board);

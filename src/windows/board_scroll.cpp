@@ -10,6 +10,7 @@
 #include "core/box_rules.h"
 #include "core/verdict.h"
 #include "windows/board_controls.h"
+#include "windows/board_pictures.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
 
@@ -100,6 +101,13 @@ int shortfall(int low, int high, int visible) {
   return 0;
 }
 
+// Moves every control, then lets the pictures now far from view give their
+// bitmaps back: a board pages through its pictures holding only those near.
+void scrollContent(HWND board, int dx, int dy) {
+  ScrollWindow(board, dx, dy, nullptr, nullptr);
+  releaseFarPictures(board);
+}
+
 RECT unionOf(const RECT& a, const RECT& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
@@ -137,7 +145,7 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
     int notches = wholeNotches(sum.horizontal, delta);
     if (notches) {
       int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / kScrollUnit);
-      ScrollWindow(board, moved, 0, nullptr, nullptr);
+      scrollContent(board, moved, 0);
     }
     return;
   }
@@ -169,7 +177,7 @@ void scrollControlIntoView(HWND board, HWND control) {
   if (!dx && !dy) return;
   int movedX = dx ? moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + dx / kScrollUnit) : 0;
   int movedY = dy ? moveBarTo(board, SB_VERT, GetScrollPos(board, SB_VERT) + dy / kScrollUnit) : 0;
-  ScrollWindow(board, movedX, movedY, nullptr, nullptr);
+  scrollContent(board, movedX, movedY);
 }
 
 void scrollFocusIntoView(HWND board) {
@@ -183,17 +191,16 @@ void onBoardSize(HWND board) {
   updateScrollRanges(board);
   int newVertical = GetScrollPos(board, SB_VERT);
   int newHorizontal = GetScrollPos(board, SB_HORZ);
-  ScrollWindow(board, (oldHorizontal - newHorizontal) * kScrollUnit, (oldVertical - newVertical) * kScrollUnit,
-               nullptr, nullptr);
+  scrollContent(board, (oldHorizontal - newHorizontal) * kScrollUnit, (oldVertical - newVertical) * kScrollUnit);
   // A maximise and a restore, or a widening and back, would leave the board
   // wherever the new ranges put it: the box being typed in comes back.
   scrollFocusIntoView(board);
 }
 
 void onBoardVScroll(HWND board, WPARAM wParam) {
-  ScrollWindow(board, 0, moveBar(board, SB_VERT, verticalTarget, wParam), nullptr, nullptr);
+  scrollContent(board, 0, moveBar(board, SB_VERT, verticalTarget, wParam));
 }
 
 void onBoardHScroll(HWND board, WPARAM wParam) {
-  ScrollWindow(board, moveBar(board, SB_HORZ, horizontalTarget, wParam), 0, nullptr, nullptr);
+  scrollContent(board, moveBar(board, SB_HORZ, horizontalTarget, wParam), 0);
 }

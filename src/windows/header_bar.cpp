@@ -160,7 +160,7 @@ void onCommand(WPARAM wParam) {
   // The whole wParam: STN_CLICKED is 0, so a double-click's STN_DBLCLK does
   // not open the address a second time.
   if (wParam == static_cast<WPARAM>(kLinkLabelId)) {
-    state.openAddress(linkAddress());
+    if (*linkAddress()) state.openAddress(linkAddress());
   } else if (wParam == MAKEWPARAM(kSaveButtonId, BN_CLICKED)) {
     // Like F2 in an answer box; a board without answer boxes has nothing to save.
     if (quizBoard && !mediaPlayerUnavailable()) saveAnswerSheet(quizBoard);
@@ -216,14 +216,12 @@ void styleLinkLabel(HWND label) {
   }
 }
 
-const char* makerAddress() { return ZEMBO_MAKER_URL; }
-
 // The player checked the quiz's address when it loaded it; it checks again,
 // since it is handed to the shell.
 const char* linkAddress() {
   const ExtensionBlock* extensions = theQuiz ? theQuiz->extensions : nullptr;
   if (extensions && isWebAddress(extensions->link)) return extensions->link;
-  return makerAddress();
+  return "";
 }
 
 const char* linkText() {

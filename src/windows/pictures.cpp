@@ -60,16 +60,20 @@ HBITMAP copyPictureBitmap(IPicture* picture) {
 }
 
 // The decoded picture object of a picture file, or none; the caller holds
-// COM for as long as it uses it, and releases it.
-IPicture* loadPictureObject(const void* bytes, DWORD length) {
+// COM for as long as it uses it, and releases it. Charged: its pixels count
+// against the run's budget.
+IPicture* loadPictureObject(const void* bytes, DWORD length, bool charged = true) {
   if (!bytes || length == 0 || length > static_cast<DWORD>(LONG_MAX)) return nullptr;
   // The system's decoders trust these headers; some crash on damaged ones.
   PictureHeader header;
   if (readPictureHeader(static_cast<const uint8_t*>(bytes), length, header) != PictureCheck::Ok) return nullptr;
   // The decoder's time and memory follow the declared size, whatever the file's.
   const int64_t pixels = header.decoderPixels;
-  if (pixels > kMaxShownPicturePixels || pixels > state.pixelBudget - state.decodedPixels) return nullptr;
-  state.decodedPixels += pixels;
+  if (pixels > kMaxShownPicturePixels) return nullptr;
+  if (charged) {
+    if (pixels > state.pixelBudget - state.decodedPixels) return nullptr;
+    state.decodedPixels += pixels;
+  }
   // The stream works on its own copy, never on the read-only resource.
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
   if (!block) return nullptr;
@@ -106,12 +110,10 @@ const ScalingContexts* scalingContexts() {
   return &kept;
 }
 
-}  // namespace
-
-HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight) {
+HBITMAP loadFittedPicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight, bool charged) {
   const ResourceBytes resource = findResourceBytes(module, type, id);
   ComScope com;
-  IPicture* picture = resource.bytes ? loadPictureObject(resource.bytes, resource.size) : nullptr;
+  IPicture* picture = resource.bytes ? loadPictureObject(resource.bytes, resource.size, charged) : nullptr;
   if (!picture) return nullptr;
   // Scaled straight from the picture's own bitmap, which is only read.
   SHORT kind = PICTYPE_NONE;
@@ -121,6 +123,16 @@ HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWid
     scaled = scaleBitmapToFit(reinterpret_cast<HBITMAP>(static_cast<ULONG_PTR>(handle)), maxWidth, maxHeight);
   picture->Release();
   return scaled;
+}
+
+}  // namespace
+
+HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight) {
+  return loadFittedPicture(module, id, type, maxWidth, maxHeight, true);
+}
+
+HBITMAP reloadResourcePicture(int id, int maxWidth, int maxHeight) {
+  return loadFittedPicture(nullptr, id, kImageType, maxWidth, maxHeight, false);
 }
 
 HBITMAP decodePicture(const void* bytes, DWORD length) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 HBITMAP loadResourcePicture(HMODULE module, int id, const char* type, int maxWidth, int maxHeight);
+// An IMG picture of the own module decoded before, whose bitmap was let go:
+// its pixels counted at that first decoding, so they count no more.
+HBITMAP reloadResourcePicture(int id, int maxWidth, int maxHeight);
 HBITMAP decodePicture(const void* bytes, DWORD length);
 HBITMAP scaleBitmapToFit(HBITMAP source, int maxWidth, int maxHeight);
 int scaledPictureHeight(int question);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/look_rules.h"
 #include "core/lzw.h"
 #include "core/message_seam.h"
 #include "core/quiz_data.h"
@@ -22,11 +23,6 @@ constexpr char kCodesEmpty[] = "Codes non renseign\xE9s.";
 constexpr char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
 
 constexpr LONG kScoreFontHeight = 25;
-constexpr COLORREF kWrongColour = RGB(255, 0, 0);
-constexpr COLORREF kRightColour = RGB(0, 255, 0);
-constexpr COLORREF kAnagramColour = RGB(255, 100, 0);
-constexpr COLORREF kHintColour = RGB(255, 203, 38);
-constexpr COLORREF kQuestionColour = RGB(255, 255, 192);
 
 HBRUSH brushOf(PlatformHandle h) { return static_cast<HBRUSH>(h); }
 

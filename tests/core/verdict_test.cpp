@@ -1,10 +1,14 @@
-// Verdict words: the graded hints, their order, their length boundaries, and
-// the string operations under them.
+// Verdict words: the graded hints, their order, their length boundaries (the
+// case table in tests/fixtures/verdicts.tsv and families built here), and the
+// string operations under them.
 #include "core/verdict.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,65 +20,63 @@ void expectWord(const char* expected, const char* typed, const std::string& word
   EXPECT_EQ(answerMatches(expected, typed), word == "BRAVO") << "expected \"" << expected << "\", typed \"" << typed << "\"";
 }
 
-TEST(Verdict, WordsForTypicalAnswers) {
-  struct Case { const char* expected; const char* typed; std::string word; };
-  const Case cases[] = {
-      {"Paris", "", "?"},
-      {"Paris", "    ", "?"},
-      {"", " ", "?"},
-      {"Paris", "  paris ", "BRAVO"},
-      {"Paris", "PARIS", "BRAVO"},
-      {"PARIS", "PARSI", "Anagramme"},
-      {"AB", "BA", "Anagramme"},
-      {"PARIS", "PARI", "Quasiment"},
-      {"PARIS", "PARIS FRANCE", "Trop long"},
-      {"A", "ABCD", "Trop long"},
-      {"ananas", "BANANAS!!!", "Trop long"},
-      {"ABCDEFGHIJKL", "ABCDEFGHI", "Trop court"},  // 75 %
-      {"ABCDEFGHIJ", "ABCDEFG", "pas loin"},        // exactly 70 %
-      {"ABCDEFGHIJ", "ABCDE", "FAUX"},              // exactly 50 %
-      {"ABCDEFGHI", "ABC", "FAUX"},                 // nine letters get no length hint
-      {"ABCDEFGHI", "ABCDEF", "FAUX"},              // not even at 66 %
-      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", idea()},  // 81.25 %
-      {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLXYZ", "FAUX"},    // exactly 80 %
-      {"", "A", "Quasiment"},
-      {"", "AB", "Presque"},
-      {"", "ABC", "FAUX"},
-      {"Paris", "\tParis", "Quasiment"},  // only blanks are trimmed
-      {"PARIS", "PAR", "Presque"},        // two missing letters stop before the length hints
-      {"AB-CD", "ab-cd", "BRAVO"},
-      {"AB-CD", "AB CD", "Quasiment"},    // inner blanks and signs count
-      {"l'\xEEle", "l \xEEle", "Quasiment"},
-      {"\xE9t\xE9", "ETE", "Presque"},        // accents count: été / ETE
-      {"\xE9t\xE9", "\xC8T\xC8", "Presque"},  // È is not É
-      {"Stra\xDF" "e", "STRASSE", "Presque"},  // ß has no capital
-      {"\xFF" "a", "\xDF" "A", "Quasiment"},  // ÿ folds to Ÿ, never to ß
-      {"\xB5m", "\x95M", "Quasiment"},        // µ has no capital either
-      {"2\xF7" "3", "2\xD7" "3", "Quasiment"},  // ÷ and × are no letters
-  };
-  for (const auto& c : cases) expectWord(c.expected, c.typed, c.word);
+// One case of tests/fixtures/verdicts.tsv, its texts unescaped to bytes.
+struct TableCase {
+  int line;
+  std::string expected, typed, word;
+};
+
+// \xHH, \t and \\ as the table writes them; false on anything else.
+bool unescape(const std::string& field, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      out += field[i];
+    } else if (i + 1 < field.size() && (field[i + 1] == 't' || field[i + 1] == '\\')) {
+      out += field[++i] == 't' ? '\t' : '\\';
+    } else if (i + 3 < field.size() && field[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(field[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(field[i + 3]))) {
+      out += static_cast<char>(std::stoi(field.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
-// Where a judge that folded a..z only, scanned without stepping back after a
-// broken run, or trimmed the typed text alone gave other words.
-TEST(Verdict, AccentedCapitalsOverlapsAndStoredBlanks) {
-  struct Case { const char* expected; const char* typed; std::string word; };
-  const Case cases[] = {
-      {"\xE9t\xE9", "\xC9T\xC9", "BRAVO"},                // été / ÉTÉ
-      {"\xE9l\xE9phant", "\xC9l\xE9phant", "BRAVO"},      // Éléphant
-      {"\x9C" "uf", "\x8C" "UF", "BRAVO"},                // ŒUF
-      {"Ni\xE7" "ois", "NI\xC7OIS", "BRAVO"},             // Ç
-      {"\x9A\x9E\xFF\xFE", "\x8A\x8E\x9F\xDE", "BRAVO"},  // š ž ÿ þ / Š Ž Ÿ Þ
-      {"AAB", "XXAAAB", "Trop long"},                     // behind the broken run AA
-      {"ananas", "BANANANAS", "Trop long"},
-      {"ABCABCABD", "xABCABCABCABDx", "Trop long"},
-      {"ABABABACXXXXXXXX", "ABABACXXXXXX", "Trop court"},  // 12 of 16, behind ABABA
-      {"Lima ", "Lima", "BRAVO"},
-      {"  Lima", " lima  ", "BRAVO"},
-      {"Paris ", "Pari", "Quasiment"},
-      {"   ", "x", "Quasiment"},  // an answer of blanks is an empty one
-  };
-  for (const auto& c : cases) expectWord(c.expected, c.typed, c.word);
+std::vector<TableCase> verdictTable() {
+  std::ifstream in(std::string(ZEMBO_ROOT) + "/tests/fixtures/verdicts.tsv", std::ios::binary);
+  std::vector<TableCase> cases;
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (text.empty() || text[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (size_t from = 0;;) {
+      const size_t tab = text.find('\t', from);
+      fields.push_back(text.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    TableCase c{line, "", "", ""};
+    if (fields.size() < 3 || !unescape(fields[0], c.expected) || !unescape(fields[1], c.typed) ||
+        !unescape(fields[2], c.word)) {
+      ADD_FAILURE() << "verdicts.tsv line " << line << " is not expected TAB typed TAB verdict: " << text;
+      continue;
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// The shared case table, which the web judge's test reads too.
+TEST(Verdict, WordsOfTheCaseTable) {
+  const std::vector<TableCase> cases = verdictTable();
+  ASSERT_GE(cases.size(), 40u) << "tests/fixtures/verdicts.tsv lost its rows";
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "verdicts.tsv line " << c.line);
+    expectWord(c.expected.c_str(), c.typed.c_str(), c.word);
+  }
 }
 
 TEST(Verdict, InputsAreLeftUnchanged) {

@@ -3,7 +3,9 @@ from an earlier commit (ZEMBO_REFERENCE_PLAYER, the stub that decoded every
 picture while laying the board out): the samples, a quiz of large pictures in
 every format and the 255-picture benchmark quiz, with some questions solved
 at start so that reveal pictures show, at the top of the board, a page and
-three pages down, and at its end. Screenshots of both are kept."""
+three pages down, and at its end; and a tall quiz whose first pictures and
+reveals are paged far out of view and back, which the player decodes again.
+Screenshots of both are kept."""
 import os
 import pathlib
 import subprocess
@@ -11,15 +13,17 @@ import tomllib
 import unittest
 
 import harness
-from fitting_e2e import large_picture_quiz, LARGE_PICTURES, run
 
 WM_VSCROLL = 0x115
 QUESTION_TEXT_ID, NUMBER_LABEL_ID, COLUMN_LABEL_ID = 3000, 153, 156
 SB_PAGEDOWN = 3
+SB_TOP = 6
 SB_BOTTOM = 7
 PAINT_WAIT_MS = 60000
-# name, pages down from the previous place (None: to the end)
-PLACES = [("top", 0), ("page-1", 1), ("page-3", 2), ("end", None)]
+# name, the scroll requests from the previous place
+PLACES = [("top", []), ("page-1", [SB_PAGEDOWN]), ("page-3", [SB_PAGEDOWN] * 2), ("end", [SB_BOTTOM])]
+# The first rows lie many pages above the end: their bitmaps are let go there.
+FAR_AND_BACK = [("top", []), ("end", [SB_BOTTOM]), ("top-again", [SB_TOP])]
 
 
 def solving_sheet(answers, every=2):
@@ -52,7 +56,7 @@ class BoardPixelsTest(unittest.TestCase):
 
     def built(self, folder, name, stub):
         exe = self.session.scratch / f"{name}.exe"
-        run(self.tool, "build", folder, "-o", exe, "--player", stub)
+        harness.run(self.tool, "build", folder, "-o", exe, "--player", stub)
         return exe
 
     def wait_painted(self):
@@ -71,21 +75,19 @@ class BoardPixelsTest(unittest.TestCase):
                                "+repage", "-fill", "black", *draws, "-depth", "8", "ppm:-"],
                               check=True, capture_output=True, timeout=60).stdout
 
-    def board_views(self, exe, sheet_lines, label):
-        """The window's screenshot at each place of PLACES, with its rectangle
-        and what is not compared there."""
+    def board_views(self, exe, sheet_lines, label, places):
+        """The window's screenshot at each of places, with its rectangle and
+        what is not compared there."""
         workdir = self.session.workdir(label)
         (workdir / (exe.stem + ".txt")).write_bytes(solving_sheet(sheet_lines))
         player = self.session.start_player(exe, workdir)
         self.addCleanup(player.kill)
         player.wait_ready(boxes=1)
         views = []
-        for place, pages in PLACES:
+        for place, requests in places:
             board = player.tree().board
-            for _ in range(pages or 0):
-                self.session.probe("post", board.hwnd, hex(WM_VSCROLL), hex(SB_PAGEDOWN), "0")
-            if pages is None:
-                self.session.probe("post", board.hwnd, hex(WM_VSCROLL), hex(SB_BOTTOM), "0")
+            for code in requests:
+                self.session.probe("post", board.hwnd, hex(WM_VSCROLL), hex(code), "0")
             harness.time.sleep(harness.SETTLE)
             self.wait_painted()
             tree = player.tree()
@@ -107,10 +109,10 @@ class BoardPixelsTest(unittest.TestCase):
         player.close()
         return views
 
-    def assert_same_board(self, folder, name, sheet_lines):
-        now = self.board_views(self.built(folder, name, self.stub), sheet_lines, name)
+    def assert_same_board(self, folder, name, sheet_lines, places=PLACES):
+        now = self.board_views(self.built(folder, name, self.stub), sheet_lines, name, places)
         before = self.board_views(self.built(folder, f"{name}-reference", self.reference), sheet_lines,
-                                  f"{name}-reference")
+                                  f"{name}-reference", places)
         for (place, shot, rect, masks), (_, reference, reference_rect, reference_masks) in zip(now, before):
             with self.subTest(quiz=name, place=place):
                 both = masks + reference_masks
@@ -124,14 +126,27 @@ class BoardPixelsTest(unittest.TestCase):
 
     def test_large_pictures_in_every_format(self):
         folder = self.session.scratch / "source-grandes-images"
-        large_picture_quiz(folder)
-        self.assert_same_board(folder, "grandes-images", [f"r{i}" for i in range(1, len(LARGE_PICTURES) + 1)])
+        harness.large_picture_quiz(folder)
+        self.assert_same_board(folder, "grandes-images", [f"r{i}" for i in range(1, len(harness.LARGE_PICTURES) + 1)])
 
     def test_benchmark_picture_quiz(self):
         folder = self.session.scratch / "bench-pictures255"
-        run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source",
+        harness.run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source",
             self.session.root / "bench" / "quizzes" / "pictures255" / "quiz.toml", folder)
         self.assert_same_board(folder, "pictures255", [f"image {n}" for n in range(1, 256)])
+
+    def test_pictures_paged_far_out_and_back(self):
+        """Questions 1 and 3 are solved at start and show their reveals; the
+        48 rows of pictures send them far out of view at the end."""
+        fixture = self.session.scratch / "far-and-back.toml"
+        reveal = '{ size = "300x200", color = "orange", format = "gif", label = "R" }'
+        fixture.write_text('kind = "pictures"\nreveal = "picture"\n' + "".join(
+            f'[[question]]\nanswer = "r{n}"\npicture = {{ size = "640x480", color = "purple", label = "{n}" }}\n'
+            f'reveal_picture = {reveal}\n' for n in range(1, 5)) +
+            '[repeat]\ncount = 140\nanswer = "image {n}"\npicture_size = "640x480"\n')
+        folder = self.session.scratch / "source-far-and-back"
+        run("python3", self.session.root / "tests" / "e2e" / "make_fixture.py", "source", fixture, folder)
+        self.assert_same_board(folder, "far-and-back", ["r1", "", "r3", ""], FAR_AND_BACK)
 
 
 if __name__ == "__main__":

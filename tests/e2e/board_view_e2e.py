@@ -7,7 +7,6 @@ import sys
 import unittest
 
 import harness
-from fitting_e2e import run
 
 TEXT30, TEXT120, PICTURES12 = "quiz_text30", "quiz_text120", "quiz_pictures12"
 LIST_ROW_TOP, LIST_BOX_X, LIST_ROW_STEP = 5, 610, 25
@@ -57,7 +56,7 @@ def wanted_rect(tree, box_id):
 
 def list_offset(tree):
     """The text list's scroll position, from where its first box is drawn."""
-    x, y, _, _ = tree.board_control(4001).place
+    x, y, _, _ = tree.board_control(harness.box_id(1)).place
     return (LIST_BOX_X - x, LIST_ROW_TOP - y)
 
 
@@ -133,16 +132,16 @@ class BoardViewTest(harness.SessionTestCase):
     def test_the_focused_box_of_a_text_list_is_always_in_view(self):
         player, tree = self.start(TEXT30, self.session.workdir("focus-text"), boxes=30)
         player.screenshot("text-list-focus-at-start")
-        self.assertEqual(tree.focus.id, 4001)
-        self.assertTrue(inside(shown_rect(tree, 4001), tree.board.client), "start: box 1 and its verdict in view")
-        self.assertEqual(shown_rect(tree, 4001)[2], tree.board.client[2], "start: scrolled right just enough")
+        self.assertEqual(tree.focus.id, harness.box_id(1))
+        self.assertTrue(inside(shown_rect(tree, harness.box_id(1)), tree.board.client), "start: box 1 and its verdict in view")
+        self.assertEqual(shown_rect(tree, harness.box_id(1))[2], tree.board.client[2], "start: scrolled right just enough")
         self.assertEqual(list_offset(tree)[1], 0, "start: no vertical scroll")
 
-        tree = self.step(player, tree, lambda: player.key("Tab"), 4002, list_offset, "Tab")
-        tree = self.step(player, tree, lambda: player.key("shift+Tab", "shift+Tab"), 4030, list_offset,
+        tree = self.step(player, tree, lambda: player.key("Tab"), harness.box_id(2), list_offset, "Tab")
+        tree = self.step(player, tree, lambda: player.key("shift+Tab", "shift+Tab"), harness.box_id(30), list_offset,
                          "Shift+Tab around to the last box")
         player.screenshot("text-list-focus-last-box")
-        tree = self.step(player, tree, lambda: player.key("shift+Tab"), 4029, list_offset, "Shift+Tab, in view")
+        tree = self.step(player, tree, lambda: player.key("shift+Tab"), harness.box_id(29), list_offset, "Shift+Tab, in view")
         player.key("Page_Up")
         tree = player.tree()
         box_id, point = self.partly_shown_box(tree)
@@ -160,15 +159,15 @@ class BoardViewTest(harness.SessionTestCase):
     def test_the_focused_box_of_a_picture_grid_is_always_in_view(self):
         player, tree = self.start(PICTURES12, self.session.workdir("focus-grid"), boxes=24)
         player.screenshot("pictures-focus-at-start")
-        self.assertEqual(tree.focus.id, 4001)
-        self.assertTrue(inside(shown_rect(tree, 4001), tree.board.client), "start: box 1 in view")
+        self.assertEqual(tree.focus.id, harness.box_id(1))
+        self.assertTrue(inside(shown_rect(tree, harness.box_id(1)), tree.board.client), "start: box 1 in view")
         self.assertEqual(grid_offset(tree), (0, 0), "start: already in view, nothing scrolls")
 
-        tree = self.step(player, tree, lambda: player.key("Tab"), 4002, grid_offset, "Tab to the second answer")
-        tree = self.step(player, tree, lambda: player.key("Tab"), 4003, grid_offset, "Tab to the next cell")
+        tree = self.step(player, tree, lambda: player.key("Tab"), harness.box_id(2), grid_offset, "Tab to the second answer")
+        tree = self.step(player, tree, lambda: player.key("Tab"), harness.box_id(3), grid_offset, "Tab to the next cell")
         self.assertGreater(grid_offset(tree)[0], 0, "scrolled right")
-        tree = self.step(player, tree, lambda: player.key("shift+Tab"), 4002, grid_offset, "Shift+Tab back")
-        tree = self.step(player, tree, lambda: player.key("shift+Tab", "shift+Tab"), 4024, grid_offset,
+        tree = self.step(player, tree, lambda: player.key("shift+Tab"), harness.box_id(2), grid_offset, "Shift+Tab back")
+        tree = self.step(player, tree, lambda: player.key("shift+Tab", "shift+Tab"), harness.box_id(24), grid_offset,
                          "Shift+Tab around to the last box")
         player.screenshot("pictures-focus-last-box")
         box_id, point = self.partly_shown_box(tree)
@@ -284,7 +283,7 @@ class BoardViewTest(harness.SessionTestCase):
 
     def test_a_text_lists_question_shows_beside_the_focused_box_after_any_size_change(self):
         capitales = self.session.scratch / "capitales.exe"
-        run(self.session.host_tool, "build", self.session.root / "examples" / "capitales", "-o", capitales,
+        harness.run(self.session.host_tool, "build", self.session.root / "examples" / "capitales", "-o", capitales,
             "--player", self.session.exe("zembo-player"))
         for name, exe, boxes, tabs in (("text120", self.session.exe(TEXT120), 120, 11),
                                        ("capitales", capitales, 12, 4)):
@@ -397,7 +396,7 @@ class BoardViewTest(harness.SessionTestCase):
             seen = intersect(label.rect, client)
             if not seen or seen != label.rect:
                 continue
-            row = (label.place[1] - 2 - tree.board_control(4001).place[1]) // LIST_ROW_STEP + 1
+            row = (label.place[1] - 2 - tree.board_control(harness.box_id(1)).place[1]) // LIST_ROW_STEP + 1
             self.assertEqual(label.text, f"{row}.")
             self.assertEqual(label.place[2:], (NUMBER_WIDTH, 17), f"number {row}")
             columns = [x for x in range(seen[0], seen[2]) for y in range(seen[1], seen[3])

@@ -15,12 +15,10 @@ import time
 import unittest
 
 import harness
-from player_window_e2e import sheet_bytes
 
 EXTENDED = "quiz_extended"
 BEFORE = "quiz_before_extensions"
 QUIZ_LINK = "https://example.org/zembo/nombres?niveau=2"
-MAKER_LINK = "https://example.org"
 OPEN_TIMEOUT = 20
 
 
@@ -57,6 +55,9 @@ class ExtensionsTest(harness.SessionTestCase):
         if self.opened.exists():
             self.opened.unlink()
         player.click_control(tree.header_control(24))
+        if expected is None:
+            self.assertEqual(self.opened_addresses(1), [], "a quiz without a link of its own opens nothing")
+            return
         # Wine's shell writes a bare host with its root slash.
         self.assertIn(self.opened_addresses(1), ([expected], [expected + "/"]),
                       "one click hands the address to the shell once")
@@ -72,10 +73,10 @@ class ExtensionsTest(harness.SessionTestCase):
         player, tree = self.start(EXTENDED, workdir, boxes=4)
         self.assertEqual(tree.header_control(24).text, "Notre quiz", "the link shows the quiz's link text")
         player.page_board_right()
-        self.answer(player, 4001, "21")
-        self.answer(player, 4002, "athenes")
-        self.answer(player, 4003, "Lutecia")
-        self.answer(player, 4004, "OEILLET")
+        self.answer(player, harness.box_id(1), "21")
+        self.answer(player, harness.box_id(2), "athenes")
+        self.answer(player, harness.box_id(3), "Lutecia")
+        self.answer(player, harness.box_id(4), "OEILLET")
         tree = player.tree()
         player.screenshot("extended-played")
         self.assertEqual(tree.verdicts(), {1: "BRAVO", 2: "BRAVO", 3: "Quasiment", 4: "BRAVO"})
@@ -84,17 +85,17 @@ class ExtensionsTest(harness.SessionTestCase):
                          "a right answer is rewritten with the form it matched, as stored")
         self.assertEqual((tree.score(), tree.code()), (" 3 / 4", "TROIS"))
 
-        self.answer(player, 4003, "lutetia")
-        self.assertEqual(player.tree().board_control(4003).text, "Lutetia", "a variant typed is rewritten as stored")
-        self.answer(player, 4001, "vingt-et-une")
+        self.answer(player, harness.box_id(3), "lutetia")
+        self.assertEqual(player.tree().board_control(harness.box_id(3)).text, "Lutetia", "a variant typed is rewritten as stored")
+        self.answer(player, harness.box_id(1), "vingt-et-une")
         tree = player.tree()
-        self.assertEqual((tree.text(5001), tree.board_control(4001).text), ("Quasiment", "vingt-et-une"))
-        self.answer(player, 4001, "VINGT ET UN")
+        self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("Quasiment", "vingt-et-une"))
+        self.answer(player, harness.box_id(1), "VINGT ET UN")
 
         self.click_link(player, player.tree(), QUIZ_LINK)
         self.assertEqual(player.close(), 0)
         boxes = ["vingt et un", "Athènes", "Lutetia", "Œillet"]
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
 
         again, tree = self.start(EXTENDED, workdir, boxes=4)
         self.assertEqual(tree.verdicts(), {1: "BRAVO", 2: "BRAVO", 3: "BRAVO", 4: "BRAVO"},
@@ -107,14 +108,14 @@ class ExtensionsTest(harness.SessionTestCase):
         player.page_board_right()
         player.screenshot("before-extensions")
         self.assertEqual(tree.header_control(29).text, "Capitales d'Europe")
-        self.assertEqual(tree.header_control(24).text, MAKER_LINK, "the maker's address, as before")
-        self.answer(player, 4001, " paris ")
-        self.answer(player, 4009, "athenes")
+        self.assertEqual(tree.header_control(24).text, "", "no link of its own: an empty label, no made-up address")
+        self.answer(player, harness.box_id(1), " paris ")
+        self.answer(player, harness.box_id(9), "athenes")
         tree = player.tree()
-        self.assertEqual((tree.text(5001), tree.board_control(4001).text), ("BRAVO", "Paris"))
-        self.assertEqual((tree.text(5009), tree.board_control(4009).text), ("Quasiment", "athenes"),
+        self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("BRAVO", "Paris"))
+        self.assertEqual((tree.text(harness.verdict_id(9)), tree.board_control(harness.box_id(9)).text), ("Quasiment", "athenes"),
                          "accents count, as they did")
-        self.click_link(player, tree, MAKER_LINK)
+        self.click_link(player, tree, None)
         self.assertEqual(player.close(), 0)
 
 

@@ -3,40 +3,10 @@ of large pictures in every format, and the picture sample, built with and
 without fitting, give the same rectangle for every control of the board.
 Screenshots of both are kept."""
 import pathlib
-import subprocess
 import unittest
 
 import harness
 
-# (file, ImageMagick size, what to draw): larger than 260 x 260 one way or both.
-LARGE_PICTURES = [
-    ("wide.jpg", "600x400", "gradient:red-blue"),
-    ("tall.gif", "200x900", "plasma:fractal"),
-    ("square.bmp", "700x700", "xc:green"),
-    ("strip.png", "1000x300", "gradient:yellow-black"),
-    ("small.jpg", "120x80", "xc:orange"),
-    ("huge.jpg", "3000x2000", "gradient:white-purple"),
-]
-
-
-def run(*args, cwd=None):
-    result = subprocess.run([str(a) for a in args], capture_output=True, text=True, timeout=180, cwd=cwd)
-    if result.returncode != 0:
-        raise harness.HarnessError(f"{' '.join(map(str, args))} failed ({result.returncode}): {result.stderr}")
-    return result.stdout
-
-
-def large_picture_quiz(folder: pathlib.Path):
-    folder.mkdir(parents=True)
-    toml = 'title = "Grandes images"\nkind = "pictures"\nreveal = "text+picture"\n'
-    for i, (name, size, draw) in enumerate(LARGE_PICTURES, 1):
-        fmt = {"bmp": "BMP3:", "gif": "GIF:", "png": "PNG:", "jpg": "JPG:"}[name.rsplit(".", 1)[1]]
-        run("convert", "-size", size, "-seed", str(i), draw, fmt + str(folder / name))
-        toml += f'\n[[question]]\nanswers = ["r{i}"]\npicture = "{name}"\nexplanation = "e{i}"\n'
-        # Every other question reveals another large picture.
-        if i % 2:
-            toml += f'reveal_picture = "{LARGE_PICTURES[-i][0]}"\n'
-    (folder / "quiz.toml").write_text(toml)
 
 
 class FittingTest(unittest.TestCase):
@@ -56,7 +26,7 @@ class FittingTest(unittest.TestCase):
         typed so that the reveal pictures show too."""
         workdir = self.session.workdir(label)
         # The sheet solves every odd question, so that its reveal picture shows.
-        count = len(LARGE_PICTURES)
+        count = len(harness.LARGE_PICTURES)
         (workdir / (exe.stem + ".txt")).write_bytes(
             b"".join((f"r{i}" if i % 2 else "").encode() + b"\r\n" for i in range(1, count + 1)))
         player = self.session.start_player(exe, workdir)
@@ -69,12 +39,12 @@ class FittingTest(unittest.TestCase):
 
     def built(self, folder, name, *extra):
         exe = self.session.scratch / f"{name}.exe"
-        out = run(self.tool, "build", folder, "-o", exe, "--player", self.stub, *extra)
+        out = harness.run(self.tool, "build", folder, "-o", exe, "--player", self.stub, *extra)
         return exe, out
 
     def test_large_pictures_are_fitted_and_the_board_does_not_move(self):
         folder = self.session.scratch / "grandes-images"
-        large_picture_quiz(folder)
+        harness.large_picture_quiz(folder)
         fitted, said = self.built(folder, "grandes-images")
         kept, _ = self.built(folder, "grandes-images-kept", "--keep-pictures")
         self.assertIn("fitted 8 pictures", said)  # 6 questions and 2 reveals; small.jpg fits already

@@ -9,7 +9,6 @@ import sys
 import unittest
 
 import harness
-import samples_e2e
 
 
 def run(*args):
@@ -29,9 +28,6 @@ class GradeTest(harness.SessionTestCase):
         cls.built = cls.session.scratch / "built"
         cls.built.mkdir()
 
-    # Scrolls the board until a control shows, as the samples' test does.
-    visible = samples_e2e.SamplesTest.visible
-
     def play_then_grade(self, name, boxes, answers):
         exe = self.built / f"{name}.exe"
         run(self.tool, "build", self.session.root / "examples" / name, "-o", exe,
@@ -41,7 +37,7 @@ class GradeTest(harness.SessionTestCase):
         self.addCleanup(player.kill)
         player.wait_ready(boxes=boxes)
         for box, text in answers.items():
-            player.click_control(self.visible(player, 4000 + box))
+            player.click_control(player.scroll_into_view(harness.box_id(box)))
             player.type_text(text)
             player.key("Return")
         tree = player.tree()

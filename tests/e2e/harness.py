@@ -16,8 +16,10 @@ boxes(), verdicts(), score(), code() and focus.
 
 Environment (set by zembo_add_e2e_test): ZEMBO_WINE_HOME, ZEMBO_ROOT,
 ZEMBO_BIN, ZEMBO_HOST_TOOL, ZEMBO_ARTIFACTS. Texts from the probe come back
-as Python str decoded from Windows-1252.
+as Python str decoded from Windows-1252. Box numbering and colours come from
+constants() (box_id, verdict_id), never typed here.
 """
+import functools
 import json
 import os
 import pathlib
@@ -55,6 +57,41 @@ def env_path(name: str) -> pathlib.Path:
     if not value:
         raise HarnessError(f"{name} is not set: run the end-to-end tests through ctest")
     return pathlib.Path(value)
+
+
+@functools.cache
+def constants() -> dict:
+    """The numbering, limits and colours both players take from the code: the
+    JSON the native tree writes beside the tool (ZEMBO_HOST_TOOL). Colours are
+    (red, green, blue) tuples."""
+    path = env_path("ZEMBO_HOST_TOOL").with_name("zembo-constants.json")
+    if not path.exists():
+        raise HarnessError(f"{path} is missing: build the native tree")
+    values = json.loads(path.read_text(encoding="utf-8"))
+    values["colours"] = {name: tuple(rgb) for name, rgb in values["colours"].items()}
+    return values
+
+
+def box_id(k: int) -> int:
+    """Answer box k's control id (k from 1)."""
+    return constants()["answerBoxBase"] + k
+
+
+def verdict_id(k: int) -> int:
+    """The verdict label of answer box k."""
+    return constants()["verdictLabelBase"] + k
+
+
+def explanation_id(i: int) -> int:
+    """Question i's explanation label (i from 1)."""
+    return constants()["explanationBase"] + i
+
+
+def _box_number(control_id: int, base: int):
+    """k when control_id is base + k for a box the format allows, else None."""
+    k = control_id - base
+    c = constants()
+    return k if 1 <= k <= c["maxQuestions"] * c["maxAnswersPerQuestion"] else None
 
 
 def ansi_text(probe_text: str) -> str:
@@ -159,13 +196,15 @@ class Tree:
 
     def boxes(self):
         board = self.board
-        return sorted((w for w in self.windows if board and w.parent == board.hwnd and 4001 <= w.id < 5000),
+        base = constants()["answerBoxBase"]
+        return sorted((w for w in self.windows if board and w.parent == board.hwnd and _box_number(w.id, base)),
                       key=lambda w: w.id)
 
     def verdicts(self):
         board = self.board
-        return {w.id - 5000: w.text for w in self.windows
-                if board and w.parent == board.hwnd and 5001 <= w.id < 6000}
+        base = constants()["verdictLabelBase"]
+        return {w.id - base: w.text for w in self.windows
+                if board and w.parent == board.hwnd and _box_number(w.id, base)}
 
     def score(self) -> str:
         return self.header_control(32).text
@@ -302,6 +341,22 @@ class Player:
 
     def click_control(self, window: Window, settle=SETTLE):
         self.click(*window.centre, settle=settle)
+
+    def scroll_into_view(self, control_id: int) -> Window:
+        """The control, once the board is scrolled so that its centre shows: the
+        wheel for rows, clicks in the horizontal bar's shaft for columns."""
+        for _ in range(20):
+            tree = self.tree()
+            control, (left, top, right, bottom) = tree.board_control(control_id), tree.board.client
+            x, y = control.centre
+            if left + 10 <= x < right - 10 and top + 10 <= y < bottom - 10:
+                return control
+            if not left + 10 <= x < right - 10:
+                shaft_y = (bottom + tree.board.rect[3]) // 2
+                self.click(right - 30 if x >= right - 10 else left + 30, shaft_y)
+            else:
+                self.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 10 else -1)
+        raise HarnessError(f"control {control_id} never came into view")
 
     def page_board_right(self) -> Tree:
         """Clicks the board's horizontal scroll bar right of its thumb, as a
@@ -600,3 +655,54 @@ class SessionTestCase(unittest.TestCase):
         player = self.session.start_player(self.session.exe(exe_name), workdir)
         self.addCleanup(player.kill)
         return player, player.wait_ready(boxes=boxes)
+
+
+# What several tests share of the fixtures and of the tool's runs.
+# quiz_text30's answers, in order.
+CAPITALS = ["Paris", "Rome", "Berlin", "Madrid", "Lisbonne", "Athènes", "Vienne", "Bruxelles", "Amsterdam", "Berne",
+            "Varsovie", "Stockholm", "Oslo", "Copenhague", "Helsinki", "Dublin", "Budapest", "Bucarest", "Sofia",
+            "Zagreb", "Belgrade", "Prague", "Bratislava", "Ljubljana", "Tallinn", "Riga", "Vilnius", "Reykjavik",
+            "La Valette", "Kiev"]
+
+
+def no_code() -> str:
+    """The code the header shows for a score of 0."""
+    return constants()["noRewardCode"]
+
+
+def sheet_bytes(lines) -> bytes:
+    """An answer sheet as the player writes it: Windows-1252, CR LF."""
+    return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
+
+
+def run(*args, cwd=None):
+    """A command's standard output; its failure, with its standard error, fails the test."""
+    result = subprocess.run([str(a) for a in args], capture_output=True, text=True, timeout=180, cwd=cwd)
+    if result.returncode != 0:
+        raise HarnessError(f"{' '.join(map(str, args))} failed ({result.returncode}): {result.stderr}")
+    return result.stdout
+
+
+# (file, ImageMagick size, what to draw): larger than 260 x 260 one way or both.
+LARGE_PICTURES = [
+    ("wide.jpg", "600x400", "gradient:red-blue"),
+    ("tall.gif", "200x900", "plasma:fractal"),
+    ("square.bmp", "700x700", "xc:green"),
+    ("strip.png", "1000x300", "gradient:yellow-black"),
+    ("small.jpg", "120x80", "xc:orange"),
+    ("huge.jpg", "3000x2000", "gradient:white-purple"),
+]
+
+
+def large_picture_quiz(folder: pathlib.Path):
+    """A quiz folder of LARGE_PICTURES, every other one revealing another."""
+    folder.mkdir(parents=True)
+    toml = 'title = "Grandes images"\nkind = "pictures"\nreveal = "text+picture"\n'
+    for i, (name, size, draw) in enumerate(LARGE_PICTURES, 1):
+        fmt = {"bmp": "BMP3:", "gif": "GIF:", "png": "PNG:", "jpg": "JPG:"}[name.rsplit(".", 1)[1]]
+        run("convert", "-size", size, "-seed", str(i), draw, fmt + str(folder / name))
+        toml += f'\n[[question]]\nanswers = ["r{i}"]\npicture = "{name}"\nexplanation = "e{i}"\n'
+        # Every other question reveals another large picture.
+        if i % 2:
+            toml += f'reveal_picture = "{LARGE_PICTURES[-i][0]}"\n'
+    (folder / "quiz.toml").write_text(toml)

@@ -3,15 +3,18 @@ player from:
 
     make_fixture.py source QUIZ.toml OUTDIR   a quiz folder for `zembo build`:
                                               OUTDIR/quiz.toml and its pictures
-    make_fixture.py blocks QUIZ.toml OUTDIR   a damaged definition stored as it is,
+    make_fixture.py blocks QUIZ.toml OUTDIR CONSTANTS.json
+                                              a damaged definition stored as it is,
                                               the decoded codes (codes.bin), pictures
                                               and fixture.rc: a quiz `zembo build`
-                                              refuses to make
+                                              refuses to make; its resource numbers
+                                              from the constants the native tree
+                                              writes beside the tool
 
 Fixture keys: title, author, explanation, kind (text, pictures, audio, video),
 reveal (none, picture, text, text+picture), background ("#RRGGBB"), columns
 (two texts), codes (list by score), damaged_definition (hex bytes stored as
-PATCH 104 as they are; required for blocks), and [[question]] tables with answer or
+the definition resource as they are; required for blocks), and [[question]] tables with answer or
 answers, text, explanation, and picture / reveal_picture drawn at build time
 as { size = "WxH", color = "NAME", format = "jpg", label = "...", pointsize = N }.
 A [repeat] table (count, answer, text, picture_size, picture_format) adds
@@ -25,14 +28,12 @@ import sys
 import tomllib
 
 CONVERT = "/usr/bin/convert"
-QUESTION_PICTURE_BASE = 400
-REVEAL_PICTURE_BASE = 10401
 
 
-def ansi(text: str) -> bytes:
+def ansi(text: str, longest: int) -> bytes:
     data = text.encode("cp1252")
-    if b"|" in data or len(data) > 259:
-        raise SystemExit(f"make_fixture: field {text!r} holds '|' or is over 259 bytes")
+    if b"|" in data or len(data) > longest:
+        raise SystemExit(f"make_fixture: field {text!r} holds '|' or is over {longest} bytes")
     return data
 
 
@@ -56,8 +57,8 @@ def answers_of(question: dict, per_question: int) -> list:
     return (answers + [""] * per_question)[:per_question]
 
 
-def codes(quiz: dict) -> bytes:
-    return b"".join(ansi(code) + b"\r\n" for code in quiz.get("codes", []))
+def codes(quiz: dict, longest: int) -> bytes:
+    return b"".join(ansi(code, longest) + b"\r\n" for code in quiz.get("codes", []))
 
 
 def make_picture(drawing: dict, path: pathlib.Path) -> None:
@@ -75,15 +76,15 @@ def rc_path(path: pathlib.Path) -> str:
 
 
 def pictures(questions: list, outdir: pathlib.Path):
-    """Draws every picture; gives (question index, key, resource number, path)."""
+    """Draws every picture; gives (question index, key, path)."""
     made = []
     for i, q in enumerate(questions, start=1):
-        for key, number in (("picture", QUESTION_PICTURE_BASE + i), ("reveal_picture", REVEAL_PICTURE_BASE + i - 1)):
+        for key in ("picture", "reveal_picture"):
             drawing = q.get(key)
             if drawing:
-                path = outdir / f"img{number}.{drawing.get('format', 'jpg')}"
+                path = outdir / f"{key.replace('_', '-')}{i}.{drawing.get('format', 'jpg')}"
                 make_picture(drawing, path)
-                made.append((i, key, number, path))
+                made.append((i, key, path))
     return made
 
 
@@ -99,7 +100,7 @@ def write_source(quiz: dict, questions: list, outdir: pathlib.Path) -> None:
               f"background = {toml_text(quiz.get('background', '#5A5F96'))}",
               f"column1 = {toml_text(columns[0])}", f"column2 = {toml_text(columns[1])}",
               "codes = [" + ", ".join(toml_text(c) for c in quiz.get("codes", [])) + "]"]
-    files = {(i, key): path.name for i, key, _, path in pictures(questions, outdir)}
+    files = {(i, key): path.name for i, key, path in pictures(questions, outdir)}
     for i, q in enumerate(questions, start=1):
         lines += ["", "[[question]]", f"text = {toml_text(q.get('text', ''))}",
                   "answers = [" + ", ".join(toml_text(a) for a in answers_of(q, per_question)) + "]"]
@@ -111,30 +112,34 @@ def write_source(quiz: dict, questions: list, outdir: pathlib.Path) -> None:
     (outdir / "quiz.toml").write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
-def write_blocks(quiz: dict, questions: list, outdir: pathlib.Path, source_name: str) -> None:
+def write_blocks(quiz: dict, questions: list, outdir: pathlib.Path, source_name: str, numbers: dict) -> None:
     if "damaged_definition" not in quiz:
         raise SystemExit("make_fixture: blocks is for a damaged definition; build a sound quiz with zembo build")
     (outdir / "definition.raw").write_bytes(bytes.fromhex(quiz["damaged_definition"]))
-    (outdir / "codes.bin").write_bytes(codes(quiz) or b"\r\n")
+    (outdir / "codes.bin").write_bytes(codes(quiz, numbers["maxTextLength"]) or b"\r\n")
+    patch, image = numbers["patchType"], numbers["imageType"]
+    first = {"picture": numbers["questionPictureBase"], "reveal_picture": numbers["revealPictureBase"] - 1}
     lines = ["// Made by make_fixture.py from " + source_name]
-    lines.append(f'104 PATCH "{rc_path(outdir / "definition.raw")}"')
-    lines.append(f'105 PATCH "{rc_path(outdir / "codes.lzw")}"')
-    lines += [f'{number} IMG "{rc_path(path)}"' for _, _, number, path in pictures(questions, outdir)]
+    lines.append(f'{numbers["definitionResource"]} {patch} "{rc_path(outdir / "definition.raw")}"')
+    lines.append(f'{numbers["rewardCodesResource"]} {patch} "{rc_path(outdir / "codes.lzw")}"')
+    lines += [f'{first[key] + i} {image} "{rc_path(path)}"' for i, key, path in pictures(questions, outdir)]
     (outdir / "fixture.rc").write_text("\n".join(lines) + "\n", encoding="ascii")
 
 
 def main() -> int:
-    if len(sys.argv) != 4 or sys.argv[1] not in ("source", "blocks"):
+    mode = sys.argv[1] if len(sys.argv) > 1 else ""
+    if (mode, len(sys.argv)) not in (("source", 4), ("blocks", 5)):
         print(__doc__, file=sys.stderr)
         return 2
-    mode, source, outdir = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    source, outdir = pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     quiz = tomllib.loads(source.read_text(encoding="utf-8"))
     outdir.mkdir(parents=True, exist_ok=True)
     questions = questions_of(quiz)
     if mode == "source":
         write_source(quiz, questions, outdir)
     else:
-        write_blocks(quiz, questions, outdir, source.name)
+        numbers = json.loads(pathlib.Path(sys.argv[4]).read_text(encoding="utf-8"))
+        write_blocks(quiz, questions, outdir, source.name, numbers)
     return 0
 
 

@@ -30,9 +30,12 @@ endfunction()
 # player linked with a resource script of its raw definition and its encoded codes.
 function(zembo_e2e_block_quiz name source)
   set(out ${CMAKE_BINARY_DIR}/e2e-fixtures/${name})
+  # The resource numbers, as the native tree wrote them beside the tool.
+  get_filename_component(host_bin ${ZEMBO_HOST_TOOL} DIRECTORY)
+  set(constants ${host_bin}/zembo-constants.json)
   add_custom_command(OUTPUT ${out}/fixture.rc ${out}/definition.raw ${out}/codes.bin
-    COMMAND python3 ${ZEMBO_FIXTURE_MAKER} blocks ${source} ${out}
-    DEPENDS ${source} ${ZEMBO_FIXTURE_MAKER}
+    COMMAND python3 ${ZEMBO_FIXTURE_MAKER} blocks ${source} ${out} ${constants}
+    DEPENDS ${source} ${ZEMBO_FIXTURE_MAKER} ${constants}
     COMMENT "Fixture quiz ${name}")
   add_custom_command(OUTPUT ${out}/codes.lzw
     COMMAND ${ZEMBO_HOST_TOOL} lzw encode ${out}/codes.bin ${out}/codes.lzw

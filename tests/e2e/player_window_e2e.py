@@ -10,17 +10,8 @@ SCREEN_W, SCREEN_H = 1024, 768
 MAIN_SIZE = (544, 375)
 TEXT30 = "quiz_text30"
 PICTURES12 = "quiz_pictures12"
-CAPITALS = ["Paris", "Rome", "Berlin", "Madrid", "Lisbonne", "Athènes", "Vienne", "Bruxelles", "Amsterdam", "Berne",
-            "Varsovie", "Stockholm", "Oslo", "Copenhague", "Helsinki", "Dublin", "Budapest", "Bucarest", "Sofia",
-            "Zagreb", "Belgrade", "Prague", "Bratislava", "Ljubljana", "Tallinn", "Riga", "Vilnius", "Reykjavik",
-            "La Valette", "Kiev"]
-NO_CODE = "      "
 VERSION_TEXT = "(BETA) Réalisé avec la version 2.1.2"
 BLACK = (0, 0, 0)
-
-
-def sheet_bytes(lines):
-    return b"".join(line.encode("cp1252") + b"\r\n" for line in lines)
 
 
 def client_size(window):
@@ -52,7 +43,7 @@ class PlayerWindowTest(harness.SessionTestCase):
         self.assertPlace(version, (w - 185, h - 16, 180, 15), "version label")
 
         self.assertEqual(tree.score(), " 0 / 30")
-        self.assertEqual(tree.code(), NO_CODE)
+        self.assertEqual(tree.code(), harness.no_code())
         header = tree.header
         hw, _ = client_size(header)
         for control_id, text, place in [
@@ -63,7 +54,7 @@ class PlayerWindowTest(harness.SessionTestCase):
             (27, "Sauver", (hw - 204, 25, 55, 18)),
             (31, " Code :", (10, 29, 36, 15)),
             (32, " 0 / 30", (10, 1, 80, 20)),
-            (30, NO_CODE, (47, 29, 50, 16)),
+            (30, harness.no_code(), (47, 29, 50, 16)),
         ]:
             control = tree.header_control(control_id)
             self.assertEqual(control.text, text, f"header control {control_id}")
@@ -73,8 +64,8 @@ class PlayerWindowTest(harness.SessionTestCase):
         board = tree.board
         # The first box has the focus, so the board is scrolled just far enough
         # to show it and its verdict label.
-        self.assertEqual(tree.focus.id, 4001)
-        dx = 610 - tree.board_control(4001).place[0]
+        self.assertEqual(tree.focus.id, harness.box_id(1))
+        dx = 610 - tree.board_control(harness.box_id(1)).place[0]
         self.assertEqual(820 - dx, client_size(board)[0], "scrolled right until the first verdict label shows")
         numbers = sorted(tree.all(153, board), key=lambda c: c.place[1])
         questions = sorted(tree.all(3000, board), key=lambda c: c.place[1])
@@ -87,10 +78,10 @@ class PlayerWindowTest(harness.SessionTestCase):
             self.assertEqual(numbers[i - 1].text, f"{i}.")
             self.assertPlace(numbers[i - 1], (6 - dx, y + 2, 39, 17), f"number label {i}")
             self.assertPlace(questions[i - 1], (50 - dx, y, 550, 20), f"question text {i}")
-            box = tree.board_control(4000 + i)
+            box = tree.board_control(harness.box_id(i))
             self.assertEqual((box.cls.lower(), box.text), ("edit", ""), f"answer box {i}")
             self.assertPlace(box, (610 - dx, y, 100, 20), f"answer box {i}")
-            verdict = tree.board_control(5000 + i)
+            verdict = tree.board_control(harness.verdict_id(i))
             self.assertEqual(verdict.text, "?", f"verdict label {i}")
             self.assertPlace(verdict, (720 - dx, y, 100, 20), f"verdict label {i}")
 
@@ -100,7 +91,7 @@ class PlayerWindowTest(harness.SessionTestCase):
     def test_a_sheet_is_judged_at_start_written_back_on_close_and_read_again(self):
         workdir = self.session.workdir("sheet")
         typed = ["  paris ", "Mroe", "Berlim", "Lyon", "", "Athènes"]
-        (workdir / "quiz_text30.txt").write_bytes(sheet_bytes(typed))
+        (workdir / "quiz_text30.txt").write_bytes(harness.sheet_bytes(typed))
         expected_verdicts = {1: "BRAVO", 2: "Anagramme", 3: "Quasiment", 4: "FAUX", 5: "?", 6: "BRAVO"}
         expected_boxes = ["Paris", "Mroe", "Berlim", "Lyon", "", "Athènes"] + [""] * 24
 
@@ -115,23 +106,23 @@ class PlayerWindowTest(harness.SessionTestCase):
             self.assertEqual(tree.score(), " 2 / 30")
             self.assertEqual(tree.code(), "CODE02")
             self.assertEqual(player.close(), 0)
-            self.assertEqual(player.sheet.read_bytes(), sheet_bytes(expected_boxes),
+            self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(expected_boxes),
                              f"{run} run: the sheet holds the boxes as they are, a right answer in its stored form")
 
     def test_a_picture_sheet_reveals_text_and_picture_at_start(self):
         workdir = self.session.workdir("picture-sheet")
         # Question 1 right twice (revealed); 2 with a wrong second answer (counts,
         # not revealed); 3 with only its second answer right (does not count).
-        (workdir / "quiz_pictures12.txt").write_bytes(sheet_bytes(["rouge", "un", "bleu", "trois", "vret", "trois"]))
+        (workdir / "quiz_pictures12.txt").write_bytes(harness.sheet_bytes(["rouge", "un", "bleu", "trois", "vret", "trois"]))
         player, tree = self.start(PICTURES12, workdir, boxes=24)
         shot = player.screenshot("pictures-two-answers-sheet")
         verdicts = tree.verdicts()
         self.assertEqual([verdicts[k] for k in range(1, 7)], ["BRAVO", "BRAVO", "BRAVO", "FAUX", "Anagramme", "BRAVO"])
         self.assertEqual(tree.score(), " 2 / 12")
         self.assertEqual(tree.code(), "PIC02")
-        self.assertEqual(tree.board_control(8001).text, "Le rouge numéro un")
-        self.assertEqual(tree.board_control(8002).text, "", "no reveal until both answers are right")
-        self.assertEqual(tree.board_control(8003).text, "")
+        self.assertEqual(tree.board_control(harness.explanation_id(1)).text, "Le rouge numéro un")
+        self.assertEqual(tree.board_control(harness.explanation_id(2)).text, "", "no reveal until both answers are right")
+        self.assertEqual(tree.board_control(harness.explanation_id(3)).text, "")
         clip = tree.board.client
         revealed = shot.main_colour(tree.board_control(9901).rect, clip=clip)
         self.assertTrue(harness.near(revealed, BLACK), f"question 1 shows its black reveal picture, not {revealed}")

@@ -6,9 +6,7 @@ import sys
 import unittest
 
 import harness
-from player_window_e2e import CAPITALS, NO_CODE, sheet_bytes
 
-GREEN, RED, ORANGE, YELLOW = (0, 255, 0), (255, 0, 0), (255, 100, 0), (255, 203, 38)
 TEXT30_HEIGHT = 5 + 25 * 30           # content height of the 30-row list
 WHEEL_NOTCH_OVER_BOARD = 100          # the board and then the main window each scroll one 50-pixel line
 COLOURS = ["rouge", "bleu", "vert", "jaune", "orange", "violet", "rose", "marron", "gris", "noir", "blanc", "cyan"]
@@ -38,16 +36,16 @@ class PlayingTest(harness.SessionTestCase):
         workdir = self.session.workdir("judging")
         player, tree = self.start("quiz_text30", workdir, boxes=30)
         tree = player.page_board_right()
-        self.assertTrue(tree.board_control(5001).rect[2] <= tree.board.client[2], "verdicts in view")
-        player.click_control(tree.board_control(4001))
+        self.assertTrue(tree.board_control(harness.verdict_id(1)).rect[2] <= tree.board.client[2], "verdicts in view")
+        player.click_control(tree.board_control(harness.box_id(1)))
         player.type_text("  paris ")
         player.key("Return")
         after = player.tree()
-        self.assertEqual(after.text(5001), "BRAVO", "Enter judges the box")
-        self.assertEqual(after.board_control(4001).text, "Paris", "a right answer is rewritten as stored")
+        self.assertEqual(after.text(harness.verdict_id(1)), "BRAVO", "Enter judges the box")
+        self.assertEqual(after.board_control(harness.box_id(1)).text, "Paris", "a right answer is rewritten as stored")
         self.assertEqual((after.score(), after.code()), (" 1 / 30", "CODE01"))
         player.type_text("!")
-        self.assertEqual(player.tree().board_control(4001).text, "Paris!", "typing on after a rewrite goes at the end")
+        self.assertEqual(player.tree().board_control(harness.box_id(1)).text, "Paris!", "typing on after a rewrite goes at the end")
         player.key("BackSpace")
 
         player.key("Tab")
@@ -58,10 +56,10 @@ class PlayingTest(harness.SessionTestCase):
         player.key("Tab")                                  # leaving by Tab judges
         player.type_text("xyz")
         player.key("Return")
-        player.click_control(tree.board_control(4006))     # a click elsewhere judges box 4
+        player.click_control(tree.board_control(harness.box_id(6)))     # a click elsewhere judges box 4
         player.type_text("Athènes")
         player.key("Return")
-        player.click_control(tree.board_control(4007))
+        player.click_control(tree.board_control(harness.box_id(7)))
         player.type_text("Vienn")
         player.click_control(tree.header_control(27))      # another dialog's button takes the focus
         tree = player.tree()
@@ -75,13 +73,14 @@ class PlayingTest(harness.SessionTestCase):
                          "no Enter or Tab character reaches a box")
         self.assertEqual((tree.score(), tree.code()), (" 2 / 30", "CODE02"))
 
-        for k, colour in [(1, GREEN), (2, ORANGE), (3, YELLOW), (4, RED), (7, YELLOW)]:
-            self.assertColour(shot, tree.board_control(5000 + k), colour, f"verdict {expected[k]!r}")
+        tone = harness.constants()["colours"]
+        for k, colour in [(1, tone["right"]), (2, tone["anagram"]), (3, tone["hint"]), (4, tone["wrong"]), (7, tone["hint"])]:
+            self.assertColour(shot, tree.board_control(harness.verdict_id(k)), colour, f"verdict {expected[k]!r}")
         face = shot.main_colour(tree.header_control(27).rect, inset=4)
-        self.assertColour(shot, tree.board_control(5005), face, "'?' in the system's dialog colours")
+        self.assertColour(shot, tree.board_control(harness.verdict_id(5)), face, "'?' in the system's dialog colours")
 
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
         again, tree2 = self.start("quiz_text30", workdir, boxes=30)
         self.assertEqual([b.text for b in tree2.boxes()], boxes, "reopened: the same texts")
         self.assertEqual(tree2.verdicts(), verdicts, "reopened: the same verdicts")
@@ -92,17 +91,17 @@ class PlayingTest(harness.SessionTestCase):
         workdir = self.session.workdir("f1-f2")
         player, tree = self.start("quiz_text30", workdir, boxes=30)
         tree = player.page_board_right()
-        player.click_control(tree.board_control(4001))
+        player.click_control(tree.board_control(harness.box_id(1)))
         player.type_text("Paris")
         player.key("Return")
-        player.click_control(tree.board_control(4003))
+        player.click_control(tree.board_control(harness.box_id(3)))
         player.type_text("Berlim")
-        player.click_control(tree.board_control(4002))
+        player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Oslo")
         player.key("F2")
         typed = ["Paris", "Oslo", "Berlim"] + [""] * 27
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(typed), "F2 writes the sheet")
-        self.assertEqual(player.tree().text(5002), "?", "F2 does not judge")
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(typed), "F2 writes the sheet")
+        self.assertEqual(player.tree().text(harness.verdict_id(2)), "?", "F2 does not judge")
 
         player.key("F1", settle=1.0)
         tree = player.tree()
@@ -113,10 +112,10 @@ class PlayingTest(harness.SessionTestCase):
         verdicts = tree.verdicts()
         self.assertEqual((verdicts[1], verdicts[3], verdicts[13]), ("BRAVO", "Quasiment", "BRAVO"))
         self.assertEqual(verdicts[2], "?", "the box where F1 was pressed is not judged by it")
-        self.assertEqual(tree.focus.id, 4002, "F1 keeps the focus")
+        self.assertEqual(tree.focus.id, harness.box_id(2), "F1 keeps the focus")
         self.assertEqual((tree.score(), tree.code()), (" 2 / 30", "CODE02"))
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(boxes))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(boxes))
 
     def test_page_and_arrow_keys_and_the_wheel_scroll_the_board(self):
         workdir = self.session.workdir("scrolling")
@@ -127,7 +126,7 @@ class PlayingTest(harness.SessionTestCase):
         largest = TEXT30_HEIGHT - visible
 
         def offset():
-            return 5 - player.tree().board_control(4001).place[1]
+            return 5 - player.tree().board_control(harness.box_id(1)).place[1]
 
         player.focus()
         self.assertEqual(offset(), 0)
@@ -154,7 +153,7 @@ class PlayingTest(harness.SessionTestCase):
         workdir = self.session.workdir("keyboard-text")
         player, tree = self.start("quiz_text30", workdir, boxes=30)
         player.focus()
-        for answer in CAPITALS:
+        for answer in harness.CAPITALS:
             player.type_text(answer.lower(), settle=0)
             player.key("Tab", settle=0.05)
         tree = player.tree()
@@ -162,13 +161,13 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual(tree.verdicts(), {k: "BRAVO" for k in range(1, 31)})
         self.assertEqual((tree.score(), tree.code()), (" 30 / 30", "CODE30"))
         self.assertEqual(player.close(), 0)
-        self.assertEqual(player.sheet.read_bytes(), sheet_bytes(CAPITALS))
+        self.assertEqual(player.sheet.read_bytes(), harness.sheet_bytes(harness.CAPITALS))
 
     def test_a_two_answer_picture_quiz_is_played_to_the_end_by_keyboard_alone(self):
         workdir = self.session.workdir("keyboard-pictures")
         player, tree = self.start("quiz_pictures12", workdir, boxes=24)
         player.screenshot("pictures-two-answers-first-start")
-        self.assertEqual((tree.score(), tree.code()), (" 0 / 12", NO_CODE))
+        self.assertEqual((tree.score(), tree.code()), (" 0 / 12", harness.no_code()))
         player.focus()
         for colour, number in zip(COLOURS, NUMBERS):
             for answer in (colour, number):
@@ -179,7 +178,7 @@ class PlayingTest(harness.SessionTestCase):
         self.assertEqual(set(tree.verdicts().values()), {"BRAVO"})
         self.assertEqual((tree.score(), tree.code()), (" 12 / 12", "PIC12"))
         for i, (colour, number) in enumerate(zip(COLOURS, NUMBERS), start=1):
-            self.assertEqual(tree.board_control(8000 + i).text, f"Le {colour} numéro {number}", f"question {i}")
+            self.assertEqual(tree.board_control(harness.explanation_id(i)).text, f"Le {colour} numéro {number}", f"question {i}")
         # The board followed the focus to the last box: the pictures in view there.
         client = tree.board.client
         in_view = [i for i in range(1, 13) if shows_much_of(tree.board_control(9900 + i).rect, client)]
@@ -189,7 +188,7 @@ class PlayingTest(harness.SessionTestCase):
             self.assertTrue(harness.near(seen, (0, 0, 0)), f"question {i} shows its black reveal picture, not {seen}")
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.sheet.read_bytes(),
-                         sheet_bytes([a for pair in zip(COLOURS, NUMBERS) for a in pair]))
+                         harness.sheet_bytes([a for pair in zip(COLOURS, NUMBERS) for a in pair]))
 
     def test_a_right_answer_reveals_the_picture_of_a_one_answer_quiz(self):
         workdir = self.session.workdir("one-answer-pictures")
@@ -198,12 +197,12 @@ class PlayingTest(harness.SessionTestCase):
         picture, clip = tree.board_control(9901), tree.board.client
         self.assertTrue(harness.near(before.main_colour(picture.rect, clip=clip), (255, 165, 0)),
                         "question picture (orange)")
-        player.click_control(tree.board_control(4001))
+        player.click_control(tree.board_control(harness.box_id(1)))
         player.type_text("Chat")
         player.key("Return")
         after = player.screenshot("pictures-one-answer-revealed")
         tree = player.tree()
-        self.assertEqual((tree.text(5001), tree.board_control(4001).text), ("BRAVO", "chat"))
+        self.assertEqual((tree.text(harness.verdict_id(1)), tree.board_control(harness.box_id(1)).text), ("BRAVO", "chat"))
         self.assertTrue(harness.near(after.main_colour(picture.rect, clip=clip), (0, 100, 0)),
                         "reveal picture (dark green)")
         self.assertEqual((tree.score(), tree.code()), (" 1 / 4", "A1"))

@@ -3,23 +3,15 @@ the zembo tool into the real player, passes check, comes back byte for byte
 through dump and build, is a valid PE for objdump and winedump, and opens under Wine and
 Xvfb with its questions, pictures and clips. Screenshots are kept."""
 import pathlib
-import subprocess
 import sys
 import time
 import unittest
 
 import harness
 
-PICTURE_BASE, EXPLANATION_BASE, PLAY, STOP = 9900, 8000, 6000, 7000
+PICTURE_BASE, PLAY, STOP = 9900, 6000, 7000
 QUESTION_TEXT = 3000
 BLUE, RED, CREAM = (0, 85, 164), (239, 65, 53), (255, 251, 230)
-
-
-def run(*args, cwd=None):
-    result = subprocess.run([str(a) for a in args], capture_output=True, text=True, timeout=120, cwd=cwd)
-    if result.returncode != 0:
-        raise harness.HarnessError(f"{' '.join(map(str, args))} failed ({result.returncode}): {result.stderr}")
-    return result.stdout
 
 
 def count_near(shot, rect, colour, tolerance=40):
@@ -39,7 +31,7 @@ class SamplesTest(unittest.TestCase):
         out.mkdir()
         for name in ("capitales", "drapeaux", "devinettes", "mots-couleurs"):
             exe = out / f"{name}.exe"
-            run(cls.tool, "build", cls.examples / name, "-o", exe, "--player", cls.stub)
+            harness.run(cls.tool, "build", cls.examples / name, "-o", exe, "--player", cls.stub)
             cls.built[name] = exe
 
     @classmethod
@@ -52,39 +44,23 @@ class SamplesTest(unittest.TestCase):
         self.addCleanup(player.kill)
         return player, player.wait_ready(boxes=boxes), workdir
 
-    def visible(self, player, control_id):
-        """The control, once the board is scrolled so that its centre shows: the
-        wheel for rows, clicks in the horizontal bar's shaft for columns."""
-        for _ in range(20):
-            tree = player.tree()
-            control, (left, top, right, bottom) = tree.board_control(control_id), tree.board.client
-            x, y = control.centre
-            if left + 10 <= x < right - 10 and top + 10 <= y < bottom - 10:
-                return control
-            if not left + 10 <= x < right - 10:
-                shaft_y = (bottom + tree.board.rect[3]) // 2
-                player.click(right - 30 if x >= right - 10 else left + 30, shaft_y)
-            else:
-                player.wheel((left + right) // 2, (top + bottom) // 2, 1 if y >= bottom - 10 else -1)
-        self.fail(f"control {control_id} never came into view")
-
     def answer(self, player, box, text):
-        player.click_control(self.visible(player, 4000 + box))
+        player.click_control(player.scroll_into_view(harness.box_id(box)))
         player.type_text(text)
         player.key("Return")
 
     def test_every_sample_checks_and_comes_back_through_dump(self):
         for name, exe in self.built.items():
             with self.subTest(sample=name):
-                run(self.tool, "check", self.examples / name)
+                harness.run(self.tool, "check", self.examples / name)
                 dumped = self.session.scratch / f"dumped-{name}"
-                run(self.tool, "dump", exe, dumped)
+                harness.run(self.tool, "dump", exe, dumped)
                 again = self.session.scratch / f"again-{name}.exe"
-                run(self.tool, "build", dumped, "-o", again, "--player", self.stub)
+                harness.run(self.tool, "build", dumped, "-o", again, "--player", self.stub)
                 self.assertEqual(again.read_bytes(), exe.read_bytes(), f"{name}: build -> dump -> build differs")
-                headers = run("x86_64-w64-mingw32-objdump", "-p", exe)
+                headers = harness.run("x86_64-w64-mingw32-objdump", "-p", exe)
                 self.assertIn(".rsrc", headers, f"{name}: objdump sees no resource section")
-                listing = run("winedump-stable", "-j", "resource", exe)
+                listing = harness.run("winedump-stable", "-j", "resource", exe)
                 for resource in ('L"PATCH" Name=0068', 'L"PATCH" Name=0069', "DIALOG Name=03e9", 'GROUP_ICON Name=L"A"'):
                     self.assertIn(resource, listing, f"{name}: winedump does not list {resource}")
 
@@ -117,14 +93,14 @@ class SamplesTest(unittest.TestCase):
         self.answer(player, 1, "France")
         tree = player.tree()
         self.assertEqual(tree.verdicts()[1], "BRAVO")
-        self.assertEqual(tree.board_control(EXPLANATION_BASE + 1).text, "Bleu, blanc, rouge : capitale Paris.")
+        self.assertEqual(tree.board_control(harness.explanation_id(1)).text, "Bleu, blanc, rouge : capitale Paris.")
         shot = player.screenshot("drapeaux-france-solved")
         self.assertGreater(count_near(shot, tree.board_control(PICTURE_BASE + 1).rect, CREAM, 12), 2000,
                            "the reveal picture (the Paris card) replaced the flag")
         self.assertEqual(player.close(), 0)
 
     def play_and_wait(self, player, workdir, clip, source):
-        player.click_control(self.visible(player, PLAY + clip), settle=0.6)
+        player.click_control(player.scroll_into_view(PLAY + clip), settle=0.6)
         def written():  # the one clip file in the player's temporary run folder
             found = [p for name, p in self.session.clip_files().items()
                      if name.startswith(f"zembo{clip}-") and name.endswith(source.suffix)]
@@ -143,7 +119,7 @@ class SamplesTest(unittest.TestCase):
         self.play_and_wait(player, workdir, 1, self.examples / "devinettes" / "canard.mp3")
         self.answer(player, 1, "canard")
         self.assertEqual(player.tree().verdicts()[1], "BRAVO")
-        self.assertEqual(player.tree().board_control(EXPLANATION_BASE + 1).text, "Le canard nage sur l'étang.")
+        self.assertEqual(player.tree().board_control(harness.explanation_id(1)).text, "Le canard nage sur l'étang.")
         player.screenshot("devinettes-playing")
         self.assertEqual(player.close(), 0)
         self.assertEqual(self.session.run_folders(), [], "clip files and their folder are removed at exit")
@@ -154,7 +130,7 @@ class SamplesTest(unittest.TestCase):
         self.play_and_wait(player, workdir, 1, self.examples / "mots-couleurs" / "maison.avi")
         time.sleep(1)
         player.screenshot("mots-couleurs-playing")
-        player.click_control(self.visible(player, STOP + 1), settle=0.6)
+        player.click_control(player.scroll_into_view(STOP + 1), settle=0.6)
         self.answer(player, 1, "maison")
         self.answer(player, 2, "rouge")
         verdicts = player.tree().verdicts()

@@ -9,7 +9,6 @@ import time
 import unittest
 
 import harness
-from player_window_e2e import sheet_bytes
 
 TEXT30 = "quiz_text30"
 SAVE_BUTTON = 27
@@ -61,40 +60,40 @@ class SheetTest(harness.SessionTestCase):
     def test_a_folder_where_no_file_can_be_made_gets_the_sheet_rewritten_in_place(self):
         workdir = self.session.workdir("no-new-file")
         sheet = workdir / "quiz_text30.txt"
-        sheet.write_bytes(sheet_bytes(["Paris"] + [""] * 29))
+        sheet.write_bytes(harness.sheet_bytes(["Paris"] + [""] * 29))
         self.lock(workdir)
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
-        player.click_control(tree.board_control(4002))
+        player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Rome")
         player.key("Return")
         self.assertEqual(player.close(), 0, "closes without a message")
-        self.assertEqual(sheet.read_bytes(), sheet_bytes(["Paris", "Rome"] + [""] * 28))
+        self.assertEqual(sheet.read_bytes(), harness.sheet_bytes(["Paris", "Rome"] + [""] * 28))
         self.assertEqual(sorted(p.name for p in workdir.iterdir()), [sheet.name])
 
     def test_a_save_that_cannot_be_made_says_so_without_judging_and_the_window_still_closes(self):
         workdir = self.session.workdir("no-save")
         sheet = workdir / "quiz_text30.txt"
-        kept = sheet_bytes(["Paris"] + [""] * 29)
+        kept = harness.sheet_bytes(["Paris"] + [""] * 29)
         sheet.write_bytes(kept)
         self.lock(sheet, workdir)  # neither a new file nor the sheet may be written
         player, tree = self.start(TEXT30, workdir, boxes=30)
         tree = player.page_board_right()
-        player.click_control(tree.board_control(4002))
+        player.click_control(tree.board_control(harness.box_id(2)))
         player.type_text("Rom")
-        self.assertEqual(player.tree().text(5002), "?")
+        self.assertEqual(player.tree().text(harness.verdict_id(2)), "?")
 
         player.key("F2")
         self.assertSaveFailedMessage("F2")
         player.screenshot("save-failed-message")
-        self.assertEqual(player.tree().text(5002), "?", "the message judges nothing")
+        self.assertEqual(player.tree().text(harness.verdict_id(2)), "?", "the message judges nothing")
         self.assertTrue(self.session.press_ok())
         time.sleep(1.0)  # room for late focus and activation events
         tree = player.tree()
         player.screenshot("after-the-message")
         self.assertEqual(self.message_texts(wait_ms=0), [])
-        self.assertEqual(tree.focus.id if tree.focus else None, 4002, "the focus is back in the box")
-        self.assertEqual(tree.text(5002), "?", "giving the focus back judges nothing")
+        self.assertEqual(tree.focus.id if tree.focus else None, harness.box_id(2), "the focus is back in the box")
+        self.assertEqual(tree.text(harness.verdict_id(2)), "?", "giving the focus back judges nothing")
 
         player.click_control(tree.header_control(SAVE_BUTTON))
         self.assertSaveFailedMessage("Sauver")
@@ -113,13 +112,13 @@ class SheetTest(harness.SessionTestCase):
         workdir = self.session.workdir("kills")
         sheet = workdir / "quiz_text30.txt"
         rest = [f"{k:02d}" + "x" * 200 for k in range(2, 31)]  # long lines: slow saves
-        sheet.write_bytes(sheet_bytes([""] + rest))
+        sheet.write_bytes(harness.sheet_bytes([""] + rest))
         rng = random.Random(9)
         cut_short = 0  # kills that left the temporary file: the save was half-way
         for run in range(KILLS):
             player, tree = self.start(TEXT30, workdir, boxes=30)
             tree = player.page_board_right()
-            player.click_control(tree.board_control(4001))
+            player.click_control(tree.board_control(harness.box_id(1)))
             player.focus()
             # Box 1 grows by an "a" before each save, so every save writes other bytes.
             keys = subprocess.Popen(["xdotool", "key", "--delay", "1"] + ["a", "F2"] * 1000,
@@ -144,7 +143,7 @@ class SheetTest(harness.SessionTestCase):
             self.assertLessEqual(len(others), 1, f"run {run}: at most one other file, saw {others}")
             cut_short += len(others)
         print(f"{cut_short} of {KILLS} kills came half-way through a save", file=sys.stderr)
-        self.assertGreater(len(sheet.read_bytes()), len(sheet_bytes([""] + rest)), "the saves were made")
+        self.assertGreater(len(sheet.read_bytes()), len(harness.sheet_bytes([""] + rest)), "the saves were made")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import harness
 HEADER = {29: (220, 18), 28: (199, 28), 26: (105, 18), 30: (50, 16), 24: (115, 18)}
 QUESTION_TEXT = (3000, (550, 20))
 COLUMN_LABEL = (156, (95, 20))
-EXPLANATION = (8001, (260, 65))
+EXPLANATION_SIZE = (260, 65)  # question 1's explanation label
 
 
 class TextLabelsTest(unittest.TestCase):
@@ -38,7 +38,7 @@ class TextLabelsTest(unittest.TestCase):
 
     def test_grid_labels(self):
         player, tree = self.tree_of("quiz_pictures12", 24)
-        for control_id, size in (COLUMN_LABEL, EXPLANATION):
+        for control_id, size in (COLUMN_LABEL, (harness.explanation_id(1), EXPLANATION_SIZE)):
             self.assertEqual({w.size for w in tree.all(control_id, tree.board)}, {size}, f"board control {control_id}")
         player.close()
 

@@ -1,6 +1,6 @@
 // The judge compiled to WebAssembly gives the native judge's verdict, under
-// node and in headless chromium: on every row of the verdict tests' tables,
-// on their boundary families, and on a few thousand random pairs.
+// node and in headless chromium: on every row of the shared verdict table,
+// on the native tests' boundary families, and on a few thousand random pairs.
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -10,36 +10,32 @@ const root = requireEnv('ZEMBO_ROOT');
 const wasmPath = path.join(requireEnv('ZEMBO_WEB_BUILD'), 'zembo_judge.wasm');
 const dumper = path.join(requireEnv('ZEMBO_NATIVE_BUILD'), 'bin', 'judge_dump');
 
-// C string literals as bytes: "\xE9t\xE9", adjacent literals joined.
-function cString(literals) {
+// The shared case table (tests/fixtures/verdicts.tsv): expected, typed and
+// verdict, Windows-1252 bytes written with \xHH, \t and \\ escapes.
+function unescape(field, line) {
   const bytes = [];
-  for (const [, body] of literals.matchAll(/"((?:[^"\\]|\\.)*)"/g)) {
-    for (let i = 0; i < body.length; ++i) {
-      if (body[i] !== '\\') { bytes.push(body.charCodeAt(i)); continue; }
-      const next = body[++i];
-      if (next === 'x') {
-        let hex = '';
-        while (/[0-9a-fA-F]/.test(body[i + 1] || '')) hex += body[++i];
-        bytes.push(parseInt(hex, 16) & 0xff);
-      } else {
-        bytes.push({ t: 9, n: 10, r: 13, '0': 0 }[next] ?? next.charCodeAt(0));
-      }
-    }
+  for (let i = 0; i < field.length; ++i) {
+    if (field[i] !== '\\') { bytes.push(field.charCodeAt(i)); continue; }
+    const next = field[i + 1];
+    if (next === 't' || next === '\\') { bytes.push(next === 't' ? 9 : 0x5c); ++i; continue; }
+    const hex = field.slice(i + 2, i + 4);
+    if (next !== 'x' || !/^[0-9a-fA-F]{2}$/.test(hex)) throw new Error(`verdicts.tsv line ${line}: bad escape in ${field}`);
+    bytes.push(parseInt(hex, 16));
+    i += 3;
   }
   return Uint8Array.from(bytes);
 }
 
-// Every {expected, typed, word} row of the Verdict tests' tables.
 function tableCases() {
-  const source = readFileSync(path.join(root, 'tests/core/verdict_test.cpp'), 'latin1');
-  const literal = '"(?:[^"\\\\]|\\\\.)*"(?:\\s*"(?:[^"\\\\]|\\\\.)*")*';
-  const row = new RegExp(`\\{(${literal}),\\s*(${literal}),\\s*(${literal}|idea\\(\\))\\}`, 'g');
+  const text = readFileSync(path.join(root, 'tests/fixtures/verdicts.tsv'), 'latin1');
   const cases = [];
-  for (const block of source.split(/\nTEST\(/).filter((b) => b.startsWith('Verdict,'))) {
-    for (const m of block.matchAll(row)) {
-      cases.push({ expected: cString(m[1]), typed: cString(m[2]), word: m[3] === 'idea()' ? "y a de l'idée" : new TextDecoder('windows-1252').decode(cString(m[3])) });
-    }
-  }
+  text.split('\n').forEach((row, index) => {
+    if (row === '' || row.startsWith('#')) return;
+    const fields = row.split('\t');
+    if (fields.length < 3) throw new Error(`verdicts.tsv line ${index + 1} is not expected TAB typed TAB verdict: ${row}`);
+    const [expected, typed, word] = fields.map((field) => unescape(field, index + 1));
+    cases.push({ expected, typed, word: new TextDecoder('windows-1252').decode(word) });
+  });
   return cases;
 }
 
@@ -138,7 +134,7 @@ async function wasmWords(wasmBase64, pairs) {
 }
 
 const table = tableCases();
-if (table.length < 40) throw new Error(`only ${table.length} rows read from verdict_test.cpp; its tables changed shape`);
+if (table.length < 40) throw new Error(`only ${table.length} rows read from verdicts.tsv`);
 const cases = [...table, ...familyCases(), ...randomCases(4000)];
 const pairs = cases.map((c) => [hex(c.expected), hex(c.typed)]);
 const wasmBase64 = readFileSync(wasmPath).toString('base64');

@@ -8,8 +8,7 @@
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { launchChromium, requireEnv } from './web_support.mjs';
+import { cp1252, cssColour, launchChromium, openPage, pageConstants, requireEnv, typeInto } from './web_support.mjs';
 
 const root = requireEnv('ZEMBO_ROOT');
 const native = requireEnv('ZEMBO_NATIVE_BUILD');
@@ -19,9 +18,6 @@ const zembo = path.join(native, 'bin', 'zembo');
 const dumper = path.join(native, 'bin', 'judge_dump');
 
 const decoder = new TextDecoder('windows-1252');
-const encodeTable = new Map();
-for (let b = 1; b < 256; ++b) encodeTable.set(decoder.decode(Uint8Array.of(b)), b);
-const cp1252 = (text) => Uint8Array.from(Array.from(text, (c) => encodeTable.get(c) ?? 0x3f));
 
 // The native judge's word for a pair, as the exe would show it.
 function nativeWord(expected, typed) {
@@ -65,19 +61,12 @@ function expect(ok, what) {
 }
 const same = (actual, wanted, what) => expect(actual === wanted, `${what}: expected ${JSON.stringify(wanted)}, got ${JSON.stringify(actual)}`);
 
-const verdictColours = { 'BRAVO': 'rgb(0, 255, 0)', 'FAUX': 'rgb(255, 0, 0)', 'Anagramme': 'rgb(255, 100, 0)' };
-const colourOf = (word) => verdictColours[word] || (word === '?' ? 'rgb(240, 240, 240)' : 'rgb(255, 203, 38)');
+const K = pageConstants();
+const verdictColours = { 'BRAVO': cssColour(K.colours.right), 'FAUX': cssColour(K.colours.wrong), 'Anagramme': cssColour(K.colours.anagram) };
+// An empty box's label keeps the page's own face colour.
+const colourOf = (word) => verdictColours[word] || (word === '?' ? 'rgb(240, 240, 240)' : cssColour(K.colours.hint));
 
-async function openQuiz(context, file) {
-  const page = await context.newPage();
-  const outside = [];
-  page.on('request', (request) => { if (!/^(file|data|blob):/.test(request.url())) outside.push(request.url()); });
-  page.on('pageerror', (error) => expect(false, `${file}: page error ${error.message}`));
-  await page.goto(pathToFileURL(file).href);
-  await page.waitForSelector('body[data-ready=yes]', { timeout: 10000 });
-  page.outside = outside;
-  return page;
-}
+const openQuiz = (context, file) => openPage(context, file, (error) => expect(false, `${file}: page error ${error.message}`));
 
 const label = (page, k) => page.locator('#verdict' + k);
 const box = (page, k) => page.locator('#box' + k);
@@ -86,13 +75,6 @@ const score = (page) => page.locator('#score').textContent();
 async function expectVerdict(page, k, word, what) {
   same(await label(page, k).textContent(), word, `${what}: verdict of box ${k}`);
   same(await label(page, k).evaluate((e) => getComputedStyle(e).backgroundColor), colourOf(word), `${what}: colour of ${word}`);
-}
-
-async function typeInto(page, k, text) {
-  await box(page, k).click();
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Backspace');
-  if (text) await page.keyboard.type(text);
 }
 
 async function playDesktop(browser, sample, file) {
@@ -107,6 +89,8 @@ async function playDesktop(browser, sample, file) {
 
   same(await page.locator('#title').textContent(), sample.title, `${tag}: title`);
   same(await score(page), ` 0 / ${n}`, `${tag}: first score`);
+  same(await page.locator('#link').isHidden(), true, `${tag}: no link of its own, so none shown`);
+  same(await page.locator('#link').getAttribute('href'), null, `${tag}: and no made-up address`);
   const csp = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   expect(csp.startsWith("default-src 'none'") && !/https?:/.test(csp), `${tag}: the page allows no network (${csp})`);
 
@@ -136,7 +120,7 @@ async function playDesktop(browser, sample, file) {
   }
   if (sample.reveal.includes('picture')) {
     const shown = await page.locator('#cell1 img').getAttribute('src');
-    const reveal = JSON.parse(readFileSync(file, 'utf8').match(/<script type="application\/json" id="quiz-data">(.*?)<\/script>/s)[1]).media['10401'];
+    const reveal = JSON.parse(readFileSync(file, 'utf8').match(/<script type="application\/json" id="quiz-data">(.*?)<\/script>/s)[1]).media[String(K.revealPictureBase)];
     expect(shown === reveal, `${tag}: the reveal picture replaces the question's`);
   }
 

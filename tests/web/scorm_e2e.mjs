@@ -210,7 +210,7 @@ async function refusedCalls(browser, files) {
     same(await page.quiz.locator('#lms-line').textContent(), kNotRecorded, `${tag}: the page says so`);
     same(await verdict(page, 1), 'BRAVO', `${tag}: the work stays in the page`);
     const kept = await page.quiz.locator('body').evaluate(() => Object.keys(localStorage).map((k) => localStorage.getItem(k)));
-    expect(kept.some((v) => v.includes('"Paris"')), `${tag}: the answers are kept in the browser`);
+    expect(kept.some((v) => v.split('\r\n')[0] === 'Paris'), `${tag}: the answers are kept in the browser`);
     await context.close();
   }
 }

@@ -83,7 +83,7 @@ TEST_F(HeaderBar, CreatesEveryControlWithItsClassStyleTextAndPlace) {
     RECT place;
   };
   const Expected controls[] = {
-      {kLinkLabelId, "Static", SS_NOTIFY, makerAddress(), {736, 5, 851, 23}},
+      {kLinkLabelId, "Static", SS_NOTIFY, "", {736, 5, 851, 23}},
       {kByLabelId, "Static", 0, "Par :", {736, 25, 763, 43}},
       {kAuthorLabelId, "Static", 0, "Moi", {763, 25, 848, 43}},
       {kSaveButtonId, "Button", BS_PUSHBUTTON, "Sauver", {666, 25, 721, 43}},
@@ -200,6 +200,12 @@ TEST_F(HeaderBar, DestroyingTheHeaderReleasesItsBrush) {
 }
 
 TEST_F(HeaderBar, OpensTheAddressOnceForAClickOrADoubleClick) {
+  quiz->extensions = static_cast<ExtensionBlock*>(std::calloc(1, sizeof(ExtensionBlock)));
+  ASSERT_NE(quiz->extensions, nullptr);
+  quiz->extensions->link = "https://example.org/quiz";
+  DestroyWindow(header);
+  header = createTemplateDialog(kHeaderTemplate, owner, headerBarProc);
+  ASSERT_NE(header, nullptr);
   HWND link = control(kLinkLabelId);
   struct Case {
     const char* what;
@@ -216,7 +222,7 @@ TEST_F(HeaderBar, OpensTheAddressOnceForAClickOrADoubleClick) {
     for (UINT m : c.mouse) SendMessageA(link, m, m == WM_LBUTTONUP || m == WM_MOUSEMOVE ? 0 : MK_LBUTTON, 0);
     ASSERT_EQ(openedAddresses().size(), c.opened) << c.what;
     if (c.opened) {
-      EXPECT_EQ(openedAddresses()[0], makerAddress()) << c.what;
+      EXPECT_EQ(openedAddresses()[0], "https://example.org/quiz") << c.what;
     }
   }
 
@@ -228,9 +234,10 @@ TEST_F(HeaderBar, OpensTheAddressOnceForAClickOrADoubleClick) {
   EXPECT_TRUE(openedAddresses().empty()) << "only STN_CLICKED from the link opens it";
 }
 
-// The quiz's own link replaces the maker's address, as text and as what a
-// click opens; only an http or https address is ever handed on.
-TEST_F(HeaderBar, ShowsAndOpensTheQuizsOwnLinkInPlaceOfTheMakersAddress) {
+// The quiz's own link is what the label shows and a click opens; only an
+// http or https address is ever handed on, and a quiz without one shows an
+// empty label that opens nothing (no address is made up).
+TEST_F(HeaderBar, ShowsAndOpensOnlyTheQuizsOwnLink) {
   const struct {
     const char* what;
     const char* link;
@@ -238,10 +245,10 @@ TEST_F(HeaderBar, ShowsAndOpensTheQuizsOwnLinkInPlaceOfTheMakersAddress) {
     std::string shown;
     std::string opened;
   } cases[] = {
-      {"no extensions", nullptr, nullptr, makerAddress(), makerAddress()},
+      {"no extensions", nullptr, nullptr, "", ""},
       {"link and its text", "https://example.org/quiz", "Notre site", "Notre site", "https://example.org/quiz"},
       {"link without a text", "http://example.org/q", "", "http://example.org/q", "http://example.org/q"},
-      {"not a web address", "C:\\Windows\\notepad.exe", "Bloc-notes", makerAddress(), makerAddress()},
+      {"not a web address", "C:\\Windows\\notepad.exe", "Bloc-notes", "", ""},
   };
   for (const auto& c : cases) {
     freeQuizExtensions(*quiz);
@@ -257,8 +264,8 @@ TEST_F(HeaderBar, ShowsAndOpensTheQuizsOwnLinkInPlaceOfTheMakersAddress) {
     EXPECT_EQ(windowText(GetDlgItem(second, kLinkLabelId)), c.shown) << c.what;
     openedAddresses().clear();
     SendMessageA(second, WM_COMMAND, MAKEWPARAM(kLinkLabelId, STN_CLICKED), 0);
-    ASSERT_EQ(openedAddresses().size(), 1u) << c.what;
-    EXPECT_EQ(openedAddresses()[0], c.opened) << c.what;
+    ASSERT_EQ(openedAddresses().size(), c.opened.empty() ? 0u : 1u) << c.what;
+    if (!c.opened.empty()) EXPECT_EQ(openedAddresses()[0], c.opened) << c.what;
     DestroyWindow(second);
   }
 }

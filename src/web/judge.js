@@ -1,0 +1,117 @@
+// The web player's boundary with its judge, declared once: the bare
+// WebAssembly module instantiated, its constants (numbering, limits, colours,
+// field numbers, the judgement record's fields) read from it, and texts
+// carried both ways as Windows-1252 bytes in its memory. The board's script
+// (player.js, after this one in the page) reaches the judge only through
+// what zemboJudge.load gives.
+const zemboJudge = (function () {
+  'use strict';
+
+  // Windows-1252 both ways: the decoder is the browser's, the encoder its inverse.
+  const decoder = new TextDecoder('windows-1252');
+  const encodeTable = new Map();
+  for (let b = 0; b < 256; ++b) encodeTable.set(decoder.decode(new Uint8Array([b])), b);
+  // Typed text is taken in its composed form first: "e" and a combining grave
+  // accent, as some systems paste it, is the one letter è of the code page.
+  let limit = 0;  // the longest text, from the judge's constants
+  function encode(text, longest = limit) {
+    const out = [];
+    for (const ch of text.normalize('NFC')) {
+      if (out.length >= longest) break;
+      const b = encodeTable.get(ch);
+      out.push(b === undefined || b === 0 ? 0x3f : b);
+    }
+    return new Uint8Array(out);
+  }
+  // A text as the judge and the sheet hold it.
+  const canonical = (text) => decoder.decode(encode(text));
+
+  function base64Bytes(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  // The judge from its module's bytes (base64): a bare WebAssembly module,
+  // whose one import is never reached.
+  async function load(wasmBase64) {
+    const module = await WebAssembly.compile(base64Bytes(wasmBase64));
+    const imports = {};
+    for (const entry of WebAssembly.Module.imports(module)) {
+      imports[entry.module] = imports[entry.module] || {};
+      imports[entry.module][entry.name] = () => { throw new Error('judge called ' + entry.name); };
+    }
+    const instance = await WebAssembly.instantiate(module, imports);
+    const e = instance.exports;
+    if (e._initialize) e._initialize();
+    const heap = () => new Uint8Array(e.memory.buffer);
+    const readText = (pointer) => {
+      const bytes = heap();
+      let end = pointer;
+      while (bytes[end] !== 0) ++end;
+      return decoder.decode(bytes.subarray(pointer, end));
+    };
+    const K = JSON.parse(readText(e.web_constants()));
+    limit = K.maxTextLength;
+    // The module's memory is fixed: an allocation it cannot make gives 0,
+    // where its own data lives, and nothing may be written there.
+    const allocate = (size) => {
+      const pointer = e.web_alloc(size);
+      if (!pointer) throw new Error('la m\u00e9moire du juge est pleine');
+      return pointer;
+    };
+    const scratch = allocate(K.maxTextLength + 1);
+    const withBytes = (bytes, use) => {
+      const pointer = allocate(bytes.length + 1);
+      heap().set(bytes, pointer);
+      heap()[pointer + bytes.length] = 0;
+      try { return use(pointer, bytes.length); } finally { e.web_free(pointer); }
+    };
+    const putText = (text) => {
+      const bytes = encode(text);
+      heap().set(bytes, scratch);
+      heap()[scratch + bytes.length] = 0;
+      return scratch;
+    };
+    // count zero-terminated texts one after the other.
+    const readTexts = (pointer, count) => {
+      const bytes = heap();
+      const texts = [];
+      let at = pointer;
+      for (let i = 0; i < count; ++i) {
+        let end = at;
+        while (bytes[end] !== 0) ++end;
+        texts.push(decoder.decode(bytes.subarray(at, end)));
+        at = end + 1;
+      }
+      return texts;
+    };
+    // A judgement's record: K.judgement's fields.
+    const readRecord = (pointer) => {
+      const texts = readTexts(pointer, K.judgement.length);
+      return Object.fromEntries(K.judgement.map((name, i) => [name, texts[i]]));
+    };
+    return {
+      constants: K,
+      encode,
+      canonical,
+      decode: (bytes) => decoder.decode(bytes),
+      load(definition, codes) {
+        return withBytes(definition, (d, dn) => withBytes(codes, (c, cn) => e.web_load(d, dn, c, cn)));
+      },
+      loadExtensions: (block) => withBytes(block, (p, n) => e.web_load_extensions(p, n)),
+      number: (field) => e.web_number(field),
+      text: (field, index) => readText(e.web_text(field, index || 0)),
+      // The box judged with its new text; the judgement's record.
+      check: (id, text) => readRecord(e.web_check(id, putText(text))),
+      header: () => readRecord(e.web_header()),
+      // F1: the ids of the unsolved boxes that text typed in box id is right for.
+      fill: (id, text) => Array.from({ length: e.web_fill(id, putText(text)) }, (_, n) => e.web_filled(n)),
+      // An answer sheet's line for each box, as the exe reads its sheet.
+      sheetLines: (bytes) => withBytes(bytes, (p, n) => readTexts(e.web_sheet_lines(p, n), e.web_number(K.numberField.boxes))),
+    };
+  }
+
+  return { load, base64Bytes };
+})();
