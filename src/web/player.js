@@ -249,8 +249,8 @@
   function keepingAnswers() {
     kept = zemboKeptAnswers.create({
       title: judge.text(K.textField.title),
-      oldKey: 'zembo:' + data.key + zemboLms.keySuffix(),
-      keySuffix: zemboLms.keySuffix(),
+      oldKey: 'zembo:' + data.key + zemboLms.keySuffix(data.key),
+      keySuffix: zemboLms.keySuffix(data.key),
       startLines: (lines) => zemboLms.restore(data.key, lines, boxes.length - 1),
       boxCount: boxes.length - 1,
       sheetText: () => judge.decode(sheetBytes()),

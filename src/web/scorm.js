@@ -204,8 +204,10 @@ const zemboLms = (function () {
   }
 
   return {
-    // What the browser's key of the kept answers adds: the pupil's id.
-    keySuffix: () => (state.studentId ? ':' + encodeURIComponent(state.studentId) : ''),
+    // What the browser's key of the kept answers adds on a platform: the
+    // quiz's content key, since every package launches a page of one name,
+    // and the pupil's id.
+    keySuffix: (key) => (state.live ? ':' + key : '') + (state.studentId ? ':' + encodeURIComponent(state.studentId) : ''),
     // The answers to start with: the platform's as far as they reach, the
     // browser's kept ones for the rest.
     restore(key, kept, count) {

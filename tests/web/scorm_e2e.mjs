@@ -171,6 +171,15 @@ async function answeredAndResumed(browser) {
   page = await launch(context, files, { cmi: { 'cmi.core.student_id': 'eleve-8' } });
   same(await page.quiz.locator('#box1').inputValue(), '', 'the browser keeps each pupil apart');
   await page.close();
+  // Another quiz of the same title, the same pupil: every package launches a
+  // page of the same name, so the browser keeps each quiz apart by its content.
+  const sameTitle = path.join(out, 'capitales-autre');
+  mkdirSync(sameTitle, { recursive: true });
+  const toml = readFileSync(path.join(root, 'examples', 'capitales', 'quiz.toml'), 'utf8');
+  writeFileSync(path.join(sameTitle, 'quiz.toml'), toml.replace('answers = ["Paris"]', 'answers = ["Lyon"]'));
+  page = await launch(context, buildPackage('capitales-autre', sameTitle), { cmi: { 'cmi.core.student_id': 'eleve-7' } });
+  same(await page.quiz.locator('#box1').inputValue(), '', 'the browser keeps each quiz of one title apart');
+  await page.close();
   await context.close();
 
   // Next session elsewhere (no kept answers): restored from the suspend data.
