@@ -8,6 +8,7 @@
 #include <set>
 
 #include "build/stored_zip.h"
+#include "core/quiz_contract.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ TEST_F(ToolScorm, PackageKeepsTheContentPackagingRules) {
     if (name != "imsmanifest.xml") packed.insert(name);
   }
   EXPECT_EQ(listed, packed) << "every file listed, every listed file present";
-  EXPECT_NE(files.at(hrefs[0]).find("\"401\":\"data:image/gif;base64,"), std::string::npos) << "the page of build --web";
+  const std::string firstPicture = "\"" + std::to_string(kQuestionPictureBase + 1) + "\":\"data:image/gif;base64,";
+  EXPECT_NE(files.at(hrefs[0]).find(firstPicture), std::string::npos) << "the page of build --web";
 }
 
 TEST_F(ToolScorm, SameSourceGivesTheSameBytes) {
