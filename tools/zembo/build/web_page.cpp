@@ -6,26 +6,11 @@
 #include <cstdio>
 
 #include "core/quiz_contract.h"
+#include "text/base64.h"
 
 namespace {
 
 constexpr const char* kQuizMark = "@QUIZ@";
-
-std::string base64(const uint8_t* data, size_t size) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((size + 2) / 3 * 4);
-  for (size_t i = 0; i < size; i += 3) {
-    const uint32_t n = (uint32_t{data[i]} << 16) | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0) |
-                       (i + 2 < size ? uint32_t{data[i + 2]} : 0);
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < size ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < size ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
-std::string base64(const std::string& s) { return base64(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
 // A JSON string that is also safe inside a script element: no "<", ">" or
 // "&" as such, no control characters; other UTF-8 passes as it is.
@@ -90,6 +75,8 @@ std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
 }
 
 }  // namespace
+
+std::string webPageKey(const CompiledQuiz& compiled, bool video) { return contentKey(compiled, pageMedia(compiled, video)); }
 
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 

@@ -16,3 +16,6 @@ bool hasQuizMark(const std::string& page);
 // the exe built from the same folder keeps. Empty when page has no mark.
 std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
                     size_t& mediaCount);
+// The key the page keeps its answers under, as webPage writes it in: a hash
+// of the quiz's content, so that two quizzes of one origin never share answers.
+std::string webPageKey(const CompiledQuiz& compiled, bool video);
