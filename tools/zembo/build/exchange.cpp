@@ -6,6 +6,7 @@
 
 #include "core/verdict.h"
 #include "text/cp1252.h"
+#include "text/messages.h"
 
 namespace exchange {
 
@@ -169,8 +170,8 @@ bool finishQuiz(ExchangeQuiz& quiz, std::string& error) {
     const int line = i < quiz.questionLines.size() ? quiz.questionLines[i] : 0;
     if (perQuestion == 0) perQuestion = q.answers.size();
     if (q.answers.size() != perQuestion) {
-      quiz.skipped.push_back("line " + std::to_string(line) + ": " + std::to_string(q.answers.size()) +
-                             " answers where the first question has " + std::to_string(perQuestion));
+      quiz.skipped.push_back(message(MessageId::ExchangeAnswerCount,
+                                     {{"line", line}, {"count", q.answers.size()}, {"first", perQuestion}}));
       continue;
     }
     kept.push_back(q);
@@ -182,7 +183,7 @@ bool finishQuiz(ExchangeQuiz& quiz, std::string& error) {
   quiz.source.questions = kept;
   quiz.questionLines = lines;
   settleKind(quiz.source);
-  if (quiz.source.questions.empty()) return error = "no short-answer question to make a quiz of", false;
+  if (quiz.source.questions.empty()) return error = message(MessageId::ExchangeNoQuestion), false;
   return true;
 }
 

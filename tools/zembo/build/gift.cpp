@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "build/exchange.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -99,17 +100,18 @@ struct Block {
   std::vector<std::pair<std::string, std::string>> notes;
 };
 
-// The Moodle type of an answer block other than short answer, or null.
-const char* otherType(const std::string& answers) {
+// The Moodle type of an answer block other than short answer, or empty.
+std::string otherType(const std::string& answers) {
   const std::string a = trimmed(answers);
-  if (a.empty()) return "an essay";
-  if (a[0] == '#') return "a numerical question";
-  if (findUnescaped(a, "~") != std::string::npos) return "a multiple-choice question";
-  if (findUnescaped(a, "->") != std::string::npos && findUnescaped(a, "=") != std::string::npos) return "a matching question";
+  if (a.empty()) return message(MessageId::GiftEssay);
+  if (a[0] == '#') return message(MessageId::GiftNumerical);
+  if (findUnescaped(a, "~") != std::string::npos) return message(MessageId::GiftMultipleChoice);
+  if (findUnescaped(a, "->") != std::string::npos && findUnescaped(a, "=") != std::string::npos)
+    return message(MessageId::GiftMatching);
   const std::string word = upper(trimmed(a.substr(0, findUnescaped(a, "#"))));
-  if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "a true/false question";
-  if (a[0] != '=') return "a question Zembo cannot read";
-  return nullptr;
+  if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return message(MessageId::GiftTrueFalse);
+  if (a[0] != '=') return message(MessageId::GiftUnreadable);
+  return "";
 }
 
 // A block read as a short-answer question; false with why it was skipped.
@@ -117,7 +119,7 @@ bool readBlock(const Block& block, bool ignoreAccents, SourceQuestion& question,
   std::string text = trimmed(block.text);
   if (text.compare(0, 2, "::") == 0) {
     const size_t end = findUnescaped(text, "::", 2);
-    if (end == std::string::npos) return why = "a title that never ends (::)", false;
+    if (end == std::string::npos) return why = message(MessageId::GiftTitleOpen), false;
     text = trimmed(text.substr(end + 2));
   }
   bool html = false;
@@ -132,9 +134,9 @@ bool readBlock(const Block& block, bool ignoreAccents, SourceQuestion& question,
   const size_t open = findUnescaped(text, "{");
   const size_t close = findLastUnescaped(text, '}');
   if (open == std::string::npos || close == std::string::npos || close < open)
-    return why = "a description without answers", false;
+    return why = message(MessageId::GiftNoAnswers), false;
   const std::string answers = text.substr(open + 1, close - open - 1);
-  if (const char* type = otherType(answers)) return why = type, false;
+  if (std::string type = otherType(answers); !type.empty()) return why = type, false;
 
   const std::string after = trimmed(text.substr(close + 1));
   std::string shown = trimmed(text.substr(0, open)) + (after.empty() ? "" : " _____ " + after);
@@ -160,7 +162,7 @@ bool readBlock(const Block& block, bool ignoreAccents, SourceQuestion& question,
     const std::string answer = trimmed(unescapeGift(part.substr(0, findUnescaped(part, "#"))));
     if (weight >= 100 && !answer.empty()) forms.push_back(answer);
   }
-  if (forms.empty()) return why = "no answer at 100 %", false;
+  if (forms.empty()) return why = message(MessageId::ExchangeNoFullAnswer), false;
   setAnswerForms(forms, ignoreAccents, question);
   return true;
 }
@@ -264,7 +266,8 @@ bool readGift(const std::string& utf8, ExchangeQuiz& quiz, std::string& error) {
     SourceQuestion q;
     std::string why;
     if (!readBlock(block, ignore, q, why)) {
-      quiz.skipped.push_back("line " + std::to_string(block.line) + ": " + why + "; Zembo keeps only short answers");
+      quiz.skipped.push_back(message(MessageId::ExchangeSkippedAt,
+                                     {{"line", block.line}, {"why", message(MessageId::ExchangeShortAnswersOnly, {{"why", why}})}}));
       pairOpen = false;
       continue;
     }

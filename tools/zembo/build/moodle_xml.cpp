@@ -8,6 +8,7 @@
 
 #include "build/exchange.h"
 #include "text/base64.h"
+#include "text/messages.h"
 #include "text/xml_reader.h"
 #include "text/xml_text.h"
 
@@ -202,28 +203,33 @@ bool readCloze(const std::string& html, bool ignoreAccents, SourceQuestion& q, s
     if (open == std::string::npos) break;
     size_t close = open + 1;
     while (close < html.size() && html[close] != '}') close += html[close] == '\\' ? 2 : 1;
-    if (close >= html.size()) return why = "a cloze part that never ends", false;
+    if (close >= html.size()) return why = message(MessageId::ClozePartOpen), false;
     const std::string part = html.substr(open + 1, close - open - 1);
     const size_t colon = part.find(':'), second = colon == std::string::npos ? colon : part.find(':', colon + 1);
-    if (second == std::string::npos) return why = "a cloze part Zembo cannot read", false;
+    if (second == std::string::npos) return why = message(MessageId::ClozePartUnreadable), false;
     std::string type = part.substr(colon + 1, second - colon - 1);
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (type != "SHORTANSWER" && type != "SA" && type != "MW")
-      return why = "a cloze part of type " + type + " (Zembo keeps only case-insensitive short answers)", false;
+      return why = message(MessageId::ClozePartType, {{"type", type}}), false;
     std::vector<std::string> forms;
-    if (!clozeForms(plainOfHtml(part.substr(second + 1)), forms)) return why = "a cloze part with no answer at 100 %", false;
+    if (!clozeForms(plainOfHtml(part.substr(second + 1)), forms)) return why = message(MessageId::ClozePartNoFullAnswer), false;
     setAnswerForms(forms, ignoreAccents, q);
     if (first) before = html.substr(0, open);
     first = false;
     at = close + 1;
   }
-  if (q.answers.empty()) return why = "a cloze question without parts", false;
-  if (q.answers.size() > 2) return why = "a cloze question of more than two parts", false;
+  if (q.answers.empty()) return why = message(MessageId::ClozeNoParts), false;
+  if (q.answers.size() > 2) return why = message(MessageId::ClozeTooManyParts), false;
   // The text is the first line: the lines after it hold the parts' labels.
   const std::string shown = plainOfHtml(before);
   const std::string text = trimmed(shown.substr(0, shown.find('\n')));
   q.text = SourceText{text, 1};
   return true;
+}
+
+// What a skipped question is reported as: its line, then why.
+std::string skippedAt(const XmlNode& node, const std::string& why) {
+  return message(MessageId::ExchangeSkippedAt, {{"line", node.line}, {"why", why}});
 }
 
 }  // namespace
@@ -242,7 +248,7 @@ std::string writeMoodleXml(const QuizSource& source, const PictureFiles& picture
 bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& error) {
   XmlNode root;
   if (!readXml(utf8, root, error)) return false;
-  if (root.name != "quiz") return error = "<" + root.name + "> where Moodle XML has <quiz>", false;
+  if (root.name != "quiz") return error = message(MessageId::MoodleXmlRoot, {{"root", root.name}}), false;
   std::string category;
   for (const XmlNode& c : root.children) {
     std::string key, value;
@@ -252,13 +258,13 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
   for (const XmlNode& node : root.children) {
     if (node.name != "question") continue;
     const std::string type = node.attribute("type");
-    const std::string at = "line " + std::to_string(node.line) + ": ";
-    if (type == "category") {
+        if (type == "category") {
       category = node.textOf("category");
       continue;
     }
     if (type != "shortanswer" && type != "multianswer") {
-      quiz.skipped.push_back(at + "a question of type " + type + "; Zembo keeps only short answers");
+      quiz.skipped.push_back(skippedAt(node, message(MessageId::ExchangeShortAnswersOnly,
+                                                       {{"why", message(MessageId::MoodleXmlType, {{"type", type}})}})));
       continue;
     }
     SourceQuestion q;
@@ -267,7 +273,7 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
     std::string why;
     if (type == "shortanswer") {
       if (node.child("usecase") && trimmed(node.child("usecase")->text) == "1") {
-        quiz.skipped.push_back(at + "a case-sensitive short answer; Zembo sets case aside");
+        quiz.skipped.push_back(skippedAt(node, message(MessageId::MoodleXmlCaseSensitive)));
         continue;
       }
       std::vector<std::string> forms;
@@ -277,13 +283,13 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
           if (t && !trimmed(t->text).empty()) forms.push_back(trimmed(t->text));
         }
       if (forms.empty()) {
-        quiz.skipped.push_back(at + "no answer at 100 %");
+        quiz.skipped.push_back(skippedAt(node, message(MessageId::ExchangeNoFullAnswer)));
         continue;
       }
       setAnswerForms(forms, ignore, q);
       q.text = SourceText{questionText ? shownText(*questionText) : "", node.line};
     } else if (!readCloze(html, ignore, q, why)) {
-      quiz.skipped.push_back(at + why);
+      quiz.skipped.push_back(skippedAt(node, why));
       continue;
     }
     const XmlNode* feedback = node.child("generalfeedback");

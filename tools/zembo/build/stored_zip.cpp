@@ -6,6 +6,7 @@
 #include <set>
 
 #include "text/little_endian.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -76,22 +77,22 @@ bool isPlainZipName(const std::string& name) {
 bool storedZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& zip, std::string& error) {
   zip.clear();
   if (entries.size() > kMaxEntries) {
-    error = "more than 65535 files for one zip";
+    error = message(MessageId::ZipTooManyFiles);
     return false;
   }
   std::set<std::string> names;
   std::vector<uint32_t> crcs, offsets;
   for (const ZipEntry& entry : entries) {
     if (!isPlainZipName(entry.name)) {
-      error = "'" + entry.name + "' is not a plain relative name for a zip";
+      error = message(MessageId::ZipBadName, {{"name", entry.name}});
       return false;
     }
     if (!names.insert(entry.name).second) {
-      error = "'" + entry.name + "' twice in one zip";
+      error = message(MessageId::ZipNameTwice, {{"name", entry.name}});
       return false;
     }
     if (zip.size() + 30 + entry.name.size() + entry.bytes->size() > kMaxOffset) {
-      error = "a zip of 4 GiB or more";
+      error = message(MessageId::ZipTooLarge);
       return false;
     }
     const uint32_t crc = crc32(entry.bytes->data(), entry.bytes->size());
@@ -115,7 +116,7 @@ bool storedZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& zip, 
     zip.insert(zip.end(), entries[i].name.begin(), entries[i].name.end());
   }
   if (zip.size() + 22 > kMaxOffset) {
-    error = "a zip of 4 GiB or more";
+    error = message(MessageId::ZipTooLarge);
     zip.clear();
     return false;
   }

@@ -9,10 +9,15 @@
 #include "commands/quiz_folder.h"
 #include "build/exchange.h"
 #include "text/files.h"
+#include "text/messages.h"
+#include "text/problems.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// "1 question", "3 questions".
+std::string questionCount(size_t n) { return countedMessage(n, MessageId::CountQuestionOne, MessageId::CountQuestionMany); }
 
 // A picture the build has just read whole: the same bound as its.
 constexpr uintmax_t kPictureFileLimit = uintmax_t(512) << 20;
@@ -20,14 +25,14 @@ constexpr uintmax_t kPictureFileLimit = uintmax_t(512) << 20;
 bool writeText(const std::string& out, const std::string& dir, const std::string& text, std::string& error) {
   const fs::path target = pathFromUtf8(out);
   if (isUnder(target, pathFromUtf8(dir))) {
-    error = out + ": inside the quiz folder " + dir + "; write it elsewhere";
+    error = message(MessageId::ExportInsideQuiz, {{"out", out}, {"dir", dir}});
     return false;
   }
   return writeFileAtomically(target, std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
 int runExport(const std::string& dir, const std::string& gift, const std::string& xml) {
-  if (gift.empty() && xml.empty()) return fail("say what to write: --gift OUT.txt, --moodle-xml OUT.xml or both");
+  if (gift.empty() && xml.empty()) return fail(message(MessageId::ExportNothingAsked));
   QuizSource source;
   CompiledQuiz compiled;
   if (!compileSource(dir, source, compiled, BuildOptions{})) return kExitFailure;
@@ -37,9 +42,9 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
   if (!gift.empty()) {
     if (!writeText(gift, dir, writeGift(source), error)) return fail(error);
     for (const size_t q : giftMisreads(source))
-      std::fprintf(stderr, "zembo: %s: warning: question %zu: an answer or the explanation holds \"->\", which GIFT cannot escape: Moodle reads a "
-                   "matching question; use --moodle-xml for it\n", gift.c_str(), q);
-    std::printf("%s: %zu question%s as GIFT\n", gift.c_str(), n, n == 1 ? "" : "s");
+      fail(describeProblem(Problem{gift, 0, static_cast<int>(q), message(MessageId::ExportGiftArrow),
+                                   message(MessageId::ExportGiftArrowMend), true}));
+    std::printf("%s\n", message(MessageId::ExportGiftWritten, {{"file", gift}, {"questions", questionCount(n)}}).c_str());
   }
   if (!xml.empty()) {
     // The pictures as given, not as fitted for the player: Moodle shows them larger.
@@ -50,14 +55,18 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
         if (name->text.empty() || pictures.count(name->text)) continue;
         FileFault fault;
         if (!folder.read(name->text, kPictureFileLimit, pictures[name->text], fault))
-          return fail(dir + ": picture \"" + name->text + "\" " + fault.what + "; " + fault.mend);
+          return fail(message(MessageId::ExportPictureFault,
+                              {{"dir", dir}, {"picture", name->text}, {"what", fault.what}, {"mend", fault.mend}}));
       }
     }
     if (!writeText(xml, dir, writeMoodleXml(source, pictures), error)) return fail(error);
-    std::printf("%s: %zu question%s as Moodle XML, %zu picture%s inside\n", xml.c_str(), n, n == 1 ? "" : "s",
-                pictures.size(), pictures.size() == 1 ? "" : "s");
+    std::printf("%s\n", message(MessageId::ExportMoodleXmlWritten,
+                               {{"file", xml},
+                                {"questions", questionCount(n)},
+                                {"pictures", countedMessage(pictures.size(), MessageId::CountPictureOne, MessageId::CountPictureMany)}})
+                           .c_str());
   }
-  if (clips) std::printf("%s: the clips stay out (Moodle gets each question's text or clip name)\n", dir.c_str());
+  if (clips) std::printf("%s\n", message(MessageId::ExportClipsLeftOut, {{"dir", dir}}).c_str());
   return 0;
 }
 
@@ -68,11 +77,10 @@ void addExportCommand(CLI::App& app, int& status) {
     std::string dir, gift, moodleXml;
   };
   auto options = std::make_shared<Options>();
-  auto* exporter = app.add_subcommand("export", "Write a quiz's questions for Moodle: GIFT, Moodle XML or both");
-  exporter->footer("Each question becomes a short-answer question (two answers: two GIFT questions, one cloze question\n"
-                   "in Moodle XML); zembo new DIR --from FILE.gift (or .xml) reads them back.");
-  exporter->add_option("DIR", options->dir, "Quiz folder holding quiz.toml")->required();
-  exporter->add_option("--gift", options->gift, "GIFT file to write");
-  exporter->add_option("--moodle-xml", options->moodleXml, "Moodle XML file to write (pictures inside)");
+  auto* exporter = app.add_subcommand("export", message(MessageId::HelpExport));
+  exporter->footer(message(MessageId::HelpExportFooter));
+  exporter->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
+  exporter->add_option("--gift", options->gift, message(MessageId::HelpExportGift));
+  exporter->add_option("--moodle-xml", options->moodleXml, message(MessageId::HelpExportMoodleXml));
   exporter->callback([options, &status] { status = runExport(options->dir, options->gift, options->moodleXml); });
 }

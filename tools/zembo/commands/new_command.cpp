@@ -439,9 +439,9 @@ bool quizOfExchangeFile(const std::string& file, NewQuiz& made, std::string& err
   const bool xml = endingLower(file) == ".xml";
   ExchangeQuiz quiz;
   const bool read = xml ? readMoodleXml(text, quiz, error) : readGift(text, quiz, error);
-  for (const std::string& why : quiz.skipped) std::fprintf(stderr, "zembo: %s: %s (skipped)\n", file.c_str(), why.c_str());
+  for (const std::string& why : quiz.skipped) fail(message(MessageId::ExchangeSkipped, {{"file", file}, {"why", why}}));
   if (!read) {
-    error = file + ": " + error;
+    error = message(MessageId::PathFault, {{"path", file}, {"fault", error}});
     return false;
   }
 
@@ -451,7 +451,7 @@ bool quizOfExchangeFile(const std::string& file, NewQuiz& made, std::string& err
   for (const ExchangePicture& picture : quiz.pictures) {
     const fs::path relative = pathFromUtf8(picture.name).lexically_normal();
     if (relative.empty() || !relative.is_relative() || relative.has_root_name() || *relative.begin() == "..") {
-      error = file + ": the picture '" + picture.name + "' lies outside the folder of " + file;
+      error = message(MessageId::ExchangePictureOutside, {{"file", file}, {"picture", picture.name}});
       return false;
     }
     const std::string name = relative.generic_u8string();
@@ -460,13 +460,12 @@ bool quizOfExchangeFile(const std::string& file, NewQuiz& made, std::string& err
     if (!xml) {
       copy.from = folder / relative;
       if (!fs::is_regular_file(copy.from, ec)) {
-        error = file + ": the picture '" + picture.name + "' is not a file beside it (looked for " +
-                pathToUtf8(copy.from) + ")";
+        error = message(MessageId::ExchangePictureMissing,
+                        {{"file", file}, {"picture", picture.name}, {"path", pathToUtf8(copy.from)}});
         return false;
       }
       if (!resolvesInside(copy.from, folder)) {
-        error = file + ": the picture '" + picture.name + "' leads out of the folder of " + file +
-                " through a symbolic link; put the file itself beside it";
+        error = message(MessageId::ExchangePictureLink, {{"file", file}, {"picture", picture.name}});
         return false;
       }
     }

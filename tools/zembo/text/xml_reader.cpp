@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/cp1252.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct Reader {
   std::string error;
 
   bool fail(const std::string& what) {
-    if (error.empty()) error = "line " + std::to_string(line) + ": " + what;
+    if (error.empty()) error = message(MessageId::XmlAtLine, {{"line", line}, {"what", what}});
     return false;
   }
   bool starts(const char* text) const { return s.compare(at, std::char_traits<char>::length(text), text) == 0; }
@@ -45,19 +46,19 @@ struct Reader {
     const size_t from = at;
     while (at < s.size() && nameChar(s[at])) ++at;
     out = s.substr(from, at - from);
-    return !out.empty() || fail("a name expected");
+    return !out.empty() || fail(message(MessageId::XmlNameExpected));
   }
   // Text with its references replaced, up to the first of the stop characters.
   bool chars(const char* stop, std::string& out) {
     while (at < s.size() && !std::char_traits<char>::find(stop, std::char_traits<char>::length(stop), s[at])) {
-      if (!allowed(static_cast<unsigned char>(s[at]))) return fail("a control character XML does not allow");
+      if (!allowed(static_cast<unsigned char>(s[at]))) return fail(message(MessageId::XmlControlCharacter));
       if (s[at] != '&') {
         out += s[at];
         advance(1);
         continue;
       }
       const size_t end = s.find(';', at);
-      if (end == std::string::npos || end - at > 12) return fail("an '&' that starts no reference");
+      if (end == std::string::npos || end - at > 12) return fail(message(MessageId::XmlBareAmpersand));
       const std::string ref = s.substr(at + 1, end - at - 1);
       if (ref == "amp") out += '&';
       else if (ref == "lt") out += '<';
@@ -68,25 +69,26 @@ struct Reader {
         const bool hex = ref[1] == 'x';
         const std::string digits = ref.substr(hex ? 2 : 1);
         if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-          return fail("a bad character reference &" + ref + ";");
+          return fail(message(MessageId::XmlBadCharacterReference, {{"ref", ref}}));
         const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-        if (c > 0x10FFFF || (c < 0x80 && !allowed(static_cast<unsigned char>(c))) || (c >= 0xD800 && c <= 0xDFFF)) return fail("a bad character reference &" + ref + ";");
+        if (c > 0x10FFFF || (c < 0x80 && !allowed(static_cast<unsigned char>(c))) || (c >= 0xD800 && c <= 0xDFFF))
+          return fail(message(MessageId::XmlBadCharacterReference, {{"ref", ref}}));
         appendUtf8(out, static_cast<uint32_t>(c));
       } else {
-        return fail("an unknown entity &" + ref + ";");
+        return fail(message(MessageId::XmlUnknownEntity, {{"ref", ref}}));
       }
       advance(end - at + 1);
     }
     return true;
   }
   bool element(XmlNode& node, int depth) {
-    if (depth > kMaxDepth) return fail("elements nested deeper than 64");
+    if (depth > kMaxDepth) return fail(message(MessageId::XmlTooDeep, {{"max", kMaxDepth}}));
     node.line = line;
     advance(1);  // '<'
     if (!name(node.name)) return false;
     for (;;) {
       skipBlanks();
-      if (at >= s.size()) return fail("<" + node.name + "> never ends");
+      if (at >= s.size()) return fail(message(MessageId::XmlElementOpen, {{"name", node.name}}));
       if (starts("/>")) {
         advance(2);
         return true;
@@ -98,47 +100,47 @@ struct Reader {
       std::string key, value;
       if (!name(key)) return false;
       skipBlanks();
-      if (at >= s.size() || s[at] != '=') return fail("attribute " + key + " without a value");
+      if (at >= s.size() || s[at] != '=') return fail(message(MessageId::XmlAttributeNoValue, {{"key", key}}));
       advance(1);
       skipBlanks();
-      if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return fail("attribute " + key + " not quoted");
+      if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return fail(message(MessageId::XmlAttributeUnquoted, {{"key", key}}));
       const char quote[2] = {s[at], 0};
       advance(1);
       if (!chars(quote, value)) return false;
-      if (at >= s.size()) return fail("attribute " + key + " never ends");
+      if (at >= s.size()) return fail(message(MessageId::XmlAttributeOpen, {{"key", key}}));
       advance(1);
       node.attributes.emplace_back(key, value);
     }
     for (;;) {
       if (!chars("<", node.text)) return false;
-      if (at >= s.size()) return fail("<" + node.name + "> never closes");
+      if (at >= s.size()) return fail(message(MessageId::XmlElementUnclosed, {{"name", node.name}}));
       if (starts("</")) {
         advance(2);
         std::string closing;
         if (!name(closing)) return false;
-        if (closing != node.name) return fail("</" + closing + "> closes <" + node.name + ">");
+        if (closing != node.name) return fail(message(MessageId::XmlWrongClosingTag, {{"closing", closing}, {"name", node.name}}));
         skipBlanks();
-        if (at >= s.size() || s[at] != '>') return fail("</" + closing + " never ends");
+        if (at >= s.size() || s[at] != '>') return fail(message(MessageId::XmlClosingTagOpen, {{"name", closing}}));
         advance(1);
         return true;
       }
       if (starts("<![CDATA[")) {
         advance(9);
         std::string data;
-        if (!until("]]>", data)) return fail("a CDATA section never ends");
+        if (!until("]]>", data)) return fail(message(MessageId::XmlCdataOpen));
         node.text += data;
       } else if (starts("<!--")) {
         XmlNode comment;
         comment.name = "!--";
         comment.line = line;
         advance(4);
-        if (!until("-->", comment.text)) return fail("a comment never ends");
+        if (!until("-->", comment.text)) return fail(message(MessageId::XmlCommentOpen));
         node.children.push_back(comment);
       } else if (starts("<?")) {
         std::string ignored;
-        if (!until("?>", ignored)) return fail("a processing instruction never ends");
+        if (!until("?>", ignored)) return fail(message(MessageId::XmlInstructionOpen));
       } else if (starts("<!")) {
-        return fail("a declaration inside an element");
+        return fail(message(MessageId::XmlDeclarationInside));
       } else {
         node.children.emplace_back();
         if (!element(node.children.back(), depth + 1)) return false;
@@ -174,16 +176,16 @@ bool readXml(const std::string& utf8, XmlNode& root, std::string& error) {
     r.skipBlanks();
     std::string ignored;
     if (r.starts("<?")) {
-      if (!r.until("?>", ignored)) return error = "the XML declaration never ends", false;
+      if (!r.until("?>", ignored)) return error = message(MessageId::XmlDeclarationOpen), false;
     } else if (r.starts("<!--")) {
-      if (!r.until("-->", ignored)) return error = "a comment never ends", false;
+      if (!r.until("-->", ignored)) return error = message(MessageId::XmlCommentOpen), false;
     } else if (r.starts("<!")) {
-      return error = "line " + std::to_string(r.line) + ": a document type declaration, which Zembo does not read", false;
+      return error = message(MessageId::XmlAtLine, {{"line", r.line}, {"what", message(MessageId::XmlDoctype)}}), false;
     } else {
       break;
     }
   }
-  if (r.at >= utf8.size() || utf8[r.at] != '<') return error = "no root element", false;
+  if (r.at >= utf8.size() || utf8[r.at] != '<') return error = message(MessageId::XmlNoRoot), false;
   if (!r.element(root, 0)) return error = r.error, false;
   return true;
 }
