@@ -14,11 +14,14 @@ packages=(
 )
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# The web tests' packages, installed again whenever package-lock.json changes
+# (a stamp beside them holds the lock they were installed from).
 npm_driver() {
-  [ -f "$root/node_modules/playwright-core/package.json" ] && return 0
+  local stamp=$root/node_modules/.zembo-installed-lock
+  cmp -s "$root/package-lock.json" "$stamp" 2>/dev/null && return 0
   command -v npm >/dev/null || { echo "setup: npm is missing; install it (apt-get install npm)" >&2; return 1; }
-  echo "setup: installing the web tests' driver (npm ci)" >&2
-  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  echo "setup: installing the web tests' packages (npm ci)" >&2
+  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) && cp "$root/package-lock.json" "$stamp"
 }
 
 missing=()

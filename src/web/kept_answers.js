@@ -18,13 +18,16 @@ const zemboKeptAnswers = (function () {
     }
   }
 
-  // board: title and oldKey; boxCount; sheetText() the boxes as a sheet's
+  // board: title and oldKey; keySuffix, what the key adds (a platform's
+  // pupil, so that pupils sharing a browser keep apart); startLines(lines)
+  // the lines to start with, given the kept ones (a platform's come first);
+  // boxCount; sheetText() the boxes as a sheet's
   // text; linesOf(text) a sheet text's line for each box; lineOf(k) box k as
   // a sheet holds it; setLine(k, line) box k takes a line and is judged;
   // cannotKeep() says this browser cannot keep them; taken() says boxes took
   // another tab's answers.
   function create(board) {
-    const key = 'zembo:' + JSON.stringify([pageName(), board.title]);
+    const key = 'zembo:' + JSON.stringify([pageName(), board.title]) + (board.keySuffix || '');
     let refused = false;  // said once
     let shared = [];      // box k's line as this tab last read the storage
 
@@ -52,7 +55,8 @@ const zemboKeptAnswers = (function () {
     }
     function restore() {
       shared = board.linesOf(keptText() || '');
-      for (let k = 1; k <= board.boxCount; ++k) board.setLine(k, shared[k - 1]);
+      const lines = board.startLines ? board.startLines(shared) : shared;
+      for (let k = 1; k <= board.boxCount; ++k) board.setLine(k, lines[k - 1]);
       // Kept again at once: the old key's answers move, and a browser that
       // cannot keep them says so before anything is typed.
       if (keep()) {

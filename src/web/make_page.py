@@ -33,7 +33,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--style", required=True)
-    parser.add_argument("--script", required=True, action="append")
+    parser.add_argument("--script", required=True, action="append", help="scripts, joined in order into one")
     parser.add_argument("--wasm", required=True)
     parser.add_argument("-o", "--output", required=True)
     args = parser.parse_args()

@@ -261,6 +261,7 @@
     }
     if (record.reveal === '1') revealPicture(q);
     showHeader(record);
+    zemboLms.judged(k, record.verdict, box.value);
   }
 
   // Kept answers (kept_answers.js), once the board stands; no sheet of this
@@ -271,7 +272,9 @@
   function keepingAnswers() {
     kept = zemboKeptAnswers.create({
       title: judge.text(K.textField.title),
-      oldKey: 'zembo:' + data.key,
+      oldKey: 'zembo:' + data.key + zemboLms.keySuffix(data.key),
+      keySuffix: zemboLms.keySuffix(data.key),
+      startLines: (lines) => zemboLms.restore(data.key, lines, boxes.length - 1),
       boxCount: boxes.length - 1,
       sheetText: () => judge.decode(sheetBytes()),
       linesOf: (text) => judge.sheetLines(judge.encode(text.slice(0, sheetLimit()), Infinity)),
@@ -396,6 +399,7 @@
         break;
       case 'F2':
         event.preventDefault();
+        zemboLms.commitNow();
         if (keepAnswers()) say('Réponses gardées');
         break;
       case 'PageUp': case 'ArrowUp':
@@ -464,6 +468,8 @@
 
     keepingAnswers();
     showHeader(judge.header());
+    zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
+      solved: () => judge.number(K.numberField.solved), answers: () => boxes.slice(1).map((b) => b.value) });
     wireBoxes();
 
     $('save').addEventListener('click', saveSheet);
@@ -475,7 +481,10 @@
     });
     // The phone's F keys act on the box last used; pressing one judges that box first.
     $('f1').addEventListener('click', () => fillUnsolved(lastBox || boxes[1]));
-    $('f2').addEventListener('click', () => { if (keepAnswers()) say('Réponses gardées'); });
+    $('f2').addEventListener('click', () => {
+      zemboLms.commitNow();
+      if (keepAnswers()) say('Réponses gardées');
+    });
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 

@@ -96,7 +96,7 @@ const Named kTextFields[] = {{"title", web::kTitle},
 const Named kNumberFields[] = {{"kind", web::kKind},     {"questions", web::kQuestions},
                                {"perQuestion", web::kPerQuestion}, {"boxes", web::kBoxes},
                                {"reveal", web::kReveal}, {"background", web::kBackground},
-                               {"labelInk", web::kLabelInk}};
+                               {"labelInk", web::kLabelInk}, {"solved", web::kSolved}};
 struct NamedColour {
   const char* name;
   uint32_t value;

@@ -12,7 +12,7 @@ namespace web {
 
 // The texts and numbers web_text and web_number give.
 enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode, kLink, kLinkText };
-enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk };
+enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk, kSolved };
 
 }  // namespace web
 

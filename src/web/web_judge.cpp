@@ -210,6 +210,10 @@ WEB_EXPORT("web_number") int webNumber(int field) {
     case kReveal: return static_cast<int>(theQuiz.revealMode);
     case kBackground: return static_cast<int>(backgroundColour(theQuiz));
     case kLabelInk: return static_cast<int>(labelInk(theQuiz.backgroundRed, theQuiz.backgroundGreen));
+    case kSolved: {
+      PageBoard board;
+      return solvedQuestions(theQuiz, board);
+    }
     default: return 0;
   }
 }

@@ -104,4 +104,32 @@ TEST_F(ToolLanguage, TheCommandLineSpeaksTheLocalesLanguageUnlessToldOtherwise) 
   EXPECT_NE(runTool({"--lang", "de", "check", dir.string()}, scratch).status, 0);
 }
 
+// A reader's problem reaches the maker whole in French: the file, the line
+// and why, each part said by the catalogue.
+TEST_F(ToolLanguage, MoodleQuestionsAreReadBackInFrench) {
+  writeBytes(scratch / "q.gift", "Couleur ? {=bleu ~rouge}\n\n::Q1::Capitale ? {=Paris}\n");
+  writeBytes(scratch / "q.xml", "<quiz>\n<question type=\"shortanswer\">\n</quiz>\n");
+  struct Case {
+    const char* file;
+    int status;
+    const char* err;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"q.gift", 0,
+       "zembo : q.gift : ligne 1 : une question à choix multiple ; Zembo ne garde que les réponses courtes (question "
+       "ignorée)\n",
+       "made-q.gift : 1 question (text), d’après q.gift ; essayez-le avec zembo play made-q.gift\n"},
+      {"q.xml", 1, "zembo : q.xml : ligne 3 : </quiz> ferme <question>\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string made = std::string("made-") + c.file;
+    const ToolRun run = runTool({"--lang=fr", "new", made, "--from", c.file}, scratch);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
 }  // namespace

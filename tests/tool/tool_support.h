@@ -66,6 +66,16 @@ class ScratchTest : public ::testing::Test {
   fs::path scratch;
 };
 
+// A stand-in repository whose build/web holds a page template of one quiz
+// mark: the tool finds it by walking up from the current folder.
+inline fs::path scratchRepoWithPage(const fs::path& scratch) {
+  const fs::path repo = scratch / "repo";
+  fs::create_directories(repo / "tools" / "zembo");
+  writeBytes(repo / "build" / "web" / "zembo-web.html",
+             "<html><script type=\"application/json\" id=\"quiz-data\">@QUIZ@</script></html>");
+  return repo;
+}
+
 // Small media files: just enough bytes for what the tool reads of them.
 namespace fixture {
 inline const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"

@@ -27,10 +27,7 @@ class ToolWeb : public ScratchTest {
   // build/web; a scratch repository stands in when the web tree is not built.
   void SetUp() override {
     ScratchTest::SetUp();
-    repo = scratch / "repo";
-    fs::create_directories(repo / "tools" / "zembo");
-    writeBytes(repo / "build" / "web" / "zembo-web.html",
-               "<html><script type=\"application/json\" id=\"quiz-data\">@QUIZ@</script></html>");
+    repo = scratchRepoWithPage(scratch);
   }
   ToolRun buildWeb(const fs::path& dir, const fs::path& out) {
     return runTool({"build", dir.string(), "--web", "-o", out.string()}, repo);

@@ -9,6 +9,7 @@
 
 #include "core/fit_size.h"
 #include "build/exif_orientation.h"
+#include "text/little_endian.h"
 #include "text/messages.h"
 
 #if defined(__GNUC__)
@@ -36,16 +37,6 @@
 namespace {
 
 constexpr int kJpegQuality = 90;
-
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
 
 void bmpHeaders(std::vector<uint8_t>& b, int width, int height, int bits, uint32_t paletteSize, uint32_t imageSize) {
   const uint32_t offset = 54 + paletteSize * 4;

@@ -127,10 +127,8 @@ bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<P
   const TomlDeepKey deep = firstKeyDeeperThan(content, kMaxTomlKeyParts);
   if (deep.line != 0) {
     problems.push_back(Problem{kQuizFileName, deep.line, 0,
-                               "a table header or dotted key of more than " + std::to_string(kMaxTomlKeyParts) +
-                                   " parts, which no quiz needs",
-                               "write it with fewer dots: a quiz nests two or three levels, as in [[question]] and "
-                               "its keys"});
+                               message(MessageId::TomlKeyTooDeep, {{"max", kMaxTomlKeyParts}}),
+                               message(MessageId::TomlKeyTooDeepMend)});
     return false;
   }
   toml::parse_result parsed = toml::parse(content, std::string_view(kQuizFileName));

@@ -10,27 +10,12 @@
 #include "text/messages.h"
 #include "core/lzw.h"
 #include "core/quiz_contract.h"
+#include "text/base64.h"
 
 namespace {
 
 constexpr const char* kQuizMark = "@QUIZ@";
 constexpr const char* kQuizDataOpen = "id=\"quiz-data\">";
-
-std::string base64(const uint8_t* data, size_t size) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((size + 2) / 3 * 4);
-  for (size_t i = 0; i < size; i += 3) {
-    const uint32_t n = (uint32_t{data[i]} << 16) | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0) |
-                       (i + 2 < size ? uint32_t{data[i + 2]} : 0);
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < size ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < size ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
-std::string base64(const std::vector<uint8_t>& bytes) { return base64(bytes.data(), bytes.size()); }
 
 // A JSON string that is also safe inside a script element: no "<", ">" or
 // "&" as such, no control characters; other UTF-8 passes as it is.
@@ -96,6 +81,8 @@ std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
 
 }  // namespace
 
+std::string webPageKey(const CompiledQuiz& compiled, bool video) { return contentKey(compiled, pageMedia(compiled, video)); }
+
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 
 std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
@@ -122,34 +109,6 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
 }
 
 namespace {
-
-// Hostile base64: false on any character outside the alphabet or a length
-// that is not a multiple of four.
-bool fromBase64(const std::string& text, std::vector<uint8_t>& out) {
-  if (text.size() % 4) return false;
-  out.clear();
-  out.reserve(text.size() / 4 * 3);
-  uint32_t n = 0;
-  int bits = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else if (c == '=' && i + 2 >= text.size() && (i + 1 == text.size() || text[i + 1] == '=')) break;
-    else return false;
-    n = (n << 6) | uint32_t(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(uint8_t(n >> bits));
-    }
-  }
-  return true;
-}
 
 // The quiz data as webPage writes it: one object whose values are strings,
 // true or false, and one object of strings (the media). Anything else is

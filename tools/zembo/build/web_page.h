@@ -24,3 +24,7 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
 // again here. False, with a reason, when the page carries no quiz data or
 // damaged data.
 bool readWebPage(const std::string& page, std::vector<PeResource>& resources, std::string& error);
+
+// The key the page keeps its answers under, as webPage writes it in: a hash
+// of the quiz's content, so that two quizzes of one origin never share answers.
+std::string webPageKey(const CompiledQuiz& compiled, bool video);

@@ -1,6 +1,7 @@
-// zembo build: a quiz folder into a player exe, or with --web into one
-// offline HTML page. The page's content is the build room's (build/web_page);
-// here the template is found and the page written.
+// zembo build: a quiz folder into a player exe, with --web into one offline
+// HTML page, or with --scorm into that page's SCORM package. The page's and
+// the package's content are the build room's (build/web_page,
+// build/scorm_manifest); here the template is found and the file written.
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -8,10 +9,11 @@
 #include "commands/command_support.h"
 #include "commands/commands.h"
 #include "core/quiz_contract.h"
+#include "build/scorm_manifest.h"
 #include "build/web_page.h"
 #include "text/files.h"
-#include "text/tool_platform.h"
 #include "text/messages.h"
+#include "text/tool_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -64,41 +66,80 @@ int runBuild(const std::string& dir, const std::string& out, const std::string& 
   return makeExe(dir, player, target, options) ? 0 : kExitFailure;
 }
 
-int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
+// The quiz page of build --web for target (refused when that is one of the
+// quiz's inputs or the template), in memory for a page or a package.
+struct ComposedPage {
+  QuizSource source;
+  std::string html;
+  std::string key;        // the key the page keeps its answers under
+  size_t mediaCount = 0;  // media files the page carries
+};
+bool composePage(const std::string& dir, const fs::path& target, const std::string& sheet,
+                 const BuildOptions& options, ComposedPage& composed) {
   std::error_code ec;
+  std::string error;
+  // The quiz's own problems first: they are what its maker can mend.
+  QuizSource& source = composed.source;
+  CompiledQuiz compiled;
+  std::vector<fs::path> inputs;
+  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
+  const bool video = source.kind.text == "video";
+  if (video && !webClipsComplete(dir, source)) return false;
+  for (const fs::path& input : inputs) {
+    if (fs::equivalent(target, input, ec))
+      return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})), false;
+  }
+
+  fs::path pagePath;
+  if (!findPage(pagePath, error)) return fail(error), false;
+  if (samePath(target, pagePath)) return fail(message(MessageId::PageIsTemplate, {{"out", pathToUtf8(target)}})), false;
+  std::vector<uint8_t> pageBytes;
+  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
+  const std::string page(pageBytes.begin(), pageBytes.end());
+  if (!hasQuizMark(page))
+    return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}})), false;
+  composed.html = webPage(page, compiled, video, sheet, composed.mediaCount);
+  composed.key = webPageKey(compiled, video);
+  return true;
+}
+
+int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptions& options) {
   std::string error;
   const fs::path target = out.empty() ? defaultOutput(dir, ".html") : pathFromUtf8(out);
   if (isUnder(target, pathFromUtf8(dir)))
     return fail(message(MessageId::PageInsideQuiz, {{"out", pathToUtf8(target)}, {"dir", dir}}));
-
-  // The quiz's own problems first: they are what its maker can mend.
-  QuizSource source;
-  CompiledQuiz compiled;
-  std::vector<fs::path> inputs;
-  if (!compileSource(dir, source, compiled, options, &inputs)) return kExitFailure;
-  const bool video = source.kind.text == "video";
-  if (video && !webClipsComplete(dir, source)) return kExitFailure;
-  for (const fs::path& input : inputs) {
-    if (fs::equivalent(target, input, ec))
-      return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}}));
-  }
-
-  fs::path pagePath;
-  if (!findPage(pagePath, error)) return fail(error);
-  if (samePath(target, pagePath)) return fail(message(MessageId::PageIsTemplate, {{"out", pathToUtf8(target)}}));
-  std::vector<uint8_t> pageBytes;
-  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error);
-  const std::string page(pageBytes.begin(), pageBytes.end());
-  if (!hasQuizMark(page)) return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}}));
   std::string sheet = pathToUtf8(target.filename());
   sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
-  size_t mediaCount = 0;
-  const std::string quizPage = webPage(page, compiled, video, sheet, mediaCount);
+  ComposedPage page;
+  if (!composePage(dir, target, sheet, options, page)) return kExitFailure;
 
-  if (!writeFileAtomically(target, std::vector<uint8_t>(quizPage.begin(), quizPage.end()), error)) return fail(error);
+  if (!writeFileAtomically(target, std::vector<uint8_t>(page.html.begin(), page.html.end()), error)) return fail(error);
   std::printf("%s\n", message(MessageId::ExeBuilt, {{"out", pathToUtf8(target)},
-                                                    {"counts", questionsAndMedia(source.questions.size(), mediaCount)},
-                                                    {"bytes", quizPage.size()}})
+                                                    {"counts", questionsAndMedia(page.source.questions.size(), page.mediaCount)},
+                                                    {"bytes", page.html.size()}})
+                          .c_str());
+  return 0;
+}
+
+// The page in a SCORM 1.2 package for a school's platform.
+int runBuildScorm(const std::string& dir, const std::string& out, const BuildOptions& options) {
+  std::string error;
+  const fs::path target = out.empty() ? defaultOutput(dir, ".zip") : pathFromUtf8(out);
+  if (isUnder(target, pathFromUtf8(dir)))
+    return fail(message(MessageId::PackageInsideQuiz, {{"out", pathToUtf8(target)}, {"dir", dir}}));
+  // The sheet a pupil saves is named after the quiz, as the exe's would be.
+  ComposedPage page;
+  if (!composePage(dir, target, quizName(pathFromUtf8(dir)) + ".txt", options, page)) return kExitFailure;
+
+  const std::string title = page.source.title.text.empty() ? quizName(pathFromUtf8(dir)) : page.source.title.text;
+  std::vector<uint8_t> zip;
+  if (!scormPagePackage(page.html, page.key, title, zip, error)) return fail(error);
+  if (!writeFileAtomically(target, zip, error)) return fail(error);
+  std::printf("%s\n", message(MessageId::ScormBuilt, {{"out", pathToUtf8(target)},
+                                                      {"questions", countedMessage(page.source.questions.size(),
+                                                                                   MessageId::CountQuestionOne,
+                                                                                   MessageId::CountQuestionMany)},
+                                                      {"bytes", zip.size()}})
                           .c_str());
   return 0;
 }
@@ -110,6 +151,7 @@ void addBuildCommand(CLI::App& app, int& status) {
     std::string dir, out, player;
     BuildOptions build;
     bool web = false;
+    bool scorm = false;
   };
   auto options = std::make_shared<Options>();
   auto* build = app.add_subcommand("build", message(MessageId::HelpBuild));
@@ -122,8 +164,13 @@ void addBuildCommand(CLI::App& app, int& status) {
                   message(MessageId::HelpBuildKeepPictures, {{"box", kPictureBox}}));
   build->add_flag("--web", options->web, message(MessageId::HelpBuildWeb))
       ->excludes(playerOption);
+  build->add_flag("--scorm", options->scorm, message(MessageId::HelpBuildScorm))
+      ->excludes(playerOption)
+      ->excludes("--web");
   build->callback([options, &status] {
     const Options& o = *options;
-    status = o.web ? runBuildWeb(o.dir, o.out, o.build) : runBuild(o.dir, o.out, o.player, o.build);
+    status = o.scorm ? runBuildScorm(o.dir, o.out, o.build)
+             : o.web ? runBuildWeb(o.dir, o.out, o.build)
+                     : runBuild(o.dir, o.out, o.player, o.build);
   });
 }

@@ -8,6 +8,7 @@
 void addBuildCommand(CLI::App& app, int& status);
 void addCheckCommand(CLI::App& app, int& status);
 void addDumpCommand(CLI::App& app, int& status);
+void addExportCommand(CLI::App& app, int& status);
 void addPlayCommand(CLI::App& app, int& status);
 void addNewCommand(CLI::App& app, int& status);
 void addVariantsCommand(CLI::App& app, int& status);

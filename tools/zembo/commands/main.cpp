@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   addBuildCommand(app, status);
   addCheckCommand(app, status);
   addDumpCommand(app, status);
+  addExportCommand(app, status);
   addPlayCommand(app, status);
   addNewCommand(app, status);
   addVariantsCommand(app, status);

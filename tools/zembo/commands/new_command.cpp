@@ -12,6 +12,7 @@
 #include "core/quiz_contract.h"
 #include "text/csv.h"
 #include "text/files.h"
+#include "build/exchange.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "commands/quiz_folder.h"
@@ -138,6 +139,7 @@ int columnOf(const std::string& header) {
 struct MediaCopy {
   fs::path from;
   std::string name;  // relative to the new folder, with '/'
+  std::vector<uint8_t> bytes;  // written when from is empty
 };
 
 // What a table or a picture folder makes: the source, the table line of each
@@ -180,7 +182,7 @@ struct MediaCollector {
     }
     // One name, one file: a file named twice is copied once.
     const std::string target = relative.generic_u8string();
-    if (byName.emplace(target, from).second) copies.push_back(MediaCopy{from, target});
+    if (byName.emplace(target, from).second) copies.push_back(MediaCopy{from, target, {}});
     return target;
   }
 };
@@ -407,10 +409,70 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     }
     q.picture = SourceText{name, 1};
     made.source.questions.push_back(std::move(q));
-    if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name});
+    if (!inPlace) made.copies.push_back(MediaCopy{folder / pathFromUtf8(name), name, {}});
   }
   made.source.kind = SourceText{"pictures", 1};
   made.source.reveal = SourceText{"none", 1};
+  return true;
+}
+
+// ---- GIFT and Moodle XML -------------------------------------------------
+
+// Moodle exports whole question banks, pictures inside: well under this.
+constexpr uintmax_t kExchangeFileLimit = uintmax_t(256) << 20;
+
+// Whether --from names GIFT (.gift) or Moodle XML (.xml) rather than a table.
+bool isExchangeFile(const std::string& file) {
+  const std::string ext = endingLower(file);
+  return ext == ".gift" || ext == ".xml";
+}
+
+// The quiz of a GIFT or Moodle XML file, each question skipped reported;
+// false with a reason when it makes no quiz or names a picture it does not
+// hold. GIFT names pictures lying beside it, taken only from inside its
+// folder, as a table's are; Moodle XML carries its own.
+bool quizOfExchangeFile(const std::string& file, NewQuiz& made, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(pathFromUtf8(file), bytes, error, kExchangeFileLimit)) return false;
+  std::string text(bytes.begin(), bytes.end());
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const bool xml = endingLower(file) == ".xml";
+  ExchangeQuiz quiz;
+  const bool read = xml ? readMoodleXml(text, quiz, error) : readGift(text, quiz, error);
+  for (const std::string& why : quiz.skipped) fail(message(MessageId::ExchangeSkipped, {{"file", file}, {"why", why}}));
+  if (!read) {
+    error = message(MessageId::PathFault, {{"path", file}, {"fault", error}});
+    return false;
+  }
+
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(pathFromUtf8(file), ec).parent_path(), ec);
+  std::map<std::string, bool> taken;
+  for (const ExchangePicture& picture : quiz.pictures) {
+    const fs::path relative = pathFromUtf8(picture.name).lexically_normal();
+    if (relative.empty() || !relative.is_relative() || relative.has_root_name() || *relative.begin() == "..") {
+      error = message(MessageId::ExchangePictureOutside, {{"file", file}, {"picture", picture.name}});
+      return false;
+    }
+    const std::string name = relative.generic_u8string();
+    if (!taken.emplace(name, true).second) continue;
+    MediaCopy copy{{}, name, picture.bytes};
+    if (!xml) {
+      copy.from = folder / relative;
+      if (!fs::is_regular_file(copy.from, ec)) {
+        error = message(MessageId::ExchangePictureMissing,
+                        {{"file", file}, {"picture", picture.name}, {"path", pathToUtf8(copy.from)}});
+        return false;
+      }
+      if (!resolvesInside(copy.from, folder)) {
+        error = message(MessageId::ExchangePictureLink, {{"file", file}, {"picture", picture.name}});
+        return false;
+      }
+    }
+    made.copies.push_back(std::move(copy));
+  }
+  made.source = std::move(quiz.source);
+  made.questionLines = std::move(quiz.questionLines);
   return true;
 }
 
@@ -429,7 +491,9 @@ bool writeQuizFolder(const fs::path& target, const std::string& toml, const std:
   for (size_t i = 0; ok && i < copies.size(); ++i) {
     const fs::path to = staging / pathFromUtf8(copies[i].name);
     fs::create_directories(to.parent_path(), ec);
-    if (!fs::copy_file(copies[i].from, to, ec)) {
+    if (copies[i].from.empty()) {
+      ok = writeFileAtomically(to, copies[i].bytes, error);
+    } else if (!fs::copy_file(copies[i].from, to, ec)) {
       error = message(MessageId::CopyFailed, {{"file", pathToUtf8(copies[i].from)}, {"reason", ec.message()}});
       ok = false;
     }
@@ -498,7 +562,10 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
 
   NewQuiz made;
   std::string error, from;
-  if (!csv.empty()) {
+  if (!csv.empty() && isExchangeFile(csv)) {
+    from = pathToUtf8(pathFromUtf8(csv).filename());
+    if (!quizOfExchangeFile(csv, made, error)) return fail(error);
+  } else if (!csv.empty()) {
     from = pathToUtf8(pathFromUtf8(csv).filename());
     std::vector<uint8_t> bytes;
     if (!readFile(pathFromUtf8(csv), bytes, error, kTableFileLimit)) return fail(error);
@@ -525,8 +592,8 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
     std::printf("%s\n", message(MessageId::NewTemplate, {{"dir", dir}, {"kind", kind}, {"file", kQuizFileName}}).c_str());
     return 0;
   }
-  made.source.title = SourceText{title, 1};
-  made.source.background = SourceText{"#5A5F96", 1};
+  if (made.source.title.text.empty()) made.source.title = SourceText{title, 1};
+  if (made.source.background.text.empty()) made.source.background = SourceText{"#5A5F96", 1};
   const std::string toml = tomlOfNewQuiz(made, from);
   const bool written = inPlace ? writeFileAtomically(target / kQuizFileName,
                                                      std::vector<uint8_t>(toml.begin(), toml.end()), error)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ std::vector<size_t> nonCp1252Offsets(const std::string& utf8);
 // holds for both (NFC, as far as Windows-1252 goes); the rest unchanged.
 std::string composeAccents(const std::string& utf8);
 std::string cp1252ToUtf8(const std::string& bytes);
+// A code point (at most U+10FFFF, no surrogate) appended as UTF-8.
+void appendUtf8(std::string& out, uint32_t codePoint);
 // The character at offset of a UTF-8 text, for messages: "'€' (U+20AC)".
 std::string describeCharacterAt(const std::string& utf8, size_t offset);
 // A file name with case and accents set aside ("Été.JPG" -> "ete.jpg"), to
