@@ -115,8 +115,9 @@ bool lacksOnlyTheEndMarker(const std::vector<uint8_t>& b) {
 }  // namespace
 
 bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth depth, std::string& error,
-                  std::string& warning) {
+                  std::string& warning, bool* pixelsLeft) {
   warning.clear();
+  if (pixelsLeft) *pixelsLeft = false;
   if (b.size() > static_cast<size_t>(INT32_MAX) - 1024) {
     error = "too large";
     return false;
@@ -157,6 +158,12 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
     warning = kMissingEnd;
     return true;
   }
+  if (!pixelsLeft) return picturePixelsDecode(b, type, error);
+  *pixelsLeft = true;
+  return true;
+}
+
+bool picturePixelsDecode(const std::vector<uint8_t>& b, MediaType type, std::string& error) {
   // stb_image is built without BMP: a BMP's size checks are its whole check.
   if (type == MediaType::Bmp || decodes(b)) return true;
   error = std::string("a picture that does not decode (") + stbi_failure_reason() + ")";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "core/fit_size.h"
@@ -77,6 +78,16 @@ std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uin
     }
   }
   return rgb;
+}
+
+// RGBA pixels of an opaque picture made RGB in the same buffer: each pixel
+// moves down, never past one not yet read.
+void packRgbaToRgb(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i * 3] = pixels[i * 4];
+    pixels[i * 3 + 1] = pixels[i * 4 + 1];
+    pixels[i * 3 + 2] = pixels[i * 4 + 2];
+  }
 }
 
 constexpr size_t kPaletteColours = 256;
@@ -182,8 +193,9 @@ std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool
 }
 
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
-                std::vector<uint8_t>& out, PictureFit& fit, std::string& error) {
+                std::vector<uint8_t>& out, PictureFit& fit, std::string& error, bool* decoded) {
   fit = PictureFit{};
+  if (decoded) *decoded = false;
   int w = 0, h = 0, channels = 0;
   const int length = static_cast<int>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
   if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
@@ -208,33 +220,53 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   // A PNG is always converted, since the player reads no PNG.
   if (!larger && type != MediaType::Png && orientation == kUprightOrientation) return true;
 
+  // A JPEG has no transparent parts: its RGBA (which stb_image converts with
+  // SIMD, RGB without) is packed into RGB in place, sparing a photo's copy.
+  const bool opaque = type == MediaType::Jpeg;
   int storedWidth = 0, storedHeight = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4);
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4), stbi_image_free);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = std::string("a damaged or unsupported picture (") + stbi_failure_reason() + ")";
     return false;
   }
-  std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(storedWidth) * storedHeight, background);
-  stbi_image_free(pixels);
-  if (orientation != kUprightOrientation) rgb = orientPixels(rgb.data(), storedWidth, storedHeight, 3, orientation, w, h);
+  if (decoded) *decoded = true;
+  // rgb points at the decoded pixels, or at converted once they are converted.
+  const uint8_t* rgb = pixels.get();
+  std::vector<uint8_t> converted;
+  if (opaque) {
+    packRgbaToRgb(pixels.get(), static_cast<size_t>(storedWidth) * storedHeight);
+  } else {
+    converted = overBackground(pixels.get(), static_cast<size_t>(storedWidth) * storedHeight, background);
+    pixels.reset();
+    rgb = converted.data();
+  }
+  if (orientation != kUprightOrientation) {
+    converted = orientPixels(rgb, storedWidth, storedHeight, 3, orientation, w, h);
+    pixels.reset();
+    rgb = converted.data();
+  }
   fit.turned = orientation != kUprightOrientation;
   // A drawing of 256 colours or fewer keeps them in an 8-bit BMP; a
   // photograph, or any JPEG, is stored as a JPEG.
-  const std::vector<uint32_t> palette = paletteOf(rgb.data(), static_cast<size_t>(w) * h);
-  const bool drawing = type != MediaType::Jpeg && palette.size() <= kPaletteColours;
+  const std::vector<uint32_t> palette = opaque ? std::vector<uint32_t>{} : paletteOf(rgb, static_cast<size_t>(w) * h);
+  const bool drawing = !opaque && palette.size() <= kPaletteColours;
   const int outWidth = larger ? shownWidth : w, outHeight = larger ? shownHeight : h;
   std::vector<uint8_t> scaled;
   if (larger) {
     scaled.resize(static_cast<size_t>(shownWidth) * shownHeight * 3);
-    if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
+    if (!stbir_resize_uint8_srgb(rgb, w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
                                  STBIR_ALPHA_CHANNEL_NONE, 0)) {
       error = "a picture that cannot be scaled";
       return false;
     }
     if (drawing) keepToPalette(scaled, palette);
+    // The photo's pixels go before its JPEG is written.
+    pixels.reset();
+    std::vector<uint8_t>().swap(converted);
   }
-  const uint8_t* shown = larger ? scaled.data() : rgb.data();
+  const uint8_t* shown = larger ? scaled.data() : rgb;
   if (drawing) {
     out = bmpOfPixels(shown, outWidth, outHeight);
   } else if (!jpegOfPixels(shown, outWidth, outHeight, out, error)) {

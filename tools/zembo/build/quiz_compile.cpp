@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "build/picture_fit.h"
 #include "build/quiz_pointer.h"
 #include "build/text_fit.h"
+#include "build/work_pool.h"
 #include "core/lzw.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions_write.h"
@@ -65,6 +67,117 @@ std::string withArticle(const std::string& name) {
   const bool vowel = std::string("aeiou").find(c) != std::string::npos || name.rfind("MP", 0) == 0 ||
                      name.rfind("SVG", 0) == 0;
   return (vowel ? "an " : "a ") + name;
+}
+
+// One picture's checks and fitting, run on a worker. It owns everything it
+// reads and writes; the file's bytes go when it ends, unless they are stored
+// as they are.
+struct PictureStep {
+  SourceText source;  // the file's name and line in quiz.toml
+  std::string what;   // "picture", "reveal picture"
+  int question = 0, id = 0;
+  uint8_t rgb[3] = {0, 0, 0};  // the quiz's background
+  MediaType type = MediaType::Unknown;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // the file's, released at the end
+  std::vector<Problem> problems, warnings;
+  std::shared_ptr<const std::vector<uint8_t>> stored;  // what the IMG resource carries; null when refused
+  bool fitted = false;
+  uint64_t bytesBefore = 0, bytesAfter = 0;
+
+  void add(std::string what, std::string mend) {
+    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend)});
+  }
+  void warn(std::string what, std::string mend) {
+    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true});
+  }
+  std::string named() const { return what + " \"" + source.text + "\" is "; }
+};
+
+// A JPEG stored turned with an EXIF orientation, which the players do not read.
+void warnIfTurned(PictureStep& step, const char* mend) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  const int orientation = step.type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : kUprightOrientation;
+  if (orientation == kUprightOrientation) return;
+  // How the stored pixels look beside the photo the camera showed.
+  static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
+                                       "sideways", "sideways", "sideways", "sideways"};
+  step.warn(step.named() + "stored " + kLooks[orientation] + " with an EXIF orientation (" +
+                std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
+            mend);
+}
+
+// Fits the picture into the player's box, or with keepPictures stores it as
+// given (a PNG still becomes a BMP).
+// pixelsLeft: check's full decode is still owed, and the fitting's counts for it.
+void fitOrKeep(PictureStep& step, const CompileOptions& options, bool pixelsLeft) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  std::string error;
+  if (!options.keepPictures) {
+    std::vector<uint8_t> fitted;
+    PictureFit fit;
+    bool decoded = false;
+    if (!fitPicture(bytes, step.type, step.rgb, fitted, fit, error, &decoded)) {
+      step.add(step.named() + error, "save the picture again");
+      return;
+    }
+    if (pixelsLeft && !decoded && !picturePixelsDecode(bytes, step.type, error)) {
+      step.add(step.named() + error, "save the picture again");
+      return;
+    }
+    // A photo whose pixels the tool cannot decode is stored as it is.
+    if (!fit.turned) warnIfTurned(step, "save it upright");
+    if (fit.fitted) {
+      step.fitted = true;
+      step.bytesBefore = bytes.size();
+      step.bytesAfter = fitted.size();
+    }
+    step.stored = fitted.empty() ? step.bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted));
+    return;
+  }
+  warnIfTurned(step, "build without --keep-pictures, which turns it upright, or save it upright");
+  int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+  if (pictureSize(bytes, width, height)) {
+    shownPictureSize(width, height, shownWidth, shownHeight);
+    // Twice the shown size each way: four times the pixels anybody sees.
+    if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
+      step.warn(step.named() + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels and the player shows it at " + std::to_string(shownWidth) + " x " +
+                    std::to_string(shownHeight) + "; the exe carries " + std::to_string(bytes.size()) +
+                    " bytes for it and opens slower",
+                "build without --keep-pictures, which fits it, or make it smaller");
+    }
+  }
+  if (step.type != MediaType::Png) {
+    step.stored = step.bytes;
+    return;
+  }
+  std::vector<uint8_t> bmp;
+  if (!pngToBmp(bytes, step.rgb, bmp, error)) {
+    step.add(step.named() + error, "save the picture again");
+    return;
+  }
+  step.stored = std::make_shared<const std::vector<uint8_t>>(std::move(bmp));
+}
+
+// The picture's size budget and structure first, then its pixels.
+void runPictureStep(PictureStep& step, const CompileOptions& options) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  std::string error, warning;
+  // Its header first: a vast picture is refused before anything decodes it.
+  if (!pictureWithinBudget(bytes, error)) {
+    step.add(step.named() + error, "make it smaller: the player shows it at most " + std::to_string(kPictureBox) +
+                                       " x " + std::to_string(kPictureBox) + " pixels");
+  } else {
+    // The fitting decodes the picture anyway: check leaves its full decode to it.
+    bool pixelsLeft = false;
+    if (!checkPicture(bytes, step.type, options.depth, error, warning, options.keepPictures ? nullptr : &pixelsLeft)) {
+      step.add(step.named() + error, "save the picture again");
+    } else {
+      if (!warning.empty()) step.warn(step.named() + warning, "save the picture again");
+      fitOrKeep(step, options, pixelsLeft);
+    }
+  }
+  step.bytes.reset();
 }
 
 class Compiler {
@@ -171,40 +284,34 @@ class Compiler {
       return nullptr;
     }
     auto cached = media_.find(t.text);
-    if (cached != media_.end()) return cached->second;
-    std::vector<uint8_t> bytes;
-    FileFault fault;
-    if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
-      add(t.line, question, what + " \"" + t.text + "\" " + fault.what, fault.mend);
-      return nullptr;
+    std::shared_ptr<const std::vector<uint8_t>> shared;
+    if (cached != media_.end()) {
+      shared = cached->second;
+    } else {
+      std::vector<uint8_t> bytes;
+      FileFault fault;
+      if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
+        add(t.line, question, what + " \"" + t.text + "\" " + fault.what, fault.mend);
+        return nullptr;
+      }
+      shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     }
-    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    media_.emplace(t.text, shared);
+    // Kept here only for the file's next use: once its last user has it, a
+    // photo is held by its picture step alone and goes when that ends.
+    if (--mediaUses_[t.text] > 0) {
+      media_[t.text] = shared;
+    } else {
+      media_.erase(t.text);
+    }
     return shared;
   }
 
-  // A JPEG stored turned with an EXIF orientation, which the players do not read.
-  void warnIfTurned(const SourceText& t, const std::string& what, int question, const std::vector<uint8_t>& bytes,
-                    const char* mend) {
-    const int orientation = identifyMedia(bytes).type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
-                                                                         : kUprightOrientation;
-    if (orientation == kUprightOrientation) return;
-    // How the stored pixels look beside the photo the camera showed.
-    static const char* const kLooks[] = {"", "", "mirrored", "upside down", "upside down and mirrored",
-                                         "sideways", "sideways", "sideways", "sideways"};
-    warn(t.line, question,
-         what + " \"" + t.text + "\" is stored " + kLooks[orientation] + " with an EXIF orientation (" +
-             std::to_string(orientation) + ") that the players do not read: they show it " + kLooks[orientation],
-         mend);
-  }
-
-  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG converted.
-  void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
-               std::vector<QuizImage>& images) {
+  // A picture for an IMG resource: its type checked here, the rest by a
+  // picture step on a worker, whose results are taken in question order.
+  void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3]) {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
-    std::string error;
     const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
                        facts.type == MediaType::Bmp || facts.type == MediaType::Png;
     if (!known) {
@@ -212,61 +319,33 @@ class Compiler {
           "convert it to JPEG, GIF, BMP or PNG");
       return;
     }
-    // Its header first: a vast picture is refused before anything decodes it.
-    if (!pictureWithinBudget(*bytes, error)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error,
-          "make it smaller: the player shows it at most " + std::to_string(kPictureBox) + " x " +
-              std::to_string(kPictureBox) + " pixels");
-      return;
-    }
-    std::string warning;
-    if (!checkPicture(*bytes, facts.type, options_.depth, error, warning)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
-      return;
-    }
-    if (!warning.empty()) warn(t.line, question, what + " \"" + t.text + "\" is " + warning, "save the picture again");
-    if (!options_.keepPictures) {
-      std::vector<uint8_t> fitted;
-      PictureFit fit;
-      if (!fitPicture(*bytes, facts.type, rgb, fitted, fit, error)) {
-        add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
-        return;
-      }
-      // A photo whose pixels the tool cannot decode is stored as it is.
-      if (!fit.turned) warnIfTurned(t, what, question, *bytes, "save it upright");
-      if (fit.fitted) {
+    pictureSteps_.emplace_back();
+    PictureStep& step = pictureSteps_.back();
+    step.source = t;
+    step.what = what;
+    step.question = question;
+    step.id = id;
+    std::copy(rgb, rgb + 3, step.rgb);
+    step.type = facts.type;
+    step.bytes = bytes;
+    const CompileOptions options = options_;
+    pool_->submit([&step, options] { runPictureStep(step, options); });
+  }
+
+  // Every picture step's results, in the order the questions gave them.
+  void takePictureSteps() {
+    pool_->wait();
+    for (PictureStep& step : pictureSteps_) {
+      problems_.insert(problems_.end(), step.problems.begin(), step.problems.end());
+      warnings_.insert(warnings_.end(), step.warnings.begin(), step.warnings.end());
+      if (step.stored) images_.push_back(QuizImage{step.id, std::move(step.stored)});
+      if (step.fitted) {
         ++fitting_.pictures;
-        fitting_.bytesBefore += bytes->size();
-        fitting_.bytesAfter += fitted.size();
-      }
-      images.push_back(
-          QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
-      return;
-    }
-    warnIfTurned(t, what, question, *bytes, "build without --keep-pictures, which turns it upright, or save it upright");
-    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
-    if (pictureSize(*bytes, width, height)) {
-      shownPictureSize(width, height, shownWidth, shownHeight);
-      // Twice the shown size each way: four times the pixels anybody sees.
-      if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
-        warn(t.line, question,
-             what + " \"" + t.text + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels and the player shows it at " + std::to_string(shownWidth) + " x " +
-                 std::to_string(shownHeight) + "; the exe carries " + std::to_string(bytes->size()) +
-                 " bytes for it and opens slower",
-             "build without --keep-pictures, which fits it, or make it smaller");
+        fitting_.bytesBefore += step.bytesBefore;
+        fitting_.bytesAfter += step.bytesAfter;
       }
     }
-    if (facts.type != MediaType::Png) {
-      images.push_back(QuizImage{id, bytes});
-      return;
-    }
-    std::vector<uint8_t> bmp;
-    if (!pngToBmp(*bytes, rgb, bmp, error)) {
-      add(t.line, question, what + " \"" + t.text + "\" is " + error, "save the picture again");
-      return;
-    }
-    images.push_back(QuizImage{id, std::make_shared<const std::vector<uint8_t>>(std::move(bmp))});
+    pictureSteps_.clear();
   }
 
   void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
@@ -410,6 +489,7 @@ class Compiler {
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
+  std::map<std::string, int> mediaUses_;  // by name: the uses of each media file not yet read
   // What the quiz-wide keys say, read by header() before the questions.
   struct Settings {
     int kind = 0, reveal = 0, accents = 0;  // -1: an unknown name, reported
@@ -427,6 +507,8 @@ class Compiler {
   std::vector<std::array<std::string, 2>> answers_;  // Windows-1252, by question
   size_t mediaTotal_ = 0, mediaDone_ = 0;
   const MediaProgress* progress_ = nullptr;
+  std::deque<PictureStep> pictureSteps_;  // by the order of their questions; a deque keeps each in place
+  std::unique_ptr<WorkPool> pool_;        // after the steps: its end waits for them before they go
 };
 
 // Characters a pupil's keyboard does not give, and what a pupil types instead.
@@ -687,11 +769,16 @@ bool Compiler::questions(Quiz& quiz, const MediaProgress& progress) {
   mediaTotal_ = 0;
   for (const SourceQuestion& q : source_.questions) {
     mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
+    for (const SourceText* t : {&q.picture, &q.clip, &q.webClip, &q.revealPicture}) {
+      if (t->line != 0) ++mediaUses_[t->text];
+    }
   }
   progress_ = &progress;
+  pool_.reset(new WorkPool(options_.workers));
   for (int i = 0; i < settings_.count; ++i) {
     if (!question(quiz, i)) return false;
   }
+  takePictureSteps();
   return true;
 }
 
@@ -796,7 +883,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       shared(q.picture.line, number, "a picture, but only a pictures quiz shows one",
           set.clips ? "name the clip with clip = \"...\"" : "remove it, or set kind = \"pictures\"");
     } else {
-      picture(q.picture, "picture", number, id(number), set.rgb, images_);
+      picture(q.picture, "picture", number, id(number), set.rgb);
     }
     mediaStep();
   } else if (set.quizKind == QuizKind::Pictures) {
@@ -831,7 +918,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       shared(q.revealPicture.line, number, "a reveal picture, but the quiz reveals no picture",
              "set reveal = \"picture\" or \"text+picture\", or remove reveal_picture");
     } else {
-      picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, set.rgb, images_);
+      picture(q.revealPicture, "reveal picture", number, kRevealPictureBase + i, set.rgb);
     }
     mediaStep();
   }
