@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${tool_stub}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Building the tool tests' stand-in player")
 add_custom_target(tool_stub DEPENDS ${tool_stub})
-foreach(test tool_build_test tool_check_test tool_commands_test tool_warnings_test tool_fitting_test tool_new_test tool_grade_test
+foreach(test tool_build_test tool_check_test tool_commands_test tool_warnings_test tool_fitting_test tool_new_test tool_grade_test tool_workers_test
              tool_variants_test tool_guide_test tool_extensions_test)
   if(TARGET ${test})
     add_dependencies(${test} tool_stub zembo)
