@@ -86,7 +86,8 @@ void WorkPool::submit(std::function<void()> task) {
     return;
   }
   std::unique_lock<std::mutex> hold(state_->lock);
-  state_->progress.wait(hold, [this] { return state_->tasks.size() < static_cast<size_t>(state_->workers); });
+  const size_t waiting = static_cast<size_t>(state_->workers + 1) / 2;
+  state_->progress.wait(hold, [this, waiting] { return state_->tasks.size() < waiting; });
   state_->tasks.push_back(std::move(task));
   state_->queued.notify_one();
 }

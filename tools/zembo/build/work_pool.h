@@ -9,8 +9,10 @@
 #include <functional>
 
 // The workers a build uses when none is asked for: the machine's cores, at
-// most 8, since each holds one decoded photo (about 40 MB for 12 megapixels).
-constexpr int kDefaultMaxWorkers = 8;
+// most 12, since each holds one decoded photo (about 75 MB at its peak for 12
+// megapixels: the RGBA pixels and the decoder's planes), so that a build
+// stays under 1 GB.
+constexpr int kDefaultMaxWorkers = 12;
 constexpr int kMaxWorkers = 64;  // the most a caller may ask for
 int defaultWorkers();
 
@@ -22,8 +24,9 @@ class WorkPool {
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
 
-  // Runs task on a worker. Blocks while as many tasks as there are workers
-  // wait unstarted, so that what a task holds (a file's bytes) stays bounded.
+  // Runs task on a worker. Blocks while half as many tasks as there are
+  // workers wait unstarted, so that what they hold (a file's bytes) stays
+  // bounded while no worker waits for work.
   void submit(std::function<void()> task);
   // Returns once every submitted task has finished.
   void wait();
