@@ -34,5 +34,5 @@ class WorkPool {
 
  private:
   struct State;
-  State* state_;
+  [[maybe_unused]] State* state_;  // unused where there are no threads
 };
