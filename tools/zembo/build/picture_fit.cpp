@@ -127,6 +127,55 @@ void keepToPalette(std::vector<uint8_t>& rgb, const std::vector<uint32_t>& palet
   }
 }
 
+// A photo many times the box is first averaged over blocks of k x k pixels
+// in linear light, then scaled by the same filter as any other picture: the
+// filter reads a ninth of the pixels or fewer, and the blocks stay a quarter
+// of a shown pixel or less, too small to be seen.
+constexpr int kBlocksPerShownPixel = 4;
+
+bool scaleDown(const uint8_t* rgb, int w, int h, uint8_t* out, int outWidth, int outHeight) {
+  const int k = std::min(w / outWidth, h / outHeight) / kBlocksPerShownPixel;
+  if (k < 2) {
+    return stbir_resize_uint8_srgb(rgb, w, h, 0, out, outWidth, outHeight, 0, 3, STBIR_ALPHA_CHANNEL_NONE, 0);
+  }
+  // Blocks at the right and bottom edges may be cut: each is the mean of what it holds.
+  const int blocksWide = (w + k - 1) / k, blocksHigh = (h + k - 1) / k;
+  const size_t rowFloats = static_cast<size_t>(blocksWide) * 3;
+  std::vector<float> blocks(rowFloats * blocksHigh);
+  for (int by = 0; by < blocksHigh; ++by) {
+    float* sum = &blocks[rowFloats * by];
+    const int y0 = by * k, y1 = std::min(h, y0 + k);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = rgb + static_cast<size_t>(y) * w * 3;
+      for (int bx = 0; bx < blocksWide; ++bx) {
+        const int x1 = std::min(w, (bx + 1) * k);
+        float r = 0, g = 0, b = 0;
+        for (int x = bx * k; x < x1; ++x) {
+          r += stbir__srgb_uchar_to_linear_float[row[x * 3]];
+          g += stbir__srgb_uchar_to_linear_float[row[x * 3 + 1]];
+          b += stbir__srgb_uchar_to_linear_float[row[x * 3 + 2]];
+        }
+        sum[bx * 3] += r, sum[bx * 3 + 1] += g, sum[bx * 3 + 2] += b;
+      }
+    }
+    for (int bx = 0; bx < blocksWide; ++bx) {
+      const float count = static_cast<float>((std::min(w, (bx + 1) * k) - bx * k) * (y1 - y0));
+      for (int c = 0; c < 3; ++c) sum[bx * 3 + c] /= count;
+    }
+  }
+  std::vector<float> scaled(static_cast<size_t>(outWidth) * outHeight * 3);
+  // The cut blocks reach past the picture: the region read ends where it does.
+  const float s1 = static_cast<float>(w) / (static_cast<float>(blocksWide) * k);
+  const float t1 = static_cast<float>(h) / (static_cast<float>(blocksHigh) * k);
+  if (!stbir_resize_region(blocks.data(), blocksWide, blocksHigh, 0, scaled.data(), outWidth, outHeight, 0,
+                           STBIR_TYPE_FLOAT, 3, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                           STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr, 0, 0, s1, t1))
+    return false;
+  for (size_t i = 0; i < scaled.size(); ++i)
+    out[i] = stbir__linear_to_srgb_uchar(std::min(1.0f, std::max(0.0f, scaled[i])));
+  return true;
+}
+
 // A baseline JPEG of RGB pixels at the fitting's quality.
 bool jpegOfPixels(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out, std::string& error) {
   const auto append = [](void* context, void* data, int size) {
@@ -256,8 +305,7 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   std::vector<uint8_t> scaled;
   if (larger) {
     scaled.resize(static_cast<size_t>(shownWidth) * shownHeight * 3);
-    if (!stbir_resize_uint8_srgb(rgb, w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
-                                 STBIR_ALPHA_CHANNEL_NONE, 0)) {
+    if (!scaleDown(rgb, w, h, scaled.data(), shownWidth, shownHeight)) {
       error = "a picture that cannot be scaled";
       return false;
     }
