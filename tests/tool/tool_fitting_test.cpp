@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cmath>
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
 
 #include "build/exif_orientation.h"
@@ -412,6 +414,67 @@ TEST_F(ToolFitting, ConvertedPicturesTakeTheSmallestFormThatShowsThem) {
 
   // A JPEG that a quality-90 copy would only make larger keeps its bytes.
   EXPECT_EQ(images["404"], readBytes(dir / "low.jpg"));
+}
+
+}  // namespace
+
+namespace {
+
+double psnr(const uint8_t* a, const uint8_t* b, size_t n) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * n / sum);
+}
+
+// A photo many times the box is averaged over blocks before it is scaled:
+// what the player shows stays what one scaling of every pixel gives, also
+// where the blocks at the right and bottom are cut.
+TEST(PictureFitBlocks, APhotoManyTimesTheBoxFitsAsOneScalingOfEveryPixelWould) {
+  const struct {
+    int width, height;
+  } photos[] = {{2600, 1950}, {4032, 3024}, {2611, 2083}, {1957, 3301}};
+  for (const auto& photo : photos) {
+    SCOPED_TRACE(std::to_string(photo.width) + " x " + std::to_string(photo.height));
+    // Waves some ten shown pixels long over a gradient: a shifted or stretched fit shows.
+    std::vector<uint8_t> rgb(static_cast<size_t>(photo.width) * photo.height * 3);
+    for (int y = 0; y < photo.height; ++y) {
+      for (int x = 0; x < photo.width; ++x) {
+        uint8_t* p = &rgb[(static_cast<size_t>(y) * photo.width + x) * 3];
+        p[0] = static_cast<uint8_t>(x * 255 / photo.width);
+        p[1] = static_cast<uint8_t>(128 + 100 * std::sin(x * 50.0 / photo.width) * std::cos(y * 40.0 / photo.height));
+        p[2] = static_cast<uint8_t>(y * 255 / photo.height);
+      }
+    }
+    std::vector<uint8_t> jpegBytes;
+    stbi_write_jpg_to_func([](void* c, void* d, int n) {
+      auto* out = static_cast<std::vector<uint8_t>*>(c);
+      out->insert(out->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+    }, &jpegBytes, photo.width, photo.height, 3, rgb.data(), 100);
+    int storedWidth = 0, storedHeight = 0, channels = 0;
+    stbi_uc* stored = stbi_load_from_memory(jpegBytes.data(), static_cast<int>(jpegBytes.size()), &storedWidth,
+                                            &storedHeight, &channels, 3);
+    ASSERT_NE(stored, nullptr);
+
+    const uint8_t background[3] = {0, 0, 0};
+    std::vector<uint8_t> fitted;
+    PictureFit fit;
+    std::string error;
+    ASSERT_TRUE(fitPicture(jpegBytes, MediaType::Jpeg, background, fitted, fit, error)) << error;
+    ASSERT_TRUE(fit.fitted);
+    std::vector<uint8_t> whole(static_cast<size_t>(fit.toWidth) * fit.toHeight * 3);
+    ASSERT_TRUE(stbir_resize_uint8_srgb(stored, storedWidth, storedHeight, 0, whole.data(), fit.toWidth, fit.toHeight,
+                                        0, 3, STBIR_ALPHA_CHANNEL_NONE, 0));
+    stbi_image_free(stored);
+    int w = 0, h = 0;
+    stbi_uc* shown = stbi_load_from_memory(fitted.data(), static_cast<int>(fitted.size()), &w, &h, &channels, 3);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(w, fit.toWidth);
+    ASSERT_EQ(h, fit.toHeight);
+    // The fitted JPEG's own loss is in the figure: 39 to 42 dB for these waves, fitted
+    // with blocks or without; a region stretched by 3 % or a miscounted block gives 21 to 31.
+    EXPECT_GE(psnr(shown, whole.data(), whole.size()), 37.0);
+    stbi_image_free(shown);
+  }
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ bool lacksOnlyTheEndMarker(const std::vector<uint8_t>& b) {
 }  // namespace
 
 bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth depth, std::string& error,
-                  std::string& warning) {
+                  std::string& warning, bool* pixelsLeft) {
   warning.clear();
+  if (pixelsLeft) *pixelsLeft = false;
   if (b.size() > static_cast<size_t>(INT32_MAX) - 1024) {
     error = message(MessageId::TooLarge);
     return false;
@@ -155,6 +156,12 @@ bool checkPicture(const std::vector<uint8_t>& b, MediaType type, PictureDepth de
     warning = message(MessageId::JpegNoEnd);
     return true;
   }
+  if (!pixelsLeft) return picturePixelsDecode(b, type, error);
+  *pixelsLeft = true;
+  return true;
+}
+
+bool picturePixelsDecode(const std::vector<uint8_t>& b, MediaType type, std::string& error) {
   // stb_image is built without BMP: a BMP's size checks are its whole check.
   if (type == MediaType::Bmp || decodes(b)) return true;
   error = message(MessageId::PictureNotDecoding, {{"reason", stbi_failure_reason()}});

@@ -23,9 +23,14 @@ enum class PictureDepth { Structure, Decode };
 
 // Whether the player can show a JPEG, GIF, BMP or PNG: false with a reason
 // when not. warning is set, and the result true, for a fault the player
-// still shows through (a JPEG without its end marker).
+// still shows through (a JPEG without its end marker). With pixelsLeft given,
+// Decode leaves its last full decode to a caller that decodes the picture
+// anyway (to fit it): *pixelsLeft tells whether picturePixelsDecode is still owed.
 bool checkPicture(const std::vector<uint8_t>& bytes, MediaType type, PictureDepth depth, std::string& error,
-                  std::string& warning);
+                  std::string& warning, bool* pixelsLeft = nullptr);
+// Whether every pixel of a JPEG or GIF decodes (a BMP's sizes are its whole
+// check): false with a reason when not.
+bool picturePixelsDecode(const std::vector<uint8_t>& bytes, MediaType type, std::string& error);
 // The width and height a picture's header gives; false when it gives none.
 bool pictureSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // What one picture may cost to decode, in pixels: more than any real photo

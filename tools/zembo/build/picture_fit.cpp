@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "core/fit_size.h"
@@ -71,6 +72,16 @@ std::vector<uint8_t> overBackground(const uint8_t* rgba, size_t count, const uin
   return rgb;
 }
 
+// RGBA pixels of an opaque picture made RGB in the same buffer: each pixel
+// moves down, never past one not yet read.
+void packRgbaToRgb(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i * 3] = pixels[i * 4];
+    pixels[i * 3 + 1] = pixels[i * 4 + 1];
+    pixels[i * 3 + 2] = pixels[i * 4 + 2];
+  }
+}
+
 constexpr size_t kPaletteColours = 256;
 
 uint32_t colourAt(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]; }
@@ -106,6 +117,55 @@ void keepToPalette(std::vector<uint8_t>& rgb, const std::vector<uint32_t>& palet
     rgb[i + 1] = static_cast<uint8_t>(found->second >> 8);
     rgb[i + 2] = static_cast<uint8_t>(found->second);
   }
+}
+
+// A photo many times the box is first averaged over blocks of k x k pixels
+// in linear light, then scaled by the same filter as any other picture: the
+// filter reads a ninth of the pixels or fewer, and the blocks stay a quarter
+// of a shown pixel or less, too small to be seen.
+constexpr int kBlocksPerShownPixel = 4;
+
+bool scaleDown(const uint8_t* rgb, int w, int h, uint8_t* out, int outWidth, int outHeight) {
+  const int k = std::min(w / outWidth, h / outHeight) / kBlocksPerShownPixel;
+  if (k < 2) {
+    return stbir_resize_uint8_srgb(rgb, w, h, 0, out, outWidth, outHeight, 0, 3, STBIR_ALPHA_CHANNEL_NONE, 0);
+  }
+  // Blocks at the right and bottom edges may be cut: each is the mean of what it holds.
+  const int blocksWide = (w + k - 1) / k, blocksHigh = (h + k - 1) / k;
+  const size_t rowFloats = static_cast<size_t>(blocksWide) * 3;
+  std::vector<float> blocks(rowFloats * blocksHigh);
+  for (int by = 0; by < blocksHigh; ++by) {
+    float* sum = &blocks[rowFloats * by];
+    const int y0 = by * k, y1 = std::min(h, y0 + k);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = rgb + static_cast<size_t>(y) * w * 3;
+      for (int bx = 0; bx < blocksWide; ++bx) {
+        const int x1 = std::min(w, (bx + 1) * k);
+        float r = 0, g = 0, b = 0;
+        for (int x = bx * k; x < x1; ++x) {
+          r += stbir__srgb_uchar_to_linear_float[row[x * 3]];
+          g += stbir__srgb_uchar_to_linear_float[row[x * 3 + 1]];
+          b += stbir__srgb_uchar_to_linear_float[row[x * 3 + 2]];
+        }
+        sum[bx * 3] += r, sum[bx * 3 + 1] += g, sum[bx * 3 + 2] += b;
+      }
+    }
+    for (int bx = 0; bx < blocksWide; ++bx) {
+      const float count = static_cast<float>((std::min(w, (bx + 1) * k) - bx * k) * (y1 - y0));
+      for (int c = 0; c < 3; ++c) sum[bx * 3 + c] /= count;
+    }
+  }
+  std::vector<float> scaled(static_cast<size_t>(outWidth) * outHeight * 3);
+  // The cut blocks reach past the picture: the region read ends where it does.
+  const float s1 = static_cast<float>(w) / (static_cast<float>(blocksWide) * k);
+  const float t1 = static_cast<float>(h) / (static_cast<float>(blocksHigh) * k);
+  if (!stbir_resize_region(blocks.data(), blocksWide, blocksHigh, 0, scaled.data(), outWidth, outHeight, 0,
+                           STBIR_TYPE_FLOAT, 3, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                           STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr, 0, 0, s1, t1))
+    return false;
+  for (size_t i = 0; i < scaled.size(); ++i)
+    out[i] = stbir__linear_to_srgb_uchar(std::min(1.0f, std::max(0.0f, scaled[i])));
+  return true;
 }
 
 // A baseline JPEG of RGB pixels at the fitting's quality.
@@ -174,8 +234,9 @@ std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool
 }
 
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
-                std::vector<uint8_t>& out, PictureFit& fit, std::string& error) {
+                std::vector<uint8_t>& out, PictureFit& fit, std::string& error, bool* decoded) {
   fit = PictureFit{};
+  if (decoded) *decoded = false;
   int w = 0, h = 0, channels = 0;
   const int length = static_cast<int>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
   if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
@@ -200,33 +261,52 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   // A PNG is always converted, since the player reads no PNG.
   if (!larger && type != MediaType::Png && orientation == kUprightOrientation) return true;
 
+  // A JPEG has no transparent parts: its RGBA (which stb_image converts with
+  // SIMD, RGB without) is packed into RGB in place, sparing a photo's copy.
+  const bool opaque = type == MediaType::Jpeg;
   int storedWidth = 0, storedHeight = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4);
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4), stbi_image_free);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = message(MessageId::PictureDamagedOrUnsupported, {{"reason", stbi_failure_reason()}});
     return false;
   }
-  std::vector<uint8_t> rgb = overBackground(pixels, static_cast<size_t>(storedWidth) * storedHeight, background);
-  stbi_image_free(pixels);
-  if (orientation != kUprightOrientation) rgb = orientPixels(rgb.data(), storedWidth, storedHeight, 3, orientation, w, h);
+  if (decoded) *decoded = true;
+  // rgb points at the decoded pixels, or at converted once they are converted.
+  const uint8_t* rgb = pixels.get();
+  std::vector<uint8_t> converted;
+  if (opaque) {
+    packRgbaToRgb(pixels.get(), static_cast<size_t>(storedWidth) * storedHeight);
+  } else {
+    converted = overBackground(pixels.get(), static_cast<size_t>(storedWidth) * storedHeight, background);
+    pixels.reset();
+    rgb = converted.data();
+  }
+  if (orientation != kUprightOrientation) {
+    converted = orientPixels(rgb, storedWidth, storedHeight, 3, orientation, w, h);
+    pixels.reset();
+    rgb = converted.data();
+  }
   fit.turned = orientation != kUprightOrientation;
   // A drawing of 256 colours or fewer keeps them in an 8-bit BMP; a
   // photograph, or any JPEG, is stored as a JPEG.
-  const std::vector<uint32_t> palette = paletteOf(rgb.data(), static_cast<size_t>(w) * h);
-  const bool drawing = type != MediaType::Jpeg && palette.size() <= kPaletteColours;
+  const std::vector<uint32_t> palette = opaque ? std::vector<uint32_t>{} : paletteOf(rgb, static_cast<size_t>(w) * h);
+  const bool drawing = !opaque && palette.size() <= kPaletteColours;
   const int outWidth = larger ? shownWidth : w, outHeight = larger ? shownHeight : h;
   std::vector<uint8_t> scaled;
   if (larger) {
     scaled.resize(static_cast<size_t>(shownWidth) * shownHeight * 3);
-    if (!stbir_resize_uint8_srgb(rgb.data(), w, h, 0, scaled.data(), shownWidth, shownHeight, 0, 3,
-                                 STBIR_ALPHA_CHANNEL_NONE, 0)) {
+    if (!scaleDown(rgb, w, h, scaled.data(), shownWidth, shownHeight)) {
       error = message(MessageId::PictureNotScaled);
       return false;
     }
     if (drawing) keepToPalette(scaled, palette);
+    // The photo's pixels go before its JPEG is written.
+    pixels.reset();
+    std::vector<uint8_t>().swap(converted);
   }
-  const uint8_t* shown = larger ? scaled.data() : rgb.data();
+  const uint8_t* shown = larger ? scaled.data() : rgb;
   if (drawing) {
     out = bmpOfPixels(shown, outWidth, outHeight);
   } else if (!jpegOfPixels(shown, outWidth, outHeight, out, error)) {

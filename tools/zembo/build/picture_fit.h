@@ -27,9 +27,10 @@ void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight);
 // file given is left as given, since the player shows both at one size. A JPEG with an EXIF orientation is turned upright. Pictures
 // that fit already are left alone (fit.fitted false), so fitting a fitted
 // picture changes nothing. False with a reason when the
-// picture cannot be decoded.
+// picture cannot be decoded. decoded, when given, tells whether every pixel
+// was decoded on the way (so that a check need not decode them again).
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
-                std::vector<uint8_t>& out, PictureFit& fit, std::string& error);
+                std::vector<uint8_t>& out, PictureFit& fit, std::string& error, bool* decoded = nullptr);
 // A BMP of RGB pixels, top row first: 8-bit with a palette when at most 256
 // colours occur and palette allows it, else 24-bit.
 std::vector<uint8_t> bmpOfPixels(const uint8_t* rgb, int width, int height, bool palette = true);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "build/picture_fit.h"
 #include "build/quiz_pointer.h"
 #include "build/text_fit.h"
+#include "build/work_pool.h"
 #include "core/lzw.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions_write.h"
@@ -80,6 +82,117 @@ std::string answerName(int a, int answers) {
 // A media file named in quiz.toml: "picture \"a.jpg\"".
 std::string named(const std::string& what, const SourceText& t) {
   return message(M::NamedFile, {{"what", what}, {"file", t.text}});
+}
+
+// One picture's checks and fitting, run on a worker. It owns everything it
+// reads and writes; the file's bytes go when it ends, unless they are stored
+// as they are.
+struct PictureStep {
+  SourceText source;  // the file's name and line in quiz.toml
+  std::string file;   // the file as messages name it: picture "a.jpg"
+  int question = 0, id = 0;
+  uint8_t rgb[3] = {0, 0, 0};  // the quiz's background
+  MediaType type = MediaType::Unknown;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // the file's, released at the end
+  std::vector<Problem> problems, warnings;
+  std::shared_ptr<const std::vector<uint8_t>> stored;  // what the IMG resource carries; null when refused
+  bool fitted = false;
+  uint64_t bytesBefore = 0, bytesAfter = 0;
+
+  void add(std::string what, std::string mend) {
+    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend)});
+  }
+  void warn(std::string what, std::string mend) {
+    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true});
+  }
+};
+
+// A JPEG stored turned with an EXIF orientation, which the players do not read.
+void warnIfTurned(PictureStep& step, MessageId mend) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  const int orientation = step.type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : kUprightOrientation;
+  if (orientation == kUprightOrientation) return;
+  // How the stored pixels look beside the photo the camera showed.
+  static const MessageId kLooks[] = {M::LookSideways, M::LookSideways, M::LookMirrored, M::LookUpsideDown,
+                                     M::LookUpsideDownMirrored, M::LookSideways, M::LookSideways, M::LookSideways,
+                                     M::LookSideways};
+  step.warn(message(M::PictureTurned,
+                    {{"file", step.file}, {"look", message(kLooks[orientation])}, {"orientation", orientation}}),
+            message(mend));
+}
+
+// Fits the picture into the player's box, or with keepPictures stores it as
+// given (a PNG still becomes a BMP).
+// pixelsLeft: check's full decode is still owed, and the fitting's counts for it.
+void fitOrKeep(PictureStep& step, const CompileOptions& options, bool pixelsLeft) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  std::string error;
+  if (!options.keepPictures) {
+    std::vector<uint8_t> fitted;
+    PictureFit fit;
+    bool decoded = false;
+    if (!fitPicture(bytes, step.type, step.rgb, fitted, fit, error, &decoded)) {
+      step.add(message(M::MediaIs, {{"file", step.file}, {"fault", error}}), message(M::SavePictureAgain));
+      return;
+    }
+    if (pixelsLeft && !decoded && !picturePixelsDecode(bytes, step.type, error)) {
+      step.add(message(M::MediaIs, {{"file", step.file}, {"fault", error}}), message(M::SavePictureAgain));
+      return;
+    }
+    // A photo whose pixels the tool cannot decode is stored as it is.
+    if (!fit.turned) warnIfTurned(step, M::SaveUpright);
+    if (fit.fitted) {
+      step.fitted = true;
+      step.bytesBefore = bytes.size();
+      step.bytesAfter = fitted.size();
+    }
+    step.stored = fitted.empty() ? step.bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted));
+    return;
+  }
+  warnIfTurned(step, M::SaveUprightKeepPictures);
+  int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+  if (pictureSize(bytes, width, height)) {
+    shownPictureSize(width, height, shownWidth, shownHeight);
+    // Twice the shown size each way: four times the pixels anybody sees.
+    if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
+      step.warn(message(M::PictureOversized, {{"file", step.file}, {"width", width}, {"height", height},
+                                              {"shown_width", shownWidth}, {"shown_height", shownHeight},
+                                              {"bytes", bytes.size()}}),
+                message(M::PictureOversizedMend));
+    }
+  }
+  if (step.type != MediaType::Png) {
+    step.stored = step.bytes;
+    return;
+  }
+  std::vector<uint8_t> bmp;
+  if (!pngToBmp(bytes, step.rgb, bmp, error)) {
+    step.add(message(M::MediaIs, {{"file", step.file}, {"fault", error}}), message(M::SavePictureAgain));
+    return;
+  }
+  step.stored = std::make_shared<const std::vector<uint8_t>>(std::move(bmp));
+}
+
+// The picture's size budget and structure first, then its pixels.
+void runPictureStep(PictureStep& step, const CompileOptions& options) {
+  const std::vector<uint8_t>& bytes = *step.bytes;
+  std::string error, warning;
+  // Its header first: a vast picture is refused before anything decodes it.
+  if (!pictureWithinBudget(bytes, error)) {
+    step.add(message(M::MediaIs, {{"file", step.file}, {"fault", error}}),
+             message(M::PictureTooLargeMend, {{"box", kPictureBox}}));
+  } else {
+    // The fitting decodes the picture anyway: check leaves its full decode to it.
+    bool pixelsLeft = false;
+    if (!checkPicture(bytes, step.type, options.depth, error, warning, options.keepPictures ? nullptr : &pixelsLeft)) {
+      step.add(message(M::MediaIs, {{"file", step.file}, {"fault", error}}), message(M::SavePictureAgain));
+    } else {
+      if (!warning.empty())
+        step.warn(message(M::MediaIs, {{"file", step.file}, {"fault", warning}}), message(M::SavePictureAgain));
+      fitOrKeep(step, options, pixelsLeft);
+    }
+  }
+  step.bytes.reset();
 }
 
 class Compiler {
@@ -187,41 +300,34 @@ class Compiler {
       return nullptr;
     }
     auto cached = media_.find(t.text);
-    if (cached != media_.end()) return cached->second;
-    std::vector<uint8_t> bytes;
-    FileFault fault;
-    if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
-      add(t.line, question, named(what, t) + " " + fault.what, fault.mend);
-      return nullptr;
+    std::shared_ptr<const std::vector<uint8_t>> shared;
+    if (cached != media_.end()) {
+      shared = cached->second;
+    } else {
+      std::vector<uint8_t> bytes;
+      FileFault fault;
+      if (!files_.read(t.text, kMediaFileLimit, bytes, fault)) {
+        add(t.line, question, named(what, t) + " " + fault.what, fault.mend);
+        return nullptr;
+      }
+      shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     }
-    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    media_.emplace(t.text, shared);
+    // Kept here only for the file's next use: once its last user has it, a
+    // photo is held by its picture step alone and goes when that ends.
+    if (--mediaUses_[t.text] > 0) {
+      media_[t.text] = shared;
+    } else {
+      media_.erase(t.text);
+    }
     return shared;
   }
 
-  // A JPEG stored turned with an EXIF orientation, which the players do not read.
-  void warnIfTurned(const SourceText& t, const std::string& what, int question, const std::vector<uint8_t>& bytes,
-                    MessageId mend) {
-    const int orientation = identifyMedia(bytes).type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
-                                                                         : kUprightOrientation;
-    if (orientation == kUprightOrientation) return;
-    // How the stored pixels look beside the photo the camera showed.
-    static const MessageId kLooks[] = {M::LookSideways, M::LookSideways, M::LookMirrored, M::LookUpsideDown,
-                                       M::LookUpsideDownMirrored, M::LookSideways, M::LookSideways, M::LookSideways,
-                                       M::LookSideways};
-    const std::string look = message(kLooks[orientation]);
-    warn(t.line, question,
-         message(M::PictureTurned, {{"file", named(what, t)}, {"look", look}, {"orientation", orientation}}),
-         message(mend));
-  }
-
-  // A picture for an IMG resource: JPEG, GIF and BMP as they are, PNG converted.
-  void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3],
-               std::vector<QuizImage>& images) {
+  // A picture for an IMG resource: its type checked here, the rest by a
+  // picture step on a worker, whose results are taken in question order.
+  void picture(const SourceText& t, const std::string& what, int question, int id, const uint8_t rgb[3]) {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
-    std::string error;
     const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
                        facts.type == MediaType::Bmp || facts.type == MediaType::Png;
     if (!known) {
@@ -229,62 +335,33 @@ class Compiler {
           message(M::NotAPictureMend));
       return;
     }
-    // Its header first: a vast picture is refused before anything decodes it.
-    if (!pictureWithinBudget(*bytes, error)) {
-      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}),
-          message(M::PictureTooLargeMend, {{"box", kPictureBox}}));
-      return;
-    }
-    std::string warning;
-    if (!checkPicture(*bytes, facts.type, options_.depth, error, warning)) {
-      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
-      return;
-    }
-    if (!warning.empty()) {
-      warn(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", warning}}),
-           message(M::SavePictureAgain));
-    }
-    if (!options_.keepPictures) {
-      std::vector<uint8_t> fitted;
-      PictureFit fit;
-      if (!fitPicture(*bytes, facts.type, rgb, fitted, fit, error)) {
-        add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
-        return;
-      }
-      // A photo whose pixels the tool cannot decode is stored as it is.
-      if (!fit.turned) warnIfTurned(t, what, question, *bytes, M::SaveUpright);
-      if (fit.fitted) {
+    pictureSteps_.emplace_back();
+    PictureStep& step = pictureSteps_.back();
+    step.source = t;
+    step.file = named(what, t);
+    step.question = question;
+    step.id = id;
+    std::copy(rgb, rgb + 3, step.rgb);
+    step.type = facts.type;
+    step.bytes = bytes;
+    const CompileOptions options = options_;
+    pool_->submit([&step, options] { runPictureStep(step, options); });
+  }
+
+  // Every picture step's results, in the order the questions gave them.
+  void takePictureSteps() {
+    pool_->wait();
+    for (PictureStep& step : pictureSteps_) {
+      problems_.insert(problems_.end(), step.problems.begin(), step.problems.end());
+      warnings_.insert(warnings_.end(), step.warnings.begin(), step.warnings.end());
+      if (step.stored) images_.push_back(QuizImage{step.id, std::move(step.stored)});
+      if (step.fitted) {
         ++fitting_.pictures;
-        fitting_.bytesBefore += bytes->size();
-        fitting_.bytesAfter += fitted.size();
-      }
-      images.push_back(
-          QuizImage{id, fitted.empty() ? bytes : std::make_shared<const std::vector<uint8_t>>(std::move(fitted))});
-      return;
-    }
-    warnIfTurned(t, what, question, *bytes, M::SaveUprightKeepPictures);
-    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
-    if (pictureSize(*bytes, width, height)) {
-      shownPictureSize(width, height, shownWidth, shownHeight);
-      // Twice the shown size each way: four times the pixels anybody sees.
-      if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
-        warn(t.line, question,
-             message(M::PictureOversized, {{"file", named(what, t)}, {"width", width}, {"height", height},
-                                           {"shown_width", shownWidth}, {"shown_height", shownHeight},
-                                           {"bytes", bytes->size()}}),
-             message(M::PictureOversizedMend));
+        fitting_.bytesBefore += step.bytesBefore;
+        fitting_.bytesAfter += step.bytesAfter;
       }
     }
-    if (facts.type != MediaType::Png) {
-      images.push_back(QuizImage{id, bytes});
-      return;
-    }
-    std::vector<uint8_t> bmp;
-    if (!pngToBmp(*bytes, rgb, bmp, error)) {
-      add(t.line, question, message(M::MediaIs, {{"file", named(what, t)}, {"fault", error}}), message(M::SavePictureAgain));
-      return;
-    }
-    images.push_back(QuizImage{id, std::make_shared<const std::vector<uint8_t>>(std::move(bmp))});
+    pictureSteps_.clear();
   }
 
   void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
@@ -422,6 +499,7 @@ class Compiler {
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
+  std::map<std::string, int> mediaUses_;  // by name: the uses of each media file not yet read
   // What the quiz-wide keys say, read by header() before the questions.
   struct Settings {
     int kind = 0, reveal = 0, accents = 0;  // -1: an unknown name, reported
@@ -439,6 +517,8 @@ class Compiler {
   std::vector<std::array<std::string, 2>> answers_;  // Windows-1252, by question
   size_t mediaTotal_ = 0, mediaDone_ = 0;
   const MediaProgress* progress_ = nullptr;
+  std::deque<PictureStep> pictureSteps_;  // by the order of their questions; a deque keeps each in place
+  std::unique_ptr<WorkPool> pool_;        // after the steps: its end waits for them before they go
 };
 
 // Characters a pupil's keyboard does not give, and what a pupil types instead.
@@ -689,11 +769,16 @@ bool Compiler::questions(Quiz& quiz, const MediaProgress& progress) {
   mediaTotal_ = 0;
   for (const SourceQuestion& q : source_.questions) {
     mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
+    for (const SourceText* t : {&q.picture, &q.clip, &q.webClip, &q.revealPicture}) {
+      if (t->line != 0) ++mediaUses_[t->text];
+    }
   }
   progress_ = &progress;
+  pool_.reset(new WorkPool(options_.workers));
   for (int i = 0; i < settings_.count; ++i) {
     if (!question(quiz, i)) return false;
   }
+  takePictureSteps();
   return true;
 }
 
@@ -791,7 +876,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       shared(q.picture.line, number, message(M::PictureOutOfPlace),
           message(set.clips ? M::PictureOutOfPlaceClipMend : M::PictureOutOfPlaceMend));
     } else {
-      picture(q.picture, message(M::WhatPicture), number, id(number), set.rgb, images_);
+      picture(q.picture, message(M::WhatPicture), number, id(number), set.rgb);
     }
     mediaStep();
   } else if (set.quizKind == QuizKind::Pictures) {
@@ -824,7 +909,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
     } else if (!set.revealPicture && !set.revealReported) {
       shared(q.revealPicture.line, number, message(M::RevealPictureNotRevealed), message(M::RevealPictureNotRevealedMend));
     } else {
-      picture(q.revealPicture, message(M::WhatRevealPicture), number, kRevealPictureBase + i, set.rgb, images_);
+      picture(q.revealPicture, message(M::WhatRevealPicture), number, kRevealPictureBase + i, set.rgb);
     }
     mediaStep();
   }

@@ -47,6 +47,7 @@ struct CompiledQuiz {
 struct CompileOptions {
   bool keepPictures = false;  // store pictures as given (PNG still becomes BMP)
   PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
+  int workers = 0;  // threads fitting pictures side by side; 0: the machine's cores (at most 12)
 };
 
 // Called after each media file with (done, total).

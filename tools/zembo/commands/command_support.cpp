@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "build/picture_fit.h"
 #include "build/quiz_exe.h"
+#include "build/work_pool.h"
 #include "commands/quiz_folder.h"
 #include "text/files.h"
 #include "text/messages.h"
@@ -21,6 +23,16 @@ const char* kStubName = "zembo-player.exe";
 const fs::path kStubInBuild = fs::path("windows") / "bin" / kStubName;
 // Progress is worth showing only when there are many files to read.
 constexpr size_t kProgressThreshold = 20;
+
+// ZEMBO_WORKERS, when set to a number, is how many threads fit pictures (1:
+// none beside the main one); otherwise the build picks.
+int workersFromEnvironment() {
+  const char* given = std::getenv("ZEMBO_WORKERS");
+  if (!given || !*given) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(given, &end, 10);
+  return *end == '\0' && n >= 1 && n <= kMaxWorkers ? static_cast<int>(n) : 0;
+}
 
 }  // namespace
 
@@ -48,7 +60,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         std::fputs(message(MessageId::MediaProgress, {{"done", done}, {"total", total}}).c_str(), stderr);
         if (done == total) std::fputc('\n', stderr);
       }
-    }, CompileOptions{options.keepPictures, options.depth});
+    }, CompileOptions{options.keepPictures, options.depth, workersFromEnvironment()});
   }
   const size_t errors = problems.size(), warnings = compiled.warnings.size();
   problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());

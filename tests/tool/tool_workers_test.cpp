@@ -1,0 +1,163 @@
+// Pictures are checked and fitted on worker threads: the quiz, its problems
+// and their order come out the same however many workers ran, and the
+// examples still build into the bytes the tool gave before it had workers.
+#include <cstdio>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include "build/pe_resources.h"
+#include "build/quiz_compile.h"
+#include "build/quiz_source.h"
+#include "tool_support.h"
+
+namespace {
+
+void append(void* context, void* data, int size) {
+  static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(),
+                                                      static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// A w x h picture whose pixels depend on seed, so that no two files are alike.
+std::vector<uint8_t> rgb(int w, int h, int seed) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>((i * (seed + 7) / 3 + i / (w * 3) * seed) % 251);
+  return p;
+}
+
+std::vector<uint8_t> jpeg(int w, int h, int seed) {
+  std::vector<uint8_t> out;
+  stbi_write_jpg_to_func(append, &out, w, h, 3, rgb(w, h, seed).data(), 92);
+  return out;
+}
+
+std::vector<uint8_t> png(int w, int h, int seed) {
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(append, &out, w, h, 3, rgb(w, h, seed).data(), w * 3);
+  return out;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A pictures quiz revealing pictures, whose files need every kind of work:
+// photos to fit, a picture kept as it is, a PNG to convert, a file used
+// twice, a damaged one, a missing one and one that is no picture.
+struct WorkersQuiz {
+  QuizSource source;
+  MemoryFiles files;
+
+  WorkersQuiz() {
+    std::string toml = "title = \"T\"\nkind = \"pictures\"\nreveal = \"picture\"\n";
+    const char* const pictures[][2] = {
+        {"a.jpg", "a.jpg"}, {"small.jpg", "b.jpg"}, {"c.png", "d.jpg"}, {"cut.jpg", "e.jpg"},
+        {"f.jpg", "missing.jpg"}, {"g.gif", "h.jpg"}, {"sound.mp3", "i.jpg"}, {"j.jpg", "a.jpg"},
+        {"k.jpg", "l.jpg"}, {"m.jpg", "n.jpg"}, {"o.jpg", "p.jpg"}, {"q.jpg", "r.jpg"},
+    };
+    int seed = 0;
+    for (const auto& names : pictures) {
+      toml += "[[question]]\nanswers = [\"" + std::to_string(++seed) + "\"]\npicture = \"" + names[0] +
+              "\"\nreveal_picture = \"" + names[1] + "\"\n";
+      for (const char* name : names) {
+        if (!files.files.count(name)) files.files[name] = jpeg(300 + 37 * seed, 280 + 11 * seed, seed);
+      }
+    }
+    files.files["small.jpg"] = jpeg(120, 90, 3);
+    files.files["c.png"] = png(520, 400, 5);
+    std::vector<uint8_t>& cut = files.files["cut.jpg"];
+    cut.resize(cut.size() / 2);
+    files.files.erase("missing.jpg");
+    files.files["g.gif"] = bytesOf(fixture::kGif);
+    files.files["sound.mp3"] = bytesOf(fixture::kMp3);
+    std::vector<Problem> problems;
+    EXPECT_TRUE(parseQuizSource(toml, source, problems));
+  }
+
+  // Problems and warnings described, then each image's number and bytes.
+  std::vector<std::string> compiled(int workers, PictureDepth depth, bool keepPictures = false) {
+    CompiledQuiz quiz;
+    std::vector<Problem> problems;
+    compileQuiz(source, files, quiz, problems, {}, CompileOptions{keepPictures, depth, workers});
+    std::vector<std::string> out;
+    for (const Problem& p : problems) out.push_back(describeProblem(p));
+    for (const Problem& p : quiz.warnings) out.push_back(describeProblem(p));
+    for (const QuizImage& image : quiz.images)
+      out.push_back(std::to_string(image.id) + ": " + std::string(image.bytes->begin(), image.bytes->end()));
+    out.push_back("fitted " + std::to_string(quiz.fitting.pictures) + ", " + std::to_string(quiz.fitting.bytesAfter));
+    return out;
+  }
+};
+
+TEST(ToolWorkers, AQuizCompilesTheSameWithOneWorkerAndWithMany) {
+  WorkersQuiz quiz;
+  for (const auto& [name, depth, keep] : {std::tuple{"build", PictureDepth::Structure, false},
+                                          std::tuple{"check", PictureDepth::Decode, false},
+                                          std::tuple{"keep pictures", PictureDepth::Decode, true}}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> alone = quiz.compiled(1, depth, keep);
+    // Each fault is said, and the photos were fitted.
+    std::string said;
+    for (const std::string& line : alone) said += line.rfind("quiz.toml", 0) == 0 ? line + "\n" : "";
+    for (const char* fault : {"question 4: picture \"cut.jpg\"", "question 5: reveal picture \"missing.jpg\"",
+                              "question 7: picture \"sound.mp3\""}) {
+      EXPECT_NE(said.find(fault), std::string::npos) << fault << " in\n" << said;
+    }
+    EXPECT_EQ(alone.back().find(keep ? "fitted 0," : "fitted 19,"), 0u) << alone.back();
+    for (const int workers : {2, 5, 16}) {
+      SCOPED_TRACE(workers);
+      EXPECT_EQ(quiz.compiled(workers, depth, keep), alone);
+    }
+  }
+}
+
+// A 64-bit FNV-1a of a quiz exe's PATCH and IMG resources, in the exe's order.
+uint64_t quizResourcesHash(const fs::path& exe, std::string& listed) {
+  std::vector<PeResource> resources;
+  std::string error;
+  EXPECT_TRUE(readPeResources(readBytes(exe), resources, error)) << error;
+  uint64_t hash = 14695981039346656037ull;
+  const auto mix = [&hash](const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  };
+  for (const PeResource& r : resources) {
+    if (r.type != "PATCH" && r.type != "IMG") continue;
+    const std::string head = r.type + r.name + ":" + std::to_string(r.data.size()) + ";";
+    listed += head;
+    mix(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    mix(r.data.data(), r.data.size());
+  }
+  return hash;
+}
+
+class ToolWorkersExamples : public ScratchTest {};
+
+// The bytes the tool built the examples into before pictures were fitted on
+// workers, with one worker and with several.
+TEST_F(ToolWorkersExamples, TheExamplesBuildIntoTheBytesTheyDidBefore) {
+  const struct {
+    const char* name;
+    uint64_t hash;
+  } examples[] = {
+      {"capitales", 0x8911c7b8af1c78a4ull},
+      {"devinettes", 0x1c33a85cfcd89c36ull},
+      {"drapeaux", 0xa12c6bded32a063eull},
+      {"mots-couleurs", 0x470c9e6205af80a7ull},
+  };
+  for (const auto& example : examples) {
+    for (const char* workers : {"1", "4"}) {
+      SCOPED_TRACE(std::string(example.name) + " with " + workers + " workers");
+      const fs::path exe = scratch / (std::string(example.name) + workers + ".exe");
+      const ToolRun run = runTool({"build", (fs::path(ZEMBO_ROOT) / "examples" / example.name).string(), "-o",
+                                   exe.string(), "--player", ZEMBO_TEST_STUB},
+                                  scratch, std::string("ZEMBO_WORKERS=") + workers);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::string listed;
+      char got[24];
+      std::snprintf(got, sizeof got, "0x%016llx", static_cast<unsigned long long>(quizResourcesHash(exe, listed)));
+      char expected[24];
+      std::snprintf(expected, sizeof expected, "0x%016llx", static_cast<unsigned long long>(example.hash));
+      EXPECT_STREQ(got, expected) << listed;
+    }
+  }
+}
+
+}  // namespace
