@@ -35,9 +35,20 @@ constexpr size_t kLargeSize = 8 << 20;
 constexpr int kRounds = 7;
 
 Bytes quizLikeText(size_t size, uint32_t seed) {
-  static const char* words[] = {"Naruto|", "Uzumaki|", "Qui est-ce ?|", "Pr\xE9nom - Nom|", "One Piece|",
-                                "Monkey D. Luffy|", "Dragon Ball|", "Son Goku|", "CODE-", "\r\n",
-                                "Bleach|", "Kurosaki Ichigo|", "Fullmetal Alchemist|", "Edward Elric|"};
+  static const char* words[] = {"Naruto|",
+                                "Uzumaki|",
+                                "Qui est-ce ?|",
+                                "Pr\xE9nom - Nom|",
+                                "One Piece|",
+                                "Monkey D. Luffy|",
+                                "Dragon Ball|",
+                                "Son Goku|",
+                                "CODE-",
+                                "\r\n",
+                                "Bleach|",
+                                "Kurosaki Ichigo|",
+                                "Fullmetal Alchemist|",
+                                "Edward Elric|"};
   Bytes b;
   b.reserve(size);
   std::mt19937 gen(seed);
@@ -99,9 +110,7 @@ const Bytes kRandom = randomBytes(kRandomSize, 5);
 
 // ---- against ncompress ----
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

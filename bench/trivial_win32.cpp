@@ -27,8 +27,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = kClassName;
   if (!RegisterClassExA(&wc)) return 1;
-  HWND w = CreateWindowExA(0, kClassName, "trivial", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kWidth,
-                           kHeight, nullptr, nullptr, instance, nullptr);
+  HWND w = CreateWindowExA(0, kClassName, "trivial", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight,
+                           nullptr, nullptr, instance, nullptr);
   if (!w) return 1;
   ShowWindow(w, SW_SHOWNORMAL);
   MSG msg;

@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (whole < 1 || whole > 8) std::abort();
   if (size > 0xFFFF - 8) return 0;
   const size_t length = size + 8;  // the length field, "Exif\0\0" and the body
-  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(length >> 8),
-                               static_cast<uint8_t>(length), 'E', 'x', 'i', 'f', 0, 0};
+  std::vector<uint8_t> jpeg = {
+      0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 'E', 'x',
+      'i',  'f',  0,    0};
   jpeg.insert(jpeg.end(), data, data + size);
   // The segment ends where the heap block does, so a read past the segment
   // is one the sanitizer sees.

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = readAll(data, static_cast<uint32_t>(size));
   std::string written;
   for (const std::string& line : lines) written += line + "\r\n";
-  std::vector<std::string> again =
-      readAll(reinterpret_cast<const uint8_t*>(written.data()), static_cast<uint32_t>(written.size()));
+  std::vector<std::string> again = readAll(reinterpret_cast<const uint8_t*>(written.data()),
+                                           static_cast<uint32_t>(written.size()));
   if (again != lines) std::abort();
   return 0;
 }

@@ -7,8 +7,8 @@ namespace {
 
 // The verdict words from best to worst.
 constexpr const char* kVerdictOrder[] = {
-    verdict::kBravo,   verdict::kAnagram, verdict::kAlmost,   verdict::kNearly, verdict::kTooLong,
-    verdict::kTooShort, verdict::kNotFar, verdict::kSomeIdea, verdict::kWrong,  verdict::kEmpty,
+    verdict::kBravo,    verdict::kAnagram, verdict::kAlmost,   verdict::kNearly, verdict::kTooLong,
+    verdict::kTooShort, verdict::kNotFar,  verdict::kSomeIdea, verdict::kWrong,  verdict::kEmpty,
 };
 
 size_t rankOf(const char* word) {

@@ -7,9 +7,9 @@
 #include "core/quiz_extensions.h"
 
 struct FormsVerdict {
-  const char* word;              // one of the ten verdict words
-  bool matched;                  // "BRAVO": form holds the form matched
-  char form[kJudgedTextSize];    // on a match, that form as stored; otherwise ""
+  const char* word;            // one of the ten verdict words
+  bool matched;                // "BRAVO": form holds the form matched
+  char form[kJudgedTextSize];  // on a match, that form as stored; otherwise ""
 };
 
 // "BRAVO" when typed matches the expected answer or a variant (the first one

@@ -45,7 +45,9 @@ bool isBlank(const char (&typed)[kTextSize]) {
 }
 
 // A question without an item has nothing to match: only emptiness is known.
-const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) { return isBlank(typed) ? verdict::kEmpty : verdict::kWrong; }
+const char* verdictWithoutAnswer(const char (&typed)[kTextSize]) {
+  return isBlank(typed) ? verdict::kEmpty : verdict::kWrong;
+}
 
 }  // namespace
 
@@ -70,8 +72,8 @@ BoxJudgement judgeBox(const Quiz& quiz, const BoardView& board, int boxId) {
     result.explanation = ExplanationChange::Clear;
     return result;
   }
-  const FormsVerdict judged =
-      judgeAnswerForms(expectedAnswer(*item, place.answer), variantsOfBox(quiz, boxId), typed, quizAccents(quiz));
+  const FormsVerdict judged = judgeAnswerForms(expectedAnswer(*item, place.answer), variantsOfBox(quiz, boxId), typed,
+                                               quizAccents(quiz));
   result.verdict = judged.word;
   if (!judged.matched) {
     result.explanation = ExplanationChange::Clear;
@@ -81,7 +83,8 @@ BoxJudgement judgeBox(const Quiz& quiz, const BoardView& board, int boxId) {
   copyText(result.stored, judged.form);
   result.rewrite = true;
   // Counted before the rewrite: the box is compared with its text as typed.
-  if (quiz.revealMode != RevealMode::None && matchingBoxes(quiz, board, place.question, *item) == boxesPerQuestion(quiz)) {
+  if (quiz.revealMode != RevealMode::None &&
+      matchingBoxes(quiz, board, place.question, *item) == boxesPerQuestion(quiz)) {
     const bool text = quiz.revealMode == RevealMode::Text || quiz.revealMode == RevealMode::TextAndPicture;
     if (text) {
       result.explanation = ExplanationChange::Show;

@@ -36,8 +36,7 @@ const char* skipText(const char* p, const char* text) {
 
 bool formatRunFolderName(char* out, size_t size, unsigned long process, unsigned long serial) {
   if (out == nullptr || size == 0) return false;
-  int length = formatText(out, size, "%s%lu-%lu", kRunFolderPrefix, process & 0xFFFFFFFFul,
-                             serial & 0xFFFFFFFFul);
+  int length = formatText(out, size, "%s%lu-%lu", kRunFolderPrefix, process & 0xFFFFFFFFul, serial & 0xFFFFFFFFul);
   if (fits(length, size)) return true;
   out[0] = '\0';
   return false;
@@ -68,5 +67,6 @@ bool isClipFileName(const char* name) {
   if (p) p = skipText(p, "-");
   if (p) p = skipNumber(p);
   if (p) p = skipText(p, ".");
-  return p != nullptr && (std::strcmp(p, extensionOf(kAudioMedia)) == 0 || std::strcmp(p, extensionOf(kVideoMedia)) == 0);
+  return p != nullptr &&
+         (std::strcmp(p, extensionOf(kAudioMedia)) == 0 || std::strcmp(p, extensionOf(kVideoMedia)) == 0);
 }

@@ -7,8 +7,8 @@
 
 #include "core/quiz_contract.h"
 
-constexpr int kAudioMedia = 1;   // media type of an audio quiz's clips
-constexpr int kVideoMedia = 2;   // media type of a video quiz's clips
+constexpr int kAudioMedia = 1;  // media type of an audio quiz's clips
+constexpr int kVideoMedia = 2;  // media type of a video quiz's clips
 constexpr int kFirstClip = 1;
 constexpr int kLastClip = kMaxClipQuestions;  // play buttons above this do nothing
 

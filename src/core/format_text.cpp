@@ -46,15 +46,11 @@ int formatText(char* out, size_t size, const char* format, ...) {
       continue;
     }
     switch (*++f) {
-      case 'd':
-        putNumber(o, va_arg(args, int));
-        break;
+      case 'd': putNumber(o, va_arg(args, int)); break;
       case 's':
         for (const char* s = va_arg(args, const char*); *s; ++s) put(o, *s);
         break;
-      case 'u':
-        putDigits(o, va_arg(args, unsigned));
-        break;
+      case 'u': putDigits(o, va_arg(args, unsigned)); break;
       case 'l':
         if (f[1] == 'u') {
           ++f;
@@ -63,11 +59,8 @@ int formatText(char* out, size_t size, const char* format, ...) {
           known = false;
         }
         break;
-      case '%':
-        put(o, '%');
-        break;
-      default:
-        known = false;
+      case '%': put(o, '%'); break;
+      default: known = false;
     }
   }
   va_end(args);

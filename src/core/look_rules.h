@@ -8,13 +8,13 @@
 // A Windows colour value: red + 256 * green + 65536 * blue.
 constexpr uint32_t lookColour(uint32_t red, uint32_t green, uint32_t blue) { return red + 256 * green + 65536 * blue; }
 
-constexpr uint32_t kRightColour = lookColour(0, 255, 0);       // behind "BRAVO"
-constexpr uint32_t kWrongColour = lookColour(255, 0, 0);       // behind "FAUX"
-constexpr uint32_t kAnagramColour = lookColour(255, 100, 0);   // behind "Anagramme"
-constexpr uint32_t kHintColour = lookColour(255, 203, 38);     // behind every other hint
+constexpr uint32_t kRightColour = lookColour(0, 255, 0);         // behind "BRAVO"
+constexpr uint32_t kWrongColour = lookColour(255, 0, 0);         // behind "FAUX"
+constexpr uint32_t kAnagramColour = lookColour(255, 100, 0);     // behind "Anagramme"
+constexpr uint32_t kHintColour = lookColour(255, 203, 38);       // behind every other hint
 constexpr uint32_t kQuestionColour = lookColour(255, 255, 192);  // behind a question's text
-constexpr uint32_t kDarkText = lookColour(0, 0, 0);            // labels on a light background
-constexpr uint32_t kLightText = lookColour(255, 255, 255);     // labels on a dark background
+constexpr uint32_t kDarkText = lookColour(0, 0, 0);              // labels on a light background
+constexpr uint32_t kLightText = lookColour(255, 255, 255);       // labels on a dark background
 
 // The ink of the labels drawn straight on the quiz's background: dark text
 // when its red or green is light, light text otherwise. Blue is never

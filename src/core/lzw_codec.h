@@ -33,15 +33,15 @@ constexpr uint32_t kNoPrefix = 256;
 // none is copied into a block of its own: in the decoded output (decoder) or
 // in the input (encoder). Only codes 259..4095 use their entry.
 struct Entry {
-  uint32_t start;    // offset in the output (decoder) or the input (encoder)
+  uint32_t start;  // offset in the output (decoder) or the input (encoder)
   uint32_t length;
 };
 
 // One encode or decode run; releaseCodec frees all of it, whatever the result.
 struct LzwCodec {
-  Entry* dictionary;        // kDictionarySize entries, by code
-  uint32_t nextFreeCode;    // 259 after start and after each reset
-  uint32_t width;           // bits of the next code, 9 after start and each reset
+  Entry* dictionary;      // kDictionarySize entries, by code
+  uint32_t nextFreeCode;  // 259 after start and after each reset
+  uint32_t width;         // bits of the next code, 9 after start and each reset
   // Encoder only: the dictionary looked up by the content of a string. A
   // string sits at the first free slot from the one its hash names, so that
   // probing from there finds any stored string. A slot holds, from the top,
@@ -50,11 +50,11 @@ struct LzwCodec {
   // has code 0. Each string is stored at most once between resets, so equal
   // prefix codes and last bytes mean equal strings and no byte is compared,
   // except for the string under kNoPrefix. Emptied at each reset.
-  uint32_t* slots;          // kHashSlots
+  uint32_t* slots;  // kHashSlots
   const uint8_t* input;
-  uint32_t inputLength;     // at most kLzwMaxInput
-  uint32_t readPosition;    // encoder: bytes read; decoder: see bitPosition
-  uint64_t bitPosition;     // decoder: bits of the input read so far
+  uint32_t inputLength;   // at most kLzwMaxInput
+  uint32_t readPosition;  // encoder: bytes read; decoder: see bitPosition
+  uint64_t bitPosition;   // decoder: bits of the input read so far
   // Encoder: bits not yet written, the oldest at the top of the low
   // pendingBits bits of pendingCode (fewer than 8 between codes).
   uint64_t pendingCode;

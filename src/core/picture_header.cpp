@@ -7,7 +7,9 @@
 namespace {
 
 uint16_t le16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t le32(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+uint32_t le32(const uint8_t* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 uint16_t be16(const uint8_t* b) { return uint16_t(b[0] << 8 | b[1]); }
 
 PictureCheck refuse(PictureHeader& h, PictureCheck result, const char* problem) {
@@ -68,7 +70,8 @@ PictureCheck readBmp(const uint8_t* b, uint64_t length, PictureHeader& h) {
     const bool fits = compression == kRgb || (compression == kRle8 && bits == 8 && bottomUp) ||
                       (compression == kRle4 && bits == 4 && bottomUp) ||
                       (compression == kBitFields && (bits == 16 || bits == 32));
-    if (!fits) return refuse(h, PictureCheck::Damaged, "the BMP has a compression the player does not show with that bit count");
+    if (!fits)
+      return refuse(h, PictureCheck::Damaged, "the BMP has a compression the player does not show with that bit count");
   }
   if (planes != 1) return refuse(h, PictureCheck::Damaged, "the BMP has a plane count other than 1");
   const PictureCheck size = checkSize(h, width, height);
@@ -78,7 +81,8 @@ PictureCheck readBmp(const uint8_t* b, uint64_t length, PictureHeader& h) {
   uint64_t tableEnd = infoEnd + (compression == kBitFields && infoSize == kInfoHeader ? 12 : 0);
   if (bits <= 8) {
     const uint64_t most = uint64_t(1) << bits;
-    if (colours > most) return refuse(h, PictureCheck::Damaged, "the BMP's palette has more colours than its bit count allows");
+    if (colours > most)
+      return refuse(h, PictureCheck::Damaged, "the BMP's palette has more colours than its bit count allows");
     tableEnd += (colours ? colours : most) * paletteEntry;
   } else {
     tableEnd += uint64_t(colours) * paletteEntry;
@@ -126,7 +130,8 @@ PictureCheck walkJpeg(const uint8_t* b, uint64_t length, PictureHeader& h, bool 
   bool frame = false, scan = false;
   while (true) {
     if (at >= length) {
-      return refuse(h, PictureCheck::EndsEarly, frame ? "the JPEG ends between its segments" : "the JPEG ends before its frame header");
+      return refuse(h, PictureCheck::EndsEarly,
+                    frame ? "the JPEG ends between its segments" : "the JPEG ends before its frame header");
     }
     if (b[at] != 0xFF) return refuse(h, PictureCheck::Damaged, "the JPEG has bytes where a marker should be");
     while (at < length && b[at] == 0xFF) ++at;  // fill bytes
@@ -155,7 +160,8 @@ PictureCheck walkJpeg(const uint8_t* b, uint64_t length, PictureHeader& h, bool 
       h.jpegFrame = marker;
       if (!toEnd) return PictureCheck::Ok;
     } else if (marker == kDht && !huffmanTablesFit(body, segment - 2)) {
-      return refuse(h, PictureCheck::Damaged, "the JPEG's Huffman table holds more codes than its segment or a table can");
+      return refuse(h, PictureCheck::Damaged,
+                    "the JPEG's Huffman table holds more codes than its segment or a table can");
     } else if (marker == kSos) {
       if (!frame) return refuse(h, PictureCheck::Damaged, "the JPEG has picture data before its frame header");
       scan = true;
@@ -214,7 +220,9 @@ PictureCheck walkGif(const uint8_t* b, uint64_t length, PictureHeader& h, bool t
   if (at > length) return refuse(h, PictureCheck::EndsEarly, "the GIF ends inside its colour table");
   bool image = false;
   while (true) {
-    if (at >= length) return refuse(h, PictureCheck::EndsEarly, image ? "the GIF ends before its trailer" : "the GIF ends before its first image");
+    if (at >= length)
+      return refuse(h, PictureCheck::EndsEarly,
+                    image ? "the GIF ends before its trailer" : "the GIF ends before its first image");
     const uint8_t block = b[at++];
     if (block == kGifTrailer) {
       if (!image) return refuse(h, PictureCheck::Damaged, "the GIF holds no image");

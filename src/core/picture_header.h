@@ -10,11 +10,11 @@ enum class PictureFormat : uint8_t { Unknown, Bmp, Jpeg, Gif };
 
 enum class PictureCheck : uint8_t {
   Ok,
-  NotAPicture,   // none of BMP, JPEG, GIF
-  Damaged,       // a header field no decoder can take
-  TooLarge,      // more pixels than kMaxPictureSide or kMaxPicturePixels allow
-  EndsEarly,     // the file stops before what its headers announce
-  NoEndMarker,   // walked to the end: a JPEG whose last scan runs to the end of the file without EOI
+  NotAPicture,  // none of BMP, JPEG, GIF
+  Damaged,      // a header field no decoder can take
+  TooLarge,     // more pixels than kMaxPictureSide or kMaxPicturePixels allow
+  EndsEarly,    // the file stops before what its headers announce
+  NoEndMarker,  // walked to the end: a JPEG whose last scan runs to the end of the file without EOI
 };
 
 // Larger pictures are no use in 260-pixel boxes; the limits keep a hostile
@@ -32,7 +32,7 @@ constexpr int64_t kDecodedPixelBudget = int64_t(256) * 1024 * 1024;
 
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
-  int32_t width = 0;   // as a decoder shows the picture, when Ok (or TooLarge)
+  int32_t width = 0;  // as a decoder shows the picture, when Ok (or TooLarge)
   int32_t height = 0;
   // False where the system's decoder may show another size: a GIF whose
   // first frame does not cover its logical screen from the top-left corner
@@ -41,7 +41,7 @@ struct PictureHeader {
   // The most pixels a decoder may make for it, when Ok: its size, or a GIF's
   // first frame where that frame reaches past the screen (Wine decodes the frame).
   int64_t decoderPixels = 0;
-  uint8_t jpegFrame = 0;  // a JPEG's start-of-frame marker (0xC0 baseline, 0xC2 progressive...)
+  uint8_t jpegFrame = 0;          // a JPEG's start-of-frame marker (0xC0 baseline, 0xC2 progressive...)
   const char* problem = nullptr;  // what is wrong, a static English text, when not Ok
 };
 

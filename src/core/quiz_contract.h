@@ -32,20 +32,20 @@ constexpr int kRevealPictureBase = 10401;  // IMG: question i's reveal picture i
 
 // The board's controls that the sheet, the judge and the page find by number
 // (question i and answer box k both count from 1).
-constexpr int kAnswerBoxBase = 4000;       // answer box k is 4000 + k, its question's boxes side by side
+constexpr int kAnswerBoxBase = 4000;  // answer box k is 4000 + k, its question's boxes side by side
 constexpr int kFirstBoxId = kAnswerBoxBase + 1;
 constexpr int kVerdictLabelOffset = 1000;  // a box's verdict label is its id + 1000
 constexpr int kVerdictLabelBase = kAnswerBoxBase + kVerdictLabelOffset;
-constexpr int kExplanationBase = 8000;     // question i's explanation label is 8000 + i
+constexpr int kExplanationBase = 8000;  // question i's explanation label is 8000 + i
 
 // The format's limits.
 constexpr int kMaxQuestions = 255;         // one byte in the definition
 constexpr int kMaxAnswersPerQuestion = 2;  // one box, or two side by side
 constexpr int kMaxAnswerBoxes = kMaxQuestions * kMaxAnswersPerQuestion;
-constexpr int kMaxClipQuestions = 96;      // the player's play buttons stop at clip 96
+constexpr int kMaxClipQuestions = 96;  // the player's play buttons stop at clip 96
 constexpr int kMaxRewardCodes = 100;
-constexpr int kTextSize = 260;             // every text: at most 259 bytes and a zero
+constexpr int kTextSize = 260;  // every text: at most 259 bytes and a zero
 constexpr int kMaxTextLength = kTextSize - 1;
-constexpr int kPictureBox = 260;           // pictures and reveal pictures fit 260 x 260
+constexpr int kPictureBox = 260;  // pictures and reveal pictures fit 260 x 260
 
 #endif

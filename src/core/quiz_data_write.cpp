@@ -25,7 +25,7 @@ void appendField(std::string& out, const char* text) {
 std::string writeQuizDefinition(const Quiz& quiz) {
   // A count over 255 cannot be stored; the block then holds the first 255
   // questions and says so, rather than a count that disagrees with its blocks.
-  int32_t count = quiz.questionCount < 0 ? 0
+  int32_t count = quiz.questionCount < 0                     ? 0
                   : quiz.questionCount > kMaxStoredQuestions ? kMaxStoredQuestions
                                                              : quiz.questionCount;
   std::string out;

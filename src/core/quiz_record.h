@@ -62,7 +62,10 @@ struct Quiz {
 
 // Copies src into a text buffer, cut to fit with its terminating zero.
 void copyText(char* dst, size_t dstSize, const char* src);
-template <size_t N> void copyText(char (&dst)[N], const char* src) { copyText(dst, N, src); }
+template <size_t N>
+void copyText(char (&dst)[N], const char* src) {
+  copyText(dst, N, src);
+}
 
 // The texts and numbers that initQuiz gives (no brushes or fonts), on a
 // fresh record: no items and no extensions.

@@ -6,14 +6,16 @@
 
 namespace {
 
-constexpr uint32_t kDirectoryHeader = 16;  // characteristics, time, version, then the two counts
-constexpr uint32_t kEntrySize = 8;         // name or id, then the offset of what it leads to
-constexpr uint32_t kDataEntrySize = 16;    // RVA, size, code page, reserved
+constexpr uint32_t kDirectoryHeader = 16;   // characteristics, time, version, then the two counts
+constexpr uint32_t kEntrySize = 8;          // name or id, then the offset of what it leads to
+constexpr uint32_t kDataEntrySize = 16;     // RVA, size, code page, reserved
 constexpr uint32_t kHighBit = 0x80000000u;  // a name (not an id); a subdirectory (not a data entry)
-constexpr int kLevels = 3;                 // type, resource, language
+constexpr int kLevels = 3;                  // type, resource, language
 
 uint16_t le16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t le32(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+uint32_t le32(const uint8_t* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 
 // One walk down the directory: the section it may read and the directories
 // it went through.

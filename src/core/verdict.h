@@ -14,7 +14,8 @@ constexpr const char* kNearly = "Presque";
 constexpr const char* kTooLong = "Trop long";
 constexpr const char* kTooShort = "Trop court";
 constexpr const char* kNotFar = "pas loin";
-constexpr const char* kSomeIdea = "y a de l'id\xE9" "e";
+constexpr const char* kSomeIdea = "y a de l'id\xE9"
+                                  "e";
 constexpr const char* kWrong = "FAUX";
 constexpr const char* kEmpty = "?";
 }  // namespace verdict

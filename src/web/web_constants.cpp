@@ -67,12 +67,18 @@ struct Named {
 };
 
 const Named kNumbers[] = {
-    {"definitionResource", kDefinitionResource},   {"rewardCodesResource", kRewardCodesResource},
-    {"extensionsResource", kExtensionsResource},   {"questionPictureBase", kQuestionPictureBase},
-    {"revealPictureBase", kRevealPictureBase},     {"answerBoxBase", kAnswerBoxBase},
-    {"firstBoxId", kFirstBoxId},                   {"verdictLabelBase", kVerdictLabelBase},
-    {"explanationBase", kExplanationBase},         {"maxQuestions", kMaxQuestions},
-    {"maxAnswersPerQuestion", kMaxAnswersPerQuestion}, {"maxTextLength", kMaxTextLength},
+    {"definitionResource", kDefinitionResource},
+    {"rewardCodesResource", kRewardCodesResource},
+    {"extensionsResource", kExtensionsResource},
+    {"questionPictureBase", kQuestionPictureBase},
+    {"revealPictureBase", kRevealPictureBase},
+    {"answerBoxBase", kAnswerBoxBase},
+    {"firstBoxId", kFirstBoxId},
+    {"verdictLabelBase", kVerdictLabelBase},
+    {"explanationBase", kExplanationBase},
+    {"maxQuestions", kMaxQuestions},
+    {"maxAnswersPerQuestion", kMaxAnswersPerQuestion},
+    {"maxTextLength", kMaxTextLength},
     {"pictureBox", kPictureBox},
 };
 const Named kKinds[] = {{"list", static_cast<int>(QuizKind::TextList)},
@@ -93,17 +99,16 @@ const Named kTextFields[] = {{"title", web::kTitle},
                              {"code", web::kCode},
                              {"link", web::kLink},
                              {"linkText", web::kLinkText}};
-const Named kNumberFields[] = {{"kind", web::kKind},     {"questions", web::kQuestions},
-                               {"perQuestion", web::kPerQuestion}, {"boxes", web::kBoxes},
-                               {"reveal", web::kReveal}, {"background", web::kBackground},
-                               {"labelInk", web::kLabelInk}, {"solved", web::kSolved}};
+const Named kNumberFields[] = {
+    {"kind", web::kKind},         {"questions", web::kQuestions}, {"perQuestion", web::kPerQuestion},
+    {"boxes", web::kBoxes},       {"reveal", web::kReveal},       {"background", web::kBackground},
+    {"labelInk", web::kLabelInk}, {"solved", web::kSolved}};
 struct NamedColour {
   const char* name;
   uint32_t value;
 };
-const NamedColour kColours[] = {{"right", kRightColour},       {"wrong", kWrongColour},
-                                {"anagram", kAnagramColour},   {"hint", kHintColour},
-                                {"question", kQuestionColour}, {"darkText", kDarkText},
+const NamedColour kColours[] = {{"right", kRightColour},  {"wrong", kWrongColour},       {"anagram", kAnagramColour},
+                                {"hint", kHintColour},    {"question", kQuestionColour}, {"darkText", kDarkText},
                                 {"lightText", kLightText}};
 
 Json json;

@@ -11,7 +11,18 @@
 namespace web {
 
 // The texts and numbers web_text and web_number give.
-enum TextField { kTitle, kAuthor, kExplanation, kColumn1, kColumn2, kQuestionText, kItemExplanation, kCode, kLink, kLinkText };
+enum TextField {
+  kTitle,
+  kAuthor,
+  kExplanation,
+  kColumn1,
+  kColumn2,
+  kQuestionText,
+  kItemExplanation,
+  kCode,
+  kLink,
+  kLinkText
+};
 enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk, kSolved };
 
 }  // namespace web
@@ -22,8 +33,8 @@ enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground
 // picture shows and whether the box was rewritten (1 or 0), the box's text
 // and verdict after judging, the verdict's tone (right, wrong, anagram,
 // hint, or empty for none), the score and its reward code.
-constexpr const char* kJudgementFields[] = {"question", "explanation", "explanationText", "reveal", "rewritten",
-                                            "box", "verdict", "tone", "score", "code"};
+constexpr const char* kJudgementFields[] = {"question", "explanation", "explanationText", "reveal", "rewritten", "box",
+                                            "verdict",  "tone",        "score",           "code"};
 constexpr int kJudgementFieldCount = sizeof kJudgementFields / sizeof kJudgementFields[0];
 constexpr int kJudgementRecordSize = kJudgementFieldCount * kTextSize;
 

@@ -28,14 +28,14 @@ namespace {
 // 255 questions (one byte of the definition) of at most two answers.
 constexpr int kMaxBoxes = 512;
 
-Quiz theQuiz;                     // the one quiz record of the page
-char boxTexts[kMaxBoxes][kTextSize];  // answer box k's text at [k - 1]
-const char* verdicts[kMaxBoxes];  // answer box k's verdict word at [k - 1]
-char score[32];                   // the header's score text
-char record[kJudgementRecordSize];  // the last judgement, as the page reads it
+Quiz theQuiz;                            // the one quiz record of the page
+char boxTexts[kMaxBoxes][kTextSize];     // answer box k's text at [k - 1]
+const char* verdicts[kMaxBoxes];         // answer box k's verdict word at [k - 1]
+char score[32];                          // the header's score text
+char record[kJudgementRecordSize];       // the last judgement, as the page reads it
 char sheetLines[kMaxBoxes * kTextSize];  // the last sheet read, a zero-terminated line per box
-int takingText[kMaxBoxes];        // the boxes the last web_fill found, in box order
-int takingCount;                  // how many
+int takingText[kMaxBoxes];               // the boxes the last web_fill found, in box order
+int takingCount;                         // how many
 
 int boxCount() {
   const int64_t count = answerBoxCount(theQuiz);
@@ -131,8 +131,8 @@ WEB_EXPORT("web_alloc") void* webAlloc(uint32_t size) { return std::malloc(size 
 WEB_EXPORT("web_free") void webFree(void* p) { std::free(p); }
 
 // The decoded definition and reward codes; 1 when the definition was whole.
-WEB_EXPORT("web_load") int webLoad(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes,
-                                   uint32_t codesSize) {
+WEB_EXPORT("web_load")
+int webLoad(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes, uint32_t codesSize) {
   freeQuizItems(theQuiz);
   freeQuizExtensions(theQuiz);
   setQuizDefaults(theQuiz);
@@ -188,8 +188,9 @@ struct DecodedBlock {
 // definition was whole, 0 when it parsed only in part, -1 when the definition
 // or the codes do not decode (the quiz is damaged). Extensions that do not
 // decode leave the quiz without any, as in the exe.
-WEB_EXPORT("web_load_stored") int webLoadStored(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes,
-                                                uint32_t codesSize, const uint8_t* extensions, uint32_t extensionsSize) {
+WEB_EXPORT("web_load_stored")
+int webLoadStored(const uint8_t* definition, uint32_t definitionSize, const uint8_t* codes, uint32_t codesSize,
+                  const uint8_t* extensions, uint32_t extensionsSize) {
   const DecodedBlock plainDefinition(definition, definitionSize), plainCodes(codes, codesSize);
   if (!plainDefinition.whole || !plainCodes.whole) {
     webLoad(nullptr, 0, nullptr, 0);
@@ -233,7 +234,8 @@ WEB_EXPORT("web_text") const char* webText(int field, int index) {
     case kCode: return rewardCodeFor(theQuiz, index);
     // The quiz's own link, checked again as the exe does; "" for none.
     case kLink: return extensions && isWebAddress(extensions->link) ? extensions->link : "";
-    case kLinkText: return extensions && isWebAddress(extensions->link) && extensions->linkText ? extensions->linkText : "";
+    case kLinkText:
+      return extensions && isWebAddress(extensions->link) && extensions->linkText ? extensions->linkText : "";
     default: return "";
   }
 }

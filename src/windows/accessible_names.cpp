@@ -86,12 +86,11 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT n, LCID lcid, ITypeInfo** info) override {
     return standard_->GetTypeInfo(n, lcid, info);
   }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                                          DISPID* ids) override {
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
     return standard_->GetIDsOfNames(iid, names, count, lcid, ids);
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* error, UINT* badArgument) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* error, UINT* badArgument) override {
     return standard_->Invoke(id, iid, lcid, flags, params, result, error, badArgument);
   }
 
@@ -142,9 +141,7 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
     return standard_->accHitTest(x, y, child);
   }
-  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    return standard_->accDoDefaultAction(child);
-  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override { return standard_->accDoDefaultAction(child); }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
     return standard_->put_accName(child, name);
   }
@@ -194,12 +191,13 @@ void accessibleNameOf(HWND control, char* name, int size) {
   if (size <= 0) return;
   name[0] = '\0';
   const int id = GetDlgCtrlID(control);
-  if (isAnswerBox(id) && theQuiz)
-    answerBoxName(*theQuiz, id - kAnswerBoxBase, name, size);
+  if (isAnswerBox(id) && theQuiz) answerBoxName(*theQuiz, id - kAnswerBoxBase, name, size);
   else if (isPlayButton(id))
-    formatText(name, size, "\xC9" "couter la question %d", id - kPlayButtonBase);
-  else if (isStopButton(id))
-    formatText(name, size, "Arr\xEAter");
+    formatText(name, size,
+               "\xC9"
+               "couter la question %d",
+               id - kPlayButtonBase);
+  else if (isStopButton(id)) formatText(name, size, "Arr\xEAter");
 }
 
 void accessibleDescriptionOf(HWND control, char* description, int size) {

@@ -39,12 +39,8 @@ struct KeyAction {
 
 // Enter is not here: it judges and is consumed, where these pass the key on.
 constexpr KeyAction kKeyActions[] = {
-    {VK_PRIOR, pageUp},
-    {VK_UP, pageUp},
-    {VK_NEXT, pageDown},
-    {VK_DOWN, pageDown},
-    {VK_F1, fillUnsolvedBoxes},
-    {VK_F2, saveSheet},
+    {VK_PRIOR, pageUp},         {VK_UP, pageUp},    {VK_NEXT, pageDown}, {VK_DOWN, pageDown},
+    {VK_F1, fillUnsolvedBoxes}, {VK_F2, saveSheet},
 };
 
 // True when the key was consumed.

@@ -39,15 +39,20 @@ struct SheetState {
 constexpr char kSaveFailedText[] = "Impossible d'enregistrer vos r\xE9ponses dans %s.";
 constexpr char kSheetKeptText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage "
-    "et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
+    "et garde vos r\xE9ponses pr\xE9"
+    "c\xE9"
+    "dentes. Fermez le quiz, attendez un moment, puis relancez-le.";
 
 constexpr char kQuizDamagedText[] =
     "Impossible d'enregistrer vos r\xE9ponses dans %s : ce quiz est endommag\xE9 et ce fichier garde vos "
-    "r\xE9ponses pr\xE9" "c\xE9" "dentes.";
+    "r\xE9ponses pr\xE9"
+    "c\xE9"
+    "dentes.";
 
 constexpr char kHeldElsewhereText[] =
     "Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : vos r\xE9ponses de cette fen\xEAtre ne seront "
-    "pas enregistr\xE9" "es.";
+    "pas enregistr\xE9"
+    "es.";
 constexpr char kLockFormat[] = "%s.zembo.lock";  // beside the sheet, named after it
 
 bool boardHasAnswerBox(HWND board) {
@@ -173,7 +178,8 @@ OpenSheet openAnswerSheet() {
   char name[260];
   answerSheetName(name);
   takeSheetLock(name);
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     state.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;

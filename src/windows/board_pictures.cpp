@@ -14,15 +14,15 @@ enum PictureKind { kQuestionPicture, kRevealPicture, kPictureKinds };
 // One question's picture control. An entry whose control is not the one at
 // hand is a former board's: the control starts afresh.
 struct BoardPicture {
-  HWND control;                 // the control described
-  bool revealed;                // the judge revealed the question: its reveal comes back, never its own picture
-  bool framed;                  // the layout sized the control from the headers: emptyFrame holds
-  bool tried[kPictureKinds];    // decoded once already: decoding it again spends no more of the run's budget
-  RECT emptyFrame;              // where the control goes should no picture decode
+  HWND control;               // the control described
+  bool revealed;              // the judge revealed the question: its reveal comes back, never its own picture
+  bool framed;                // the layout sized the control from the headers: emptyFrame holds
+  bool tried[kPictureKinds];  // decoded once already: decoding it again spends no more of the run's budget
+  RECT emptyFrame;            // where the control goes should no picture decode
 };
 
 struct BoardPicturesState {
-  WNDPROC staticProc = nullptr;         // the static class's procedure, from the first subclassed control
+  WNDPROC staticProc = nullptr;            // the static class's procedure, from the first subclassed control
   BoardPicture byQuestion[kMaxQuestions];  // question i at i - 1
 } state;
 

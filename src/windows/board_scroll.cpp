@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kScrollUnit = 1;              // pixels per scroll position
-constexpr int kVerticalLine = 50;           // pixels per vertical line request
-constexpr int kHorizontalLine = 1;          // pixels per horizontal line request
-constexpr int kWheelNotch = WHEEL_DELTA;    // 120: one notch of a classic wheel
+constexpr int kScrollUnit = 1;            // pixels per scroll position
+constexpr int kVerticalLine = 50;         // pixels per vertical line request
+constexpr int kHorizontalLine = 1;        // pixels per horizontal line request
+constexpr int kWheelNotch = WHEEL_DELTA;  // 120: one notch of a classic wheel
 // A sideways notch moves as far as a vertical one: a horizontal line is a
 // single pixel, far too little for a wheel.
 constexpr int kSidewaysNotch = kVerticalLine;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The stored answer replaces what was typed; the caret goes after it, so
 // that typing on adds to the answer instead of going in front of it.
 void rewriteBox(HWND board, int boxId, const char (&stored)[kTextSize]) {

@@ -27,10 +27,10 @@ constexpr int kMaxClipFiles = 64;
 // The run's folder and the clip files in it.
 struct ClipFolder {
   WidePath folder = {};                // this run's folder, without the final backslash; empty when none
-  HANDLE lock = INVALID_HANDLE_VALUE;   // its lock file, held open without sharing for the run
-  unsigned long sequence = 0;           // gives every clip file a name never used before
-  WidePath files[kMaxClipFiles] = {};   // clip files written by this run and not deleted yet
-  int fileCount = 0;                    // how many of files are in use
+  HANDLE lock = INVALID_HANDLE_VALUE;  // its lock file, held open without sharing for the run
+  unsigned long sequence = 0;          // gives every clip file a name never used before
+  WidePath files[kMaxClipFiles] = {};  // clip files written by this run and not deleted yet
+  int fileCount = 0;                   // how many of files are in use
 };
 ClipFolder run;
 

@@ -9,9 +9,9 @@
 constexpr int kNumberLabelId = 153;
 constexpr int kColumnLabelId = 156;
 constexpr int kQuestionTextId = 3000;
-constexpr int kPlayButtonBase = 6000;       // + i
-constexpr int kStopButtonBase = 7000;       // + i
-constexpr int kPictureBase = 9900;          // + i
+constexpr int kPlayButtonBase = 6000;  // + i
+constexpr int kStopButtonBase = 7000;  // + i
+constexpr int kPictureBase = 9900;     // + i
 constexpr int kMediaHostId = 9900;
 
 // Header bar.
@@ -30,4 +30,3 @@ constexpr int kRuleRightId = 122;
 
 // Main window.
 constexpr int kVersionLabelId = 8000;
-

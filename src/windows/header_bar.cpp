@@ -67,17 +67,12 @@ struct ControlMove {
 
 // Every moved control repaints: the bits a move copies are not always drawn.
 constexpr ControlMove kMoves[] = {
-    {kLinkLabelId, 1, -134, 0, 0, 115, 18, true},
-    {kByLabelId, 1, -134, 25, 0, 26, 18, true},
-    {kAuthorLabelId, 1, -107, 25, 0, 105, 18, true},
-    {kSaveButtonId, 1, -204, 25, 0, 55, 18, true},
-    {kExplanationLabelId, 0, 110, 19, 1, -324, 28, true},
-    {kRuleRightId, 1, -145, 0, 0, 1, 50, true},
+    {kLinkLabelId, 1, -134, 0, 0, 115, 18, true},         {kByLabelId, 1, -134, 25, 0, 26, 18, true},
+    {kAuthorLabelId, 1, -107, 25, 0, 105, 18, true},      {kSaveButtonId, 1, -204, 25, 0, 55, 18, true},
+    {kExplanationLabelId, 0, 110, 19, 1, -324, 28, true}, {kRuleRightId, 1, -145, 0, 0, 1, 50, true},
 };
 
-void openWithShell(const char* address) {
-  ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void openWithShell(const char* address) { ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL); }
 
 // The header's state beside its dialog (whose brush is in its user data).
 struct HeaderState {
@@ -113,11 +108,8 @@ void setControlFont(HWND control, FontKind font) {
     case FontKind::Score:
       if (theQuiz) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(theQuiz->scoreFont), FALSE);
       break;
-    case FontKind::Link:
-      styleLinkLabel(control);
-      break;
-    case FontKind::None:
-      break;
+    case FontKind::Link: styleLinkLabel(control); break;
+    case FontKind::None: break;
   }
 }
 
@@ -153,7 +145,8 @@ INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   const LONG_PTR id = GetWindowLongPtrA(control, GWLP_ID);
   if (id < kTintedFirstId || id > kTintedLastId) return 0;
   if (highContrast())
-    return reinterpret_cast<INT_PTR>(systemColours(dc, COLOR_BTNFACE, id == kLinkLabelId ? COLOR_HOTLIGHT : COLOR_BTNTEXT));
+    return reinterpret_cast<INT_PTR>(
+        systemColours(dc, COLOR_BTNFACE, id == kLinkLabelId ? COLOR_HOTLIGHT : COLOR_BTNTEXT));
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabelId) SetTextColor(dc, kLinkColour);
   return reinterpret_cast<INT_PTR>(headerBrush(header));
@@ -174,18 +167,13 @@ void onCommand(WPARAM wParam) {
 
 INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      return onInitDialog(header);
-    case WM_SIZE:
-      onSize(header);
-      return 0;
+    case WM_INITDIALOG: return onInitDialog(header);
+    case WM_SIZE: onSize(header); return 0;
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(highContrast() ? GetSysColorBrush(COLOR_BTNFACE) : headerBrush(header));
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(header, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_COMMAND:
-      onCommand(wParam);
-      return 0;
+    case WM_COMMAND: onCommand(wParam); return 0;
     case WM_MOUSEHWHEEL:
       // Wine's default processing would not hand it to the main window.
       SendMessageA(GetParent(header), message, wParam, lParam);
@@ -195,8 +183,7 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
       // Not on WM_CLOSE: the dialog outlives it and would paint with a dead brush.
       deleteHeaderBrush(header);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

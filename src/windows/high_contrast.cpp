@@ -15,17 +15,15 @@ bool systemHighContrast() {
 }
 
 struct HighContrastState {
-  bool read = false;                           // on is known
-  bool on = false;                             // the mode as last read
+  bool read = false;                               // on is known
+  bool on = false;                                 // the mode as last read
   HighContrastReader reader = systemHighContrast;  // setHighContrastForTest replaces it
 };
 HighContrastState state;
 
 }  // namespace
 
-void setHighContrastForTest(HighContrastReader reader) {
-  state.reader = reader ? reader : systemHighContrast;
-}
+void setHighContrastForTest(HighContrastReader reader) { state.reader = reader ? reader : systemHighContrast; }
 
 bool highContrast() {
   if (!state.read) rereadHighContrast();

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr char kMainClassName[] = "WindowsApp";
-constexpr char kVersionText[] = "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2";
+constexpr char kVersionText[] = "(BETA) R\xE9"
+                                "alis\xE9 avec la version 2.1.2";
 
 constexpr int kMainWidth = 544;
 constexpr int kMainHeight = 375;
@@ -32,8 +33,8 @@ constexpr int kVersionCreateWidth = 130;
 constexpr int kVersionHeight = 15;
 
 // The WM_SIZE layout, from the client width W and height H.
-constexpr int kChildLeft = 5;         // header and board
-constexpr int kChildWidthLoss = 11;   // both are W - 11 wide
+constexpr int kChildLeft = 5;        // header and board
+constexpr int kChildWidthLoss = 11;  // both are W - 11 wide
 constexpr int kHeaderTop = 2;
 constexpr int kHeaderHeight = 49;
 constexpr int kBoardTop = 50;
@@ -54,8 +55,7 @@ void onCreate(HWND window) {
   GetClientRect(window, &client);
   createStaticLabel(window, kVersionText, kVersionCreateX, client.bottom - kVersionCreateFromBottom,
                     kVersionCreateWidth, kVersionHeight, kVersionLabelId);
-  SendMessageA(window, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
 }
 
 // Without a board (it could not be created) or without answer boxes (the media
@@ -114,8 +114,7 @@ void releaseQuiz() {
 
 HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, int height, int id) {
   HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleA(nullptr), nullptr);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (label) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   }
@@ -128,8 +127,7 @@ void layoutMainWindow(HWND window) {
   const int width = std::max(0, static_cast<int>(client.right) - kChildWidthLoss);
   const int h = client.bottom;
   if (quizBoard) {
-    SetWindowPos(quizBoard, nullptr, kChildLeft, kBoardTop, width, std::max(0, h - kBoardHeightLoss),
-                 SWP_NOZORDER);
+    SetWindowPos(quizBoard, nullptr, kChildLeft, kBoardTop, width, std::max(0, h - kBoardHeightLoss), SWP_NOZORDER);
   }
   if (headerBar) {
     SetWindowPos(headerBar, nullptr, kChildLeft, kHeaderTop, width, kHeaderHeight, SWP_NOZORDER);
@@ -153,30 +151,20 @@ void centreOnDesktop(HWND window) {
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      onCreate(window);
-      return 0;
+    case WM_CREATE: onCreate(window); return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) layoutMainWindow(window);
       return 0;
-    case WM_CLOSE:
-      onClose();
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_CTLCOLORSTATIC:
-      return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE: onClose(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SETTINGCHANGE:
-    case WM_SYSCOLORCHANGE:
-      onSystemColoursChange(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SYSCOLORCHANGE: onSystemColoursChange(window); return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if (quizBoard) scrollBoardByWheel(quizBoard, message, wParam, state.wheel);
       return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -195,9 +183,8 @@ bool startPlayer(HINSTANCE instance) {
 
   // Clipping the children keeps the background from painting over the
   // controls that a resize moves without repainting.
-  mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance,
-                               nullptr);
+  mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                               CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
   if (!mainWindow) {
     // No window would ever post the quit message: do not enter the loop.
     shutdownPlayer();

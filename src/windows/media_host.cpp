@@ -28,19 +28,19 @@ constexpr int kVideoAreaHeight = 210;
 
 // The media host's whole state: one instance, for the run.
 struct MediaHost {
-  HMODULE hostLibrary = nullptr;                 // "atl.dll", loaded at start-up
+  HMODULE hostLibrary = nullptr;                  // "atl.dll", loaded at start-up
   AttachControlFunction attachControl = nullptr;  // its AtlAxAttachControl
-  bool comInitialised = false;                   // CoInitialize succeeded in initMediaHost
-  HWND hostWindow = nullptr;                     // the board's child 9900 hosting the control
-  IWMPPlayer* player = nullptr;                  // the media player control
-  IWMPControls* controls = nullptr;              // its transport controls
-  HICON playIcon = nullptr;                      // icon 1004, on every play button
-  HICON stopIcon = nullptr;                      // icon 1005, on every stop button
-  bool playerUnavailable = false;                // an audio or video quiz without a player
-  wchar_t extractedClip[kClipPathSize] = {};     // the file extractMediaClip wrote last
+  bool comInitialised = false;                    // CoInitialize succeeded in initMediaHost
+  HWND hostWindow = nullptr;                      // the board's child 9900 hosting the control
+  IWMPPlayer* player = nullptr;                   // the media player control
+  IWMPControls* controls = nullptr;               // its transport controls
+  HICON playIcon = nullptr;                       // icon 1004, on every play button
+  HICON stopIcon = nullptr;                       // icon 1005, on every stop button
+  bool playerUnavailable = false;                 // an audio or video quiz without a player
+  wchar_t extractedClip[kClipPathSize] = {};      // the file extractMediaClip wrote last
   // Test seams, null for the real ones; all-zero, the state takes no room in the file.
-  const char* hostLibraryName = nullptr;         // in place of "atl.dll"
-  MediaPlayerFactory createInstance = nullptr;   // in place of CoCreateInstance
+  const char* hostLibraryName = nullptr;        // in place of "atl.dll"
+  MediaPlayerFactory createInstance = nullptr;  // in place of CoCreateInstance
 };
 MediaHost host;
 
@@ -94,15 +94,16 @@ void showVideoInCell(int clip) {
   RECT button;
   if (playButton == nullptr || !GetWindowRect(playButton, &button)) return;
   MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&button), 2);
-  SetWindowPos(host.hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth,
-               kVideoAreaHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(host.hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth, kVideoAreaHeight,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 void showPlayerMissing() {
   showMessage(quizMediaType() == kAudioMedia
                   ? "Les sons de ce quiz ne peuvent pas \xEAtre jou\xE9s sur cet ordinateur : "
                     "le lecteur Windows Media n'a pas pu \xEAtre d\xE9marr\xE9."
-                  : "Les vid\xE9os de ce quiz ne peuvent pas \xEAtre jou\xE9" "es sur cet ordinateur : "
+                  : "Les vid\xE9os de ce quiz ne peuvent pas \xEAtre jou\xE9"
+                    "es sur cet ordinateur : "
                     "le lecteur Windows Media n'a pas pu \xEAtre d\xE9marr\xE9.",
               "Zembo");
 }
@@ -199,7 +200,8 @@ int extractMediaClip(int resourceNumber, int mediaType) {
   if (data == nullptr) return 0;
   bool written = writeClipFile(mediaType, clip, data, size, host.extractedClip);
   if (!written) {
-    showMessage("Impossible de jouer cet extrait : son fichier n'a pas pu \xEAtre \xE9" "crit dans le dossier "
+    showMessage("Impossible de jouer cet extrait : son fichier n'a pas pu \xEAtre \xE9"
+                "crit dans le dossier "
                 "temporaire.",
                 "Information");
     return 0;

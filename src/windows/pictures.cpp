@@ -25,9 +25,9 @@ struct ScalingContexts {
 };
 
 struct PictureState {
-  ScalingContexts contexts;                     // made at the first scaling
-  int64_t decodedPixels = 0;                    // pixels handed to the decoder so far in this run
-  int64_t pixelBudget = kDecodedPixelBudget;    // what decodedPixels may reach (setPictureBudgetForTest)
+  ScalingContexts contexts;                   // made at the first scaling
+  int64_t decodedPixels = 0;                  // pixels handed to the decoder so far in this run
+  int64_t pixelBudget = kDecodedPixelBudget;  // what decodedPixels may reach (setPictureBudgetForTest)
 } state;
 
 // COM for the span of one decoding; balanced only when it was initialised,

@@ -5,11 +5,11 @@
 
 #include "core/quiz_record.h"
 
-extern Quiz* theQuiz;          // the one quiz record, set right after initQuiz
-extern HWND mainWindow;        // the MainWindow
-extern HWND headerBar;         // the HeaderBar dialog
-extern HWND quizBoard;         // the QuizBoard dialog
-extern int boardWidth;         // content extent of the board, in pixels
+extern Quiz* theQuiz;    // the one quiz record, set right after initQuiz
+extern HWND mainWindow;  // the MainWindow
+extern HWND headerBar;   // the HeaderBar dialog
+extern HWND quizBoard;   // the QuizBoard dialog
+extern int boardWidth;   // content extent of the board, in pixels
 extern int boardHeight;
 extern WNDPROC previousBoxProc;  // the Edit procedure the answer boxes replace
 

@@ -70,7 +70,7 @@ constexpr CellShape kPictureCell = {260, 0, 10};
 constexpr CellShape kAudioCell = {240, 20, 0};
 constexpr CellShape kVideoCell = {240, 20, 210};
 constexpr int kGridRowWidth = 890;
-constexpr int kRowSpanPlain = 60;      // reveal None or Picture
+constexpr int kRowSpanPlain = 60;       // reveal None or Picture
 constexpr int kRowSpanExplained = 140;  // room for the explanation label
 constexpr int kExtraWidthOneAnswer = 20;
 constexpr int kExtraWidthTwoAnswers = 80;
@@ -92,8 +92,8 @@ constexpr Box kPlayButton = {0, 0, 20, 20};
 constexpr Box kStopButton = {0, 20, 20, 19};
 constexpr Box kExplanation = {0, 46, 260, 65};
 constexpr int kAnswerHeight = 20;
-constexpr int kAnswerStep = 19;         // neighbouring borders coincide
-constexpr int kTwoAnswerBoxTrim = 59;   // box width W - 59
+constexpr int kAnswerStep = 19;             // neighbouring borders coincide
+constexpr int kTwoAnswerBoxTrim = 59;       // box width W - 59
 constexpr int kTwoAnswerVerdictWidth = 60;  // at W - 60: one pixel of overlap
 
 constexpr int kAnswerFontHeight = 15;
@@ -224,8 +224,8 @@ void createPicture(Layout& layout, int question, int column, int cellLeft) {
     createControl(layout.board, "STATIC", "", kPictureStyle, frame, id);
     return;
   }
-  Box at = {cellLeft + (kPictureBox - picture.width) / 2, layout.rowTop + (height - picture.height) / 2,
-            picture.width, picture.height};
+  Box at = {cellLeft + (kPictureBox - picture.width) / 2, layout.rowTop + (height - picture.height) / 2, picture.width,
+            picture.height};
   HWND control = createControl(layout.board, "STATIC", "", kPictureStyle, at, id);
   if (!control) {
     if (picture.decoded) DeleteObject(picture.decoded);
@@ -353,10 +353,8 @@ BOOL onInitDialog(HWND board) {
   bool grid = quiz.kind == QuizKind::Pictures || isMediaKind(quiz.kind);
   holdScoreUpdates();
   for (int i = 1; i <= quiz.questionCount; ++i) {
-    if (quiz.kind == QuizKind::TextList)
-      layOutListRow(layout, i);
-    else if (grid)
-      layOutGridCell(layout, i);
+    if (quiz.kind == QuizKind::TextList) layOutListRow(layout, i);
+    else if (grid) layOutGridCell(layout, i);
   }
   releaseScoreUpdates();
   boardWidth += layout.perQuestion == 2 ? kExtraWidthTwoAnswers : kExtraWidthOneAnswer;
@@ -369,8 +367,7 @@ INT_PTR onCommand(WPARAM wParam) {
   if (!theQuiz || !isMediaKind(theQuiz->kind)) return 0;
   if (wParam > kPlayButtonBase && wParam <= kPlayButtonBase + kMaxClipQuestions)
     playClip(static_cast<int>(wParam - kPlayButtonBase));
-  else if (wParam > kStopButtonBase && wParam <= kStopButtonBase + kMaxClipQuestions)
-    stopClip();
+  else if (wParam > kStopButtonBase && wParam <= kStopButtonBase + kMaxClipQuestions) stopClip();
   return 0;
 }
 
@@ -387,17 +384,10 @@ HFONT createAnswerFont(Quiz& quiz) {
 
 INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      return onInitDialog(board);
-    case WM_SIZE:
-      onBoardSize(board);
-      return 0;
-    case WM_VSCROLL:
-      onBoardVScroll(board, wParam);
-      return 0;
-    case WM_HSCROLL:
-      onBoardHScroll(board, wParam);
-      return 0;
+    case WM_INITDIALOG: return onInitDialog(board);
+    case WM_SIZE: onBoardSize(board); return 0;
+    case WM_VSCROLL: onBoardVScroll(board, wParam); return 0;
+    case WM_HSCROLL: onBoardHScroll(board, wParam); return 0;
     case WM_MOUSEWHEEL:
       scrollBoardByWheel(board, message, wParam, state.wheel);
       return FALSE;  // the dialog manager still hands the wheel to the main window
@@ -410,14 +400,9 @@ INT_PTR CALLBACK quizBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(
           onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(onBoardCtlColorDlg());
-    case WM_COMMAND:
-      return onCommand(wParam);
-    case WM_NCDESTROY:
-      forgetBoardControls(board);
-      return FALSE;
-    default:
-      return FALSE;
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(onBoardCtlColorDlg());
+    case WM_COMMAND: return onCommand(wParam);
+    case WM_NCDESTROY: forgetBoardControls(board); return FALSE;
+    default: return FALSE;
   }
 }

@@ -17,10 +17,12 @@
 namespace {
 
 constexpr char kLoaderCaption[] = "Zembo";
-constexpr char kDefinitionDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";
+constexpr char kDefinitionDamaged[] = "Erreur dans le d\xE9"
+                                      "cryptage des reponses";
 constexpr char kCodesAbsent[] = "Codes non trouv\xE9s.";
 constexpr char kCodesEmpty[] = "Codes non renseign\xE9s.";
-constexpr char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
+constexpr char kCodesDamaged[] = "Erreur dans le d\xE9"
+                                 "cryptage des codes";
 
 constexpr LONG kScoreFontHeight = 25;
 
@@ -55,8 +57,7 @@ struct DecodedBlock {
 bool decodePatch(const ResourceBytes& resource, DecodedBlock& block) {
   if (!resource.bytes || resource.size > static_cast<DWORD>(INT32_MAX)) return false;
   int32_t reported = 0;
-  LzwResult result =
-      lzwDecode(resource.bytes, static_cast<int32_t>(resource.size), &block.bytes, &reported);
+  LzwResult result = lzwDecode(resource.bytes, static_cast<int32_t>(resource.size), &block.bytes, &reported);
   if (result != LzwResult::Ok || !block.bytes) return false;
   const int32_t length = decodedLength(reported);
   if (length < 0) return false;

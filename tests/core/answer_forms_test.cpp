@@ -30,34 +30,98 @@ TEST(AnswerForms, VerdictAndMatchedFormOverTheAnswerAndItsVariants) {
   typedOe += "o";
   const Case cases[] = {
       {"variant typed", "vingt et un", {"21"}, "21", kCount, "BRAVO", "21"},
-      {"variant typed with blanks and another case", "Athenes", {"Ath\xE8nes"}, "  ATH\xC8NES ", kCount, "BRAVO",
+      {"variant typed with blanks and another case",
+       "Athenes",
+       {"Ath\xE8nes"},
+       "  ATH\xC8NES ",
+       kCount,
+       "BRAVO",
        "Ath\xE8nes"},
       {"answer first when both match", "Paris", {"paris"}, "PARIS", kCount, "BRAVO", "Paris"},
       {"first matching variant", "x", {"l'\xEEle", "L'\xCELE"}, "l'\xEEle", kCount, "BRAVO", "l'\xEEle"},
       {"near miss of a variant", "Paris", {"Lutetia"}, "Lutecia", kCount, "Quasiment", nullptr},
-      {"best over the forms: the answer's anagram beats a variant's near miss", "PARIS", {"PARSIX"}, "PARSI", kCount,
-       "Anagramme", nullptr},
-      {"best over the forms: a variant's hint beats the answer's FAUX", "ABCDEFGHIJKL", {"zz"}, "ABCDEFGHI", kCount,
-       "Trop court", nullptr},
+      {"best over the forms: the answer's anagram beats a variant's near miss",
+       "PARIS",
+       {"PARSIX"},
+       "PARSI",
+       kCount,
+       "Anagramme",
+       nullptr},
+      {"best over the forms: a variant's hint beats the answer's FAUX",
+       "ABCDEFGHIJKL",
+       {"zz"},
+       "ABCDEFGHI",
+       kCount,
+       "Trop court",
+       nullptr},
       {"best over the forms: FAUX only when every form says it", "chat", {"chien"}, "oiseau", kCount, "FAUX", nullptr},
       {"nothing typed", "chat", {"chien"}, "   ", kCount, "?", nullptr},
       {"no variants", "chat", {}, "chats", kCount, "Quasiment", nullptr},
       {"accents counted", "Ath\xE8nes", {}, "athenes", kCount, "Quasiment", nullptr},
       {"accents ignored", "Ath\xE8nes", {}, "athenes", kIgnore, "BRAVO", "Ath\xE8nes"},
       {"accents ignored on the typed side too", "Athenes", {}, "ATH\xC8NES", kIgnore, "BRAVO", "Athenes"},
-      {"accents ignored, rewritten with the variant as stored", "x", {"\xC9t\xE9"}, "ete", kIgnore, "BRAVO",
+      {"accents ignored, rewritten with the variant as stored",
+       "x",
+       {"\xC9t\xE9"},
+       "ete",
+       kIgnore,
+       "BRAVO",
        "\xC9t\xE9"},
-      {"cedilla", "Fran\xE7" "ais", {}, "FRANCAIS", kIgnore, "BRAVO", "Fran\xE7" "ais"},
-      {"oe ligature", "\x9C" "uf", {}, "oeuf", kIgnore, "BRAVO", "\x9C" "uf"},
-      {"OE ligature", "\x8C" "UVRE", {}, "oeuvre", kIgnore, "BRAVO", "\x8C" "UVRE"},
+      {"cedilla",
+       "Fran\xE7"
+       "ais",
+       {},
+       "FRANCAIS",
+       kIgnore,
+       "BRAVO",
+       "Fran\xE7"
+       "ais"},
+      {"oe ligature",
+       "\x9C"
+       "uf",
+       {},
+       "oeuf",
+       kIgnore,
+       "BRAVO",
+       "\x9C"
+       "uf"},
+      {"OE ligature",
+       "\x8C"
+       "UVRE",
+       {},
+       "oeuvre",
+       kIgnore,
+       "BRAVO",
+       "\x8C"
+       "UVRE"},
       {"ae ligature", "C\xE6sar", {}, "caesar", kIgnore, "BRAVO", "C\xE6sar"},
-      {"sharp s", "Stra\xDF" "e", {}, "STRASSE", kIgnore, "BRAVO", "Stra\xDF" "e"},
+      {"sharp s",
+       "Stra\xDF"
+       "e",
+       {},
+       "STRASSE",
+       kIgnore,
+       "BRAVO",
+       "Stra\xDF"
+       "e"},
       {"s caron and y diaeresis", "\x9A\xFF", {}, "SY", kIgnore, "BRAVO", "\x9A\xFF"},
-      {"ligature counted", "\x9C" "uf", {}, "oeuf", kCount, "Presque", nullptr},
+      {"ligature counted",
+       "\x9C"
+       "uf",
+       {},
+       "oeuf",
+       kCount,
+       "Presque",
+       nullptr},
       {"hints on the folded forms", "\xC9l\xE9phant", {}, "elephnat", kIgnore, "Anagramme", nullptr},
       {"hints on the folded forms, counted", "\xC9l\xE9phant", {}, "elephnat", kCount, "FAUX", nullptr},
       {"a sign is no accent", "5 \x80", {}, "5 E", kIgnore, "Quasiment", nullptr},
-      {"grown past 259 bytes: judged on its first 259", oe259.c_str(), {}, typedOe.c_str(), kIgnore, "BRAVO",
+      {"grown past 259 bytes: judged on its first 259",
+       oe259.c_str(),
+       {},
+       typedOe.c_str(),
+       kIgnore,
+       "BRAVO",
        oe259.c_str()},
   };
   for (const Case& c : cases) {
@@ -72,7 +136,8 @@ TEST(AnswerForms, VerdictAndMatchedFormOverTheAnswerAndItsVariants) {
 
 TEST(AnswerForms, NoVariantsIsTheJudgeItself) {
   for (const char* typed : {"Paris", "pari", "PARSI", "", "Lyon"}) {
-    EXPECT_EQ(std::string(judgeAnswerForms("Paris", nullptr, typed, kCount).word), judgeAnswer("Paris", typed)) << typed;
+    EXPECT_EQ(std::string(judgeAnswerForms("Paris", nullptr, typed, kCount).word), judgeAnswer("Paris", typed))
+        << typed;
     EXPECT_EQ(std::string(judgeAnswerForms("Paris", "", typed, kCount).word), judgeAnswer("Paris", typed)) << typed;
   }
 }
@@ -89,8 +154,8 @@ TEST(AnswerForms, EveryAccentedLetterHasOneBaseWhateverItsCase) {
     ASSERT_NE(base, nullptr) << std::hex << c;
     for (const char* p = base; *p; ++p) EXPECT_TRUE((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) << c;
   }
-  const unsigned char pairs[][2] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}, {0xC0, 0xE0}, {0xC6, 0xE6},
-                                    {0xC7, 0xE7}, {0xD0, 0xF0}, {0xD8, 0xF8}, {0xDE, 0xFE}};
+  const unsigned char pairs[][2] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}, {0xC0, 0xE0},
+                                    {0xC6, 0xE6}, {0xC7, 0xE7}, {0xD0, 0xF0}, {0xD8, 0xF8}, {0xDE, 0xFE}};
   for (const auto& pair : pairs) {
     char big[kJudgedTextSize] = {static_cast<char>(pair[0]), 0};
     char small[kJudgedTextSize] = {static_cast<char>(pair[1]), 0};

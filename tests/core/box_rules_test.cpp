@@ -62,7 +62,9 @@ struct Record {
 };
 
 TEST(BoxRules, BoxIdsMapToQuestionAndAnswerBothWays) {
-  struct Case { int boxId, perQuestion, question, answer; };
+  struct Case {
+    int boxId, perQuestion, question, answer;
+  };
   const Case cases[] = {
       {4001, 1, 0, 1}, {4003, 1, 2, 1}, {4001, 2, 0, 1}, {4002, 2, 0, 2}, {4003, 2, 1, 1}, {4004, 2, 1, 2},
   };
@@ -92,7 +94,10 @@ TEST(BoxRules, RightAnswerIsRewrittenAndRevealsItsExplanation) {
 }
 
 TEST(BoxRules, WrongOrEmptyAnswerClearsTheExplanationAndKeepsTheText) {
-  struct Case { const char* typed; const char* word; };
+  struct Case {
+    const char* typed;
+    const char* word;
+  };
   const Case cases[] = {{"Londres", "FAUX"}, {"   ", "?"}, {"Rom", "Quasiment"}};
   Record r(1, RevealMode::TextAndPicture);
   for (const Case& c : cases) {
@@ -138,12 +143,21 @@ TEST(BoxRules, VariantsAndIgnoredAccentsJudgeRewriteAndReveal) {
   QuizExtensions ext;
   ext.ignoreAccents = true;
   ext.variants.resize(4);
-  ext.variants[1] = {"R\xE9publique fran\xE7" "aise"};
+  ext.variants[1] = {"R\xE9publique fran\xE7"
+                     "aise"};
   ext.variants[3] = {"Italia", "Repubblica italiana"};
   r.extend(ext);
-  struct Case { int boxId; const char* typed; const char* word; bool rewrite; const char* stored; };
+  struct Case {
+    int boxId;
+    const char* typed;
+    const char* word;
+    bool rewrite;
+    const char* stored;
+  };
   const Case cases[] = {
-      {4002, "republique francaise", "BRAVO", true, "R\xE9publique fran\xE7" "aise"},
+      {4002, "republique francaise", "BRAVO", true,
+       "R\xE9publique fran\xE7"
+       "aise"},
       {4002, "FRANCE", "BRAVO", true, "France"},
       {4004, " ITALIA ", "BRAVO", true, "Italia"},
       {4004, "Itali", "Quasiment", false, ""},
@@ -167,7 +181,11 @@ TEST(BoxRules, VariantsAndIgnoredAccentsJudgeRewriteAndReveal) {
 }
 
 TEST(BoxRules, RevealModesSayWhatShows) {
-  struct Case { RevealMode mode; ExplanationChange text; bool picture; };
+  struct Case {
+    RevealMode mode;
+    ExplanationChange text;
+    bool picture;
+  };
   const Case cases[] = {
       {RevealMode::None, ExplanationChange::Keep, false},
       {RevealMode::Picture, ExplanationChange::Keep, true},
@@ -202,12 +220,16 @@ TEST(BoxRules, QuestionsPastTheListUseTheLastItemAndAnEmptyListKnowsOnlyEmptines
 }
 
 TEST(BoxRules, ScoreCountsQuestionsByTheirFirstAnswerUnlessBothAreAsked) {
-  struct Case { std::set<int> bravo; int firstOnly; int solved; };
+  struct Case {
+    std::set<int> bravo;
+    int firstOnly;
+    int solved;
+  };
   const Case cases[] = {
       {{}, 1, 0},
       {{4001, 4003, 4005}, 1, 3},
-      {{4002, 4004}, 1, 0},          // second answers alone never count
-      {{4001, 4002, 4003}, 0, 1},    // both asked: question 2 lacks its second
+      {{4002, 4004}, 1, 0},        // second answers alone never count
+      {{4001, 4002, 4003}, 0, 1},  // both asked: question 2 lacks its second
       {{4001, 4002, 4003, 4004, 4005, 4006}, 0, 3},
   };
   Record r(2);
@@ -277,7 +299,8 @@ TEST(BoxRules, TextTakenByEveryBoxItFitsInBoxOrderWithinTheCapacity) {
   for (int k = 1; k <= 8; ++k) board.texts[4000 + k] = "";
   board.texts[4003] = "Rome";
   int ids[8] = {};
-  ASSERT_EQ(boxesTakingText(*r.quiz, board, 4003, ids, 8), 1) << "Rome is question 2's first answer and question 4's second";
+  ASSERT_EQ(boxesTakingText(*r.quiz, board, 4003, ids, 8), 1)
+      << "Rome is question 2's first answer and question 4's second";
   EXPECT_EQ(ids[0], 4008);
   board.texts[4004] = "Paris";
   ASSERT_EQ(boxesTakingText(*r.quiz, board, 4004, ids, 8), 2);

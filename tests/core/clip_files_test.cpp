@@ -56,24 +56,36 @@ TEST(RunFolderName, EveryRunGetsItsOwnAndTheWholeRangeIsRecognised) {
   ASSERT_TRUE(formatRunFolderName(c, sizeof c, 4294967295ul, 4294967295ul));
   EXPECT_STREQ(a, "zembo-clips-1234-5");
   EXPECT_STRNE(a, b);
-  for (const char* name : std::initializer_list<const char*>{a, b, c, "zembo-clips-0-0"}) EXPECT_TRUE(isRunFolderName(name)) << name;
+  for (const char* name : std::initializer_list<const char*>{a, b, c, "zembo-clips-0-0"})
+    EXPECT_TRUE(isRunFolderName(name)) << name;
 }
 
 // A later run removes what it recognises: the user's own files and folders
 // of similar names must never match.
 TEST(OwnNames, OnlyTheExactFormsAreRecognised) {
   const char* notRunFolders[] = {
-      "zembo-clips-", "zembo-clips-12", "zembo-clips-12-", "zembo-clips--12", "zembo-clips-12-3x",
-      "zembo-clips-012-3", "zembo-clips-1-2-3", "Zembo-clips-1-2", "zembo-clips-1-2 ", "zembo-clips-12345678901-1",
-      "my-zembo-clips-1-2", "zembo1-1.mp3", "", "zembo-clips-+1-2",
+      "zembo-clips-",
+      "zembo-clips-12",
+      "zembo-clips-12-",
+      "zembo-clips--12",
+      "zembo-clips-12-3x",
+      "zembo-clips-012-3",
+      "zembo-clips-1-2-3",
+      "Zembo-clips-1-2",
+      "zembo-clips-1-2 ",
+      "zembo-clips-12345678901-1",
+      "my-zembo-clips-1-2",
+      "zembo1-1.mp3",
+      "",
+      "zembo-clips-+1-2",
   };
   for (const char* name : notRunFolders) EXPECT_FALSE(isRunFolderName(name)) << "'" << name << "'";
   EXPECT_FALSE(isRunFolderName(nullptr));
 
   const char* notClipFiles[] = {
-      "zembo1.mp3", "zembo.mp3", "zembo1-1.mp3.txt", "zembo1-1.MP3", "zembo1-1.wav", "zembo1-.mp3",
-      "zembo-1.mp3", "zembo01-1.mp3", "zembo1-01.mp3", "zembo1-1mp3", "run.lock", "devoirs.mp3",
-      "xzembo1-1.mp3", "zembo1-1.", "",
+      "zembo1.mp3",  "zembo.mp3",   "zembo1-1.mp3.txt", "zembo1-1.MP3",  "zembo1-1.wav",
+      "zembo1-.mp3", "zembo-1.mp3", "zembo01-1.mp3",    "zembo1-01.mp3", "zembo1-1mp3",
+      "run.lock",    "devoirs.mp3", "xzembo1-1.mp3",    "zembo1-1.",     "",
   };
   for (const char* name : notClipFiles) EXPECT_FALSE(isClipFileName(name)) << "'" << name << "'";
   EXPECT_FALSE(isClipFileName(nullptr));

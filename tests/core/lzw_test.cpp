@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 struct Outcome {
   LzwResult result;
-  Bytes bytes;           // what was handed back (empty when nothing)
+  Bytes bytes;  // what was handed back (empty when nothing)
   bool handedBack;
   int32_t reportedLength;
 };
@@ -68,7 +68,10 @@ Bytes pack(const std::vector<std::pair<uint32_t, uint32_t>>& codes) {
   return out;
 }
 
-struct Code { uint32_t value; uint32_t width; };
+struct Code {
+  uint32_t value;
+  uint32_t width;
+};
 
 // Reads a stream's codes up to the end code, following widen and reset.
 std::vector<Code> readCodes(const Bytes& stream) {
@@ -94,8 +97,8 @@ Bytes randomBytes(size_t n, uint32_t seed) {
 }
 
 Bytes quizText(size_t n) {
-  static const char* words[] = {"Naruto|", "Uzumaki", "Sasuke|", "Prénom", " - ", "One Piece",
-                                "Luffy\r\n", "Goku|", "Dragon Ball", "Zoro|", "Ichigo", "Bleach|"};
+  static const char* words[] = {"Naruto|",   "Uzumaki", "Sasuke|",     "Prénom", " - ",    "One Piece",
+                                "Luffy\r\n", "Goku|",   "Dragon Ball", "Zoro|",  "Ichigo", "Bleach|"};
   Bytes b;
   std::mt19937 gen(7);
   while (b.size() < n) {
@@ -137,7 +140,10 @@ Bytes inputEndingWithCode(uint32_t code) {
 }
 
 TEST(LzwGolden, KnownInputsGiveTheirExactStream) {
-  struct Case { std::string input; Bytes stream; };
+  struct Case {
+    std::string input;
+    Bytes stream;
+  };
   const Case cases[] = {
       {"abc", {0x30, 0x98, 0x8C, 0x70, 0x00}},
       {"aaa", {0x30, 0xC0, 0xE0, 0x00}},
@@ -164,7 +170,11 @@ TEST(LzwGolden, EmptyInputIsNoInputBothWays) {
 }
 
 TEST(LzwWiden, DictionaryCodesGetExactlyTheWidenCodesTheyNeed) {
-  struct Case { uint32_t code; uint32_t widens; uint32_t width; };
+  struct Case {
+    uint32_t code;
+    uint32_t widens;
+    uint32_t width;
+  };
   const Case cases[] = {{511, 0, 9}, {600, 1, 10}, {1023, 1, 10}, {1024, 2, 11}, {1500, 2, 11}, {2048, 3, 12}};
   for (const auto& c : cases) {
     Bytes input = inputEndingWithCode(c.code);
@@ -219,7 +229,10 @@ TEST(LzwReset, DecoderKeepsItsCurrentStringAcrossAReset) {
 }
 
 TEST(LzwRoundTrip, EveryKindOfInputComesBackExactly) {
-  struct Kind { const char* name; Bytes (*make)(size_t); };
+  struct Kind {
+    const char* name;
+    Bytes (*make)(size_t);
+  };
   const Kind kinds[] = {
       {"text", quizText},
       {"runs", runs},
@@ -269,7 +282,12 @@ TEST(LzwDamaged, ForeignStreamsGiveTheRightResult) {
   for (int i = 0; i < 3837 + 1; ++i) fullDictionary.push_back({97, 9});
   fullDictionary.push_back({256, 9});
 
-  struct Case { const char* name; Bytes stream; LzwResult result; std::string output; };
+  struct Case {
+    const char* name;
+    Bytes stream;
+    LzwResult result;
+    std::string output;
+  };
   const Case cases[] = {
       {"fewer than 9 bits", {0x30}, LzwResult::NoInput, ""},
       {"second code above 259", pack({{97, 9}, {300, 9}, {256, 9}}), LzwResult::BadCode, ""},
@@ -278,11 +296,13 @@ TEST(LzwDamaged, ForeignStreamsGiveTheRightResult) {
       {"no end code", pack({{97, 9}, {98, 9}}), LzwResult::BadCode, "a"},
       {"cut inside the end code", Bytes{0x30, 0x98, 0x8C, 0x70}, LzwResult::BadCode, "ab"},
       {"bytes after the end code", pack({{97, 9}, {256, 9}, {300, 9}, {12345, 20}}), LzwResult::Ok, "a"},
-      {"widen then wider codes", pack({{97, 9}, {257, 9}, {98, 10}, {257, 10}, {259, 11}, {256, 11}}),
-       LzwResult::Ok, "abab"},
+      {"widen then wider codes", pack({{97, 9}, {257, 9}, {98, 10}, {257, 10}, {259, 11}, {256, 11}}), LzwResult::Ok,
+       "abab"},
       {"width above 32", pack(tooWide), LzwResult::BadCode, ""},
       {"past entry 4095 without reset", pack(fullDictionary), LzwResult::BadCode, std::string(3837, 'a')},
-      {"reset as first code", pack({{258, 9}, {98, 9}, {256, 9}}), LzwResult::Ok, "\x02" "b"},
+      {"reset as first code", pack({{258, 9}, {98, 9}, {256, 9}}), LzwResult::Ok,
+       "\x02"
+       "b"},
   };
   for (const auto& c : cases) {
     Outcome d = decode(c.stream);
@@ -412,9 +432,9 @@ std::vector<NamedInput> resetHeavyInputs() {
   for (uint32_t letters : {3, 4, 5, 8, 16, 40})
     for (bool skewed : {false, true})
       for (size_t size : {30000, 37000, 45000}) {
-        inputs.push_back({std::to_string(letters) + (skewed ? " skewed letters, " : " letters, ") +
-                              std::to_string(size),
-                          smallAlphabet(size, letters, skewed, ++seed)});
+        inputs.push_back(
+            {std::to_string(letters) + (skewed ? " skewed letters, " : " letters, ") + std::to_string(size),
+             smallAlphabet(size, letters, skewed, ++seed)});
       }
   return inputs;
 }
@@ -425,13 +445,15 @@ TEST(LzwEncoder, GivesTheBytesOfTheInOrderScan) {
     inputs.push_back({"text " + std::to_string(size), quizText(size)});
     inputs.push_back({"runs " + std::to_string(size), runs(size)});
   }
-  for (size_t size : {3837, 3838, 4000, 20000}) inputs.push_back({"distinct pairs " + std::to_string(size), distinctPairs(size)});
+  for (size_t size : {3837, 3838, 4000, 20000})
+    inputs.push_back({"distinct pairs " + std::to_string(size), distinctPairs(size)});
   for (size_t size : {2, 300, 4096, 20000}) inputs.push_back({"random " + std::to_string(size), randomBytes(size, 9)});
   inputs.push_back({"all same 65535", Bytes(65535, 'z')});
   for (const auto& input : inputs) {
     const Outcome e = encode(input.bytes);
     ASSERT_EQ(e.result, LzwResult::Ok) << input.name;
-    EXPECT_TRUE(e.bytes == referenceEncode(input.bytes)) << input.name << ": the stream differs from the in-order scan's";
+    EXPECT_TRUE(e.bytes == referenceEncode(input.bytes))
+        << input.name << ": the stream differs from the in-order scan's";
   }
 }
 
@@ -455,7 +477,7 @@ TEST(LzwDecoder, EntryAfterAResetKeepsTheBytesOfAStringWhoseCodeIsGivenAgain) {
 }
 
 // Allocation failures, through the codec's allocator seam.
-size_t failSize = 0;        // fail every request of this size
+size_t failSize = 0;            // fail every request of this size
 bool failAllButOutput = false;  // or every request but the output buffers
 
 void* failingAllocator(size_t size) {

@@ -47,8 +47,8 @@ struct Bmp {
   int32_t width = 3, height = 2;
   uint16_t planes = 1, bits = 24;
   uint32_t compression = 0, colours = 0, imageSize = 0;
-  int64_t pixelsAt = -1;  // -1: right after the palette
-  int64_t pixelBytes = -1;  // -1: exactly the rows
+  int64_t pixelsAt = -1;      // -1: right after the palette
+  int64_t pixelBytes = -1;    // -1: exactly the rows
   int64_t paletteBytes = -1;  // -1: the colours its header names
   Bytes bytes() const {
     Bytes info = le32(infoSize) + le32(uint32_t(width)) + le32(uint32_t(height)) + le16(planes) + le16(bits) +
@@ -57,14 +57,17 @@ struct Bmp {
     const uint32_t paletteColours = bits <= 8 ? (colours ? colours : 1u << bits) : colours;
     const Bytes palette(paletteBytes >= 0 ? size_t(paletteBytes) : paletteColours * 4, '\x40');
     const uint32_t offset = pixelsAt >= 0 ? uint32_t(pixelsAt) : uint32_t(14 + info.size() + palette.size());
-    const size_t rows = size_t((uint64_t(width > 0 ? width : 0) * bits + 31) / 32 * 4) * size_t(height < 0 ? -int64_t(height) : height);
+    const size_t rows = size_t((uint64_t(width > 0 ? width : 0) * bits + 31) / 32 * 4) *
+                        size_t(height < 0 ? -int64_t(height) : height);
     const Bytes pixels(pixelBytes >= 0 ? size_t(pixelBytes) : rows, '\x11');
     const Bytes body = info + palette + pixels;
     return "BM" + le32(uint32_t(14 + body.size())) + le32(0) + le32(offset) + body;
   }
 };
 
-Bytes segment(uint8_t marker, const Bytes& body) { return Bytes{char(0xFF), char(marker)} + be16(uint32_t(body.size() + 2)) + body; }
+Bytes segment(uint8_t marker, const Bytes& body) {
+  return Bytes{char(0xFF), char(marker)} + be16(uint32_t(body.size() + 2)) + body;
+}
 Bytes frame(uint8_t marker, uint32_t width, uint32_t height, uint8_t components = 3) {
   Bytes body = Bytes{8} + be16(height) + be16(width) + Bytes{char(components)};
   for (int c = 0; c < components; ++c) body += Bytes{char(c + 1), 0x11, 0};
@@ -85,10 +88,13 @@ Bytes gifScreen(uint32_t width, uint32_t height, uint8_t packed = 0x80) {
   return "GIF89a" + le16(width) + le16(height) + Bytes{char(packed), 0, 0} + Bytes(packed & 0x80 ? 6 : 0, '\x7F');
 }
 Bytes gifImage(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
-  return "\x2C" + le16(left) + le16(top) + le16(width) + le16(height) + Bytes(1, '\0') + Bytes("\x02\x02\x44\x01\x00", 5);
+  return "\x2C" + le16(left) + le16(top) + le16(width) + le16(height) + Bytes(1, '\0') +
+         Bytes("\x02\x02\x44\x01\x00", 5);
 }
 const Bytes kGifControl("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
-Bytes gif(uint32_t width, uint32_t height) { return gifScreen(width, height) + kGifControl + gifImage(0, 0, width, height) + ";"; }
+Bytes gif(uint32_t width, uint32_t height) {
+  return gifScreen(width, height) + kGifControl + gifImage(0, 0, width, height) + ";";
+}
 
 struct Case {
   const char* what;
@@ -115,9 +121,13 @@ Bmp bmpWith(void (*change)(Bmp&)) {
 }
 
 TEST(PictureHeader, GivesTheSamplePicturesFormatAndTheSizeTheirDecoderShows) {
-  struct Sample { const char* file; PictureFormat format; int width, height; };
+  struct Sample {
+    const char* file;
+    PictureFormat format;
+    int width, height;
+  };
   const Sample samples[] = {
-      {"france.jpg", PictureFormat::Jpeg, 154, 104}, {"italie.jpg", PictureFormat::Jpeg, 154, 104},
+      {"france.jpg", PictureFormat::Jpeg, 154, 104},  {"italie.jpg", PictureFormat::Jpeg, 154, 104},
       {"autriche.bmp", PictureFormat::Bmp, 154, 103}, {"belgique.gif", PictureFormat::Gif, 154, 104},
       {"paris.gif", PictureFormat::Gif, 206, 86},
   };
@@ -161,11 +171,30 @@ TEST(PictureHeader, BmpHeadersAreCheckedAgainstTheLength) {
   const std::vector<Case> cases = {
       {"24-bit", Bmp{}.bytes(), P::Ok, P::Ok},
       {"8-bit, 256 colours", bmpWith([](Bmp& b) { b.bits = 8; }).bytes(), P::Ok, P::Ok},
-      {"4-bit, 3 colours used", bmpWith([](Bmp& b) { b.bits = 4; b.colours = 3; }).bytes(), P::Ok, P::Ok},
-      {"1-bit, width 33 (two words a row)", bmpWith([](Bmp& b) { b.bits = 1; b.width = 33; }).bytes(), P::Ok, P::Ok},
+      {"4-bit, 3 colours used", bmpWith([](Bmp& b) {
+                                  b.bits = 4;
+                                  b.colours = 3;
+                                }).bytes(),
+       P::Ok, P::Ok},
+      {"1-bit, width 33 (two words a row)", bmpWith([](Bmp& b) {
+                                              b.bits = 1;
+                                              b.width = 33;
+                                            }).bytes(),
+       P::Ok, P::Ok},
       {"version 5 header", bmpWith([](Bmp& b) { b.infoSize = 124; }).bytes(), P::Ok, P::Ok},
-      {"bit fields", bmpWith([](Bmp& b) { b.bits = 32; b.compression = 3; b.infoSize = 56; }).bytes(), P::Ok, P::Ok},
-      {"RLE8 with its size", bmpWith([](Bmp& b) { b.bits = 8; b.compression = 1; b.imageSize = 4; b.pixelBytes = 4; }).bytes(), P::Ok, P::Ok},
+      {"bit fields", bmpWith([](Bmp& b) {
+                       b.bits = 32;
+                       b.compression = 3;
+                       b.infoSize = 56;
+                     }).bytes(),
+       P::Ok, P::Ok},
+      {"RLE8 with its size", bmpWith([](Bmp& b) {
+                               b.bits = 8;
+                               b.compression = 1;
+                               b.imageSize = 4;
+                               b.pixelBytes = 4;
+                             }).bytes(),
+       P::Ok, P::Ok},
       {"info size 0x7FFFFFFF", bmpWith([](Bmp& b) { b.infoSize = 0x7FFFFFFF; }).bytes(), P::Damaged, P::Damaged},
       {"info size 0xFFFFFFFF", bmpWith([](Bmp& b) { b.infoSize = 0xFFFFFFFF; }).bytes(), P::Damaged, P::Damaged},
       {"info size 41", bmpWith([](Bmp& b) { b.infoSize = 41; }).bytes(), P::Damaged, P::Damaged},
@@ -174,18 +203,49 @@ TEST(PictureHeader, BmpHeadersAreCheckedAgainstTheLength) {
       {"2 planes", bmpWith([](Bmp& b) { b.planes = 2; }).bytes(), P::Damaged, P::Damaged},
       {"width 0", bmpWith([](Bmp& b) { b.width = 0; }).bytes(), P::Damaged, P::Damaged},
       {"negative width", bmpWith([](Bmp& b) { b.width = -3; }).bytes(), P::Damaged, P::Damaged},
-      {"height INT32_MIN", bmpWith([](Bmp& b) { b.height = INT32_MIN; b.pixelBytes = 0; }).bytes(), P::TooLarge, P::TooLarge},
-      {"width 20000", bmpWith([](Bmp& b) { b.width = 20000; b.height = 1; }).bytes(), P::TooLarge, P::TooLarge},
-      {"16384 x 16384 (over the pixel limit)", bmpWith([](Bmp& b) { b.width = b.height = 16384; b.pixelBytes = 0; }).bytes(), P::TooLarge, P::TooLarge},
+      {"height INT32_MIN", bmpWith([](Bmp& b) {
+                             b.height = INT32_MIN;
+                             b.pixelBytes = 0;
+                           }).bytes(),
+       P::TooLarge, P::TooLarge},
+      {"width 20000", bmpWith([](Bmp& b) {
+                        b.width = 20000;
+                        b.height = 1;
+                      }).bytes(),
+       P::TooLarge, P::TooLarge},
+      {"16384 x 16384 (over the pixel limit)", bmpWith([](Bmp& b) {
+                                                 b.width = b.height = 16384;
+                                                 b.pixelBytes = 0;
+                                               }).bytes(),
+       P::TooLarge, P::TooLarge},
       {"JPEG compression", bmpWith([](Bmp& b) { b.compression = 4; }).bytes(), P::Damaged, P::Damaged},
       {"RLE8 at 24 bits", bmpWith([](Bmp& b) { b.compression = 1; }).bytes(), P::Damaged, P::Damaged},
-      {"top-down RLE4", bmpWith([](Bmp& b) { b.bits = 4; b.compression = 2; b.height = -2; }).bytes(), P::Damaged, P::Damaged},
-      {"300 colours at 8 bits", bmpWith([](Bmp& b) { b.bits = 8; b.colours = 300; }).bytes(), P::Damaged, P::Damaged},
-      {"palette past the end", bmpWith([](Bmp& b) { b.colours = 0x40000000; b.paletteBytes = 64; }).bytes(), P::EndsEarly, P::EndsEarly},
+      {"top-down RLE4", bmpWith([](Bmp& b) {
+                          b.bits = 4;
+                          b.compression = 2;
+                          b.height = -2;
+                        }).bytes(),
+       P::Damaged, P::Damaged},
+      {"300 colours at 8 bits", bmpWith([](Bmp& b) {
+                                  b.bits = 8;
+                                  b.colours = 300;
+                                }).bytes(),
+       P::Damaged, P::Damaged},
+      {"palette past the end", bmpWith([](Bmp& b) {
+                                 b.colours = 0x40000000;
+                                 b.paletteBytes = 64;
+                               }).bytes(),
+       P::EndsEarly, P::EndsEarly},
       {"pixels start inside the header", bmpWith([](Bmp& b) { b.pixelsAt = 20; }).bytes(), P::Damaged, P::Damaged},
       {"pixels start past the end", bmpWith([](Bmp& b) { b.pixelsAt = 0x7FFFFFFF; }).bytes(), P::Damaged, P::Damaged},
       {"last row cut by a byte", bmpWith([](Bmp& b) { b.pixelBytes = 23; }).bytes(), P::EndsEarly, P::EndsEarly},
-      {"RLE size past the end", bmpWith([](Bmp& b) { b.bits = 8; b.compression = 1; b.imageSize = 99; b.pixelBytes = 4; }).bytes(), P::EndsEarly, P::EndsEarly},
+      {"RLE size past the end", bmpWith([](Bmp& b) {
+                                  b.bits = 8;
+                                  b.compression = 1;
+                                  b.imageSize = 99;
+                                  b.pixelBytes = 4;
+                                }).bytes(),
+       P::EndsEarly, P::EndsEarly},
       {"file header only", Bytes("BM") + le32(14) + le32(0) + le32(0), P::EndsEarly, P::EndsEarly},
       {"info header cut", Bmp{}.bytes().substr(0, 30), P::EndsEarly, P::EndsEarly},
   };
@@ -224,12 +284,14 @@ TEST(PictureHeader, JpegMarkersAreWalkedToTheFrameAndToTheEnd) {
       {"frame header too short", kSoi + segment(0xC0, Bytes(3, '\x08')) + kEoi, P::Damaged, P::Damaged},
       {"two frame headers", afterFrame + frame(0xC0, 8, 8) + kScan + kEntropy + kEoi, P::Ok, P::Damaged},
       {"65535 x 65535", jpeg(65535, 65535), P::TooLarge, P::TooLarge},
-      {"two tables in one DHT", afterFrame + segment(0xC4, kHuffman.substr(4) + kHuffman.substr(4)) + kScan + kEntropy + kEoi,
-       P::Ok, P::Ok},
-      {"DHT counts past its segment", afterFrame + segment(0xC4, Bytes("\x00\x02", 2) + Bytes(15, '\0') + "\x05") +
-                                          kScan + kEntropy + kEoi, P::Ok, P::Damaged},
-      {"DHT of more than 256 codes", afterFrame + segment(0xC4, Bytes(1, '\0') + Bytes(16, '\xFF') + Bytes(4080, '\x01')) +
-                                         kScan + kEntropy + kEoi, P::Ok, P::Damaged},
+      {"two tables in one DHT",
+       afterFrame + segment(0xC4, kHuffman.substr(4) + kHuffman.substr(4)) + kScan + kEntropy + kEoi, P::Ok, P::Ok},
+      {"DHT counts past its segment",
+       afterFrame + segment(0xC4, Bytes("\x00\x02", 2) + Bytes(15, '\0') + "\x05") + kScan + kEntropy + kEoi, P::Ok,
+       P::Damaged},
+      {"DHT of more than 256 codes",
+       afterFrame + segment(0xC4, Bytes(1, '\0') + Bytes(16, '\xFF') + Bytes(4080, '\x01')) + kScan + kEntropy + kEoi,
+       P::Ok, P::Damaged},
   };
   expectCases(cases);
 }
@@ -254,7 +316,8 @@ TEST(PictureHeader, GifScreenAndBlocksAreWalkedToTheTrailer) {
   const Bytes animated = gifScreen(4, 4) + gifImage(0, 0, 4, 4) + kGifControl + gifImage(1, 1, 2, 2) + ";";
   const std::vector<Case> cases = {
       {"one frame", gif(4, 4), P::Ok, P::Ok},
-      {"GIF87a without colour table", "GIF87a" + gif(4, 4).substr(6, 4) + Bytes(3, '\0') + gifImage(0, 0, 4, 4) + ";", P::Ok, P::Ok},
+      {"GIF87a without colour table", "GIF87a" + gif(4, 4).substr(6, 4) + Bytes(3, '\0') + gifImage(0, 0, 4, 4) + ";",
+       P::Ok, P::Ok},
       {"two frames", animated, P::Ok, P::Ok},
       {"no trailer", animated.substr(0, animated.size() - 1), P::Ok, P::EndsEarly},
       {"cut in the second frame", animated.substr(0, animated.size() - 4), P::Ok, P::EndsEarly},
@@ -265,7 +328,8 @@ TEST(PictureHeader, GifScreenAndBlocksAreWalkedToTheTrailer) {
       {"cut in the extension", gifScreen(4, 4) + kGifControl.substr(0, 5), P::EndsEarly, P::EndsEarly},
       {"trailer before any image", gifScreen(4, 4) + ";", P::Damaged, P::Damaged},
       {"unknown block", gifScreen(4, 4) + "\x99" + gifImage(0, 0, 4, 4) + ";", P::Damaged, P::Damaged},
-      {"code size 0", gifScreen(4, 4) + gifImage(0, 0, 4, 4).substr(0, 10) + Bytes("\x00\x02\x44\x01\x00;", 6), P::Ok, P::Damaged},
+      {"code size 0", gifScreen(4, 4) + gifImage(0, 0, 4, 4).substr(0, 10) + Bytes("\x00\x02\x44\x01\x00;", 6), P::Ok,
+       P::Damaged},
   };
   expectCases(cases);
 }

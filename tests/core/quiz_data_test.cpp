@@ -32,9 +32,7 @@ void parseCodes(const std::string& block, Quiz& quiz) {
   parseRewardCodes(copy.empty() ? nullptr : copy.data(), copy.size(), quiz);
 }
 
-std::string header(char kindPlusOne, char count, char answers) {
-  return std::string{'2', kindPlusOne, count, answers};
-}
+std::string header(char kindPlusOne, char count, char answers) { return std::string{'2', kindPlusOne, count, answers}; }
 
 const std::string kTexts = "Titre|Auteur|Explication|Col 1|Col 2|";
 
@@ -52,7 +50,8 @@ TEST(QuizDefinition, ValidBlocksFillTheRecord) {
   };
   const std::string longField(300, 'x');
   const Case cases[] = {
-      {"text list, one answer, no reveal", header(1, 2, 1) + kTexts + "Paris|Capitale ?|Rome|Italie ?|" + "\x00"s + "\x10\x20\x30",
+      {"text list, one answer, no reveal",
+       header(1, 2, 1) + kTexts + "Paris|Capitale ?|Rome|Italie ?|" + "\x00"s + "\x10\x20\x30",
        [](const Quiz& q) {
          EXPECT_EQ(q.kind, QuizKind::TextList);
          EXPECT_EQ(q.questionCount, 2);
@@ -72,7 +71,8 @@ TEST(QuizDefinition, ValidBlocksFillTheRecord) {
          EXPECT_EQ(q.backgroundGreen, 0x20);
          EXPECT_EQ(q.backgroundBlue, 0x30);
        }},
-      {"two answers, reveal text and picture", header(2, 2, 2) + kTexts + "a1|b1|q1|a2|b2|q2|" + "\x03" + "e1|junk1|e2|junk2|" + "RGB",
+      {"two answers, reveal text and picture",
+       header(2, 2, 2) + kTexts + "a1|b1|q1|a2|b2|q2|" + "\x03" + "e1|junk1|e2|junk2|" + "RGB",
        [](const Quiz& q) {
          EXPECT_EQ(q.kind, QuizKind::Pictures);
          ASSERT_EQ(itemCount(q), 2);
@@ -119,7 +119,8 @@ TEST(QuizDefinition, ValidBlocksFillTheRecord) {
          EXPECT_STREQ(quizItemAt(q, 0)->answer2, "") << "only 2 reads a second answer";
          EXPECT_EQ(q.backgroundRed, 'x');
        }},
-      {"255 questions", [] {
+      {"255 questions",
+       [] {
          std::string b = header(1, '\xFF', 1) + kTexts;
          for (int i = 0; i < 255; ++i) b += std::to_string(i) + "|q|";
          return b + "\x00"s + "xyz";
@@ -129,7 +130,9 @@ TEST(QuizDefinition, ValidBlocksFillTheRecord) {
          EXPECT_EQ(itemCount(q), 255);
          EXPECT_STREQ(quizItemAt(q, 254)->answer1, "254");
        }},
-      {"long fields cut, their rest skipped", header(1, 1, 1) + longField + "|" + "Auteur|||" + longField + "|" + "ans|" + longField + "|" + "\x02" + longField + "|" + "xyz",
+      {"long fields cut, their rest skipped",
+       header(1, 1, 1) + longField + "|" + "Auteur|||" + longField + "|" + "ans|" + longField + "|" + "\x02" +
+           longField + "|" + "xyz",
        [](const Quiz& q) {
          EXPECT_EQ(std::string(q.title), std::string(259, 'x'));
          EXPECT_STREQ(q.author, "Auteur");
@@ -239,7 +242,8 @@ void expectSameQuiz(const Quiz& a, const Quiz& b) {
     EXPECT_STREQ(x->questionText, y->questionText) << i;
     EXPECT_STREQ(x->explanation, y->explanation) << i;
   }
-  for (int32_t slot = 0; slot < kRewardCodeSlots; ++slot) EXPECT_STREQ(a.rewardCodes[slot], b.rewardCodes[slot]) << slot;
+  for (int32_t slot = 0; slot < kRewardCodeSlots; ++slot)
+    EXPECT_STREQ(a.rewardCodes[slot], b.rewardCodes[slot]) << slot;
 }
 
 TEST(QuizWriting, ParsingWhatWasWrittenGivesTheSameQuiz) {
@@ -259,7 +263,8 @@ TEST(QuizWriting, ParsingWhatWasWrittenGivesTheSameQuiz) {
       q.backgroundBlue = 255;
       for (int i = 0; i < 3; ++i) {
         std::string n = std::to_string(i);
-        addQuizItem(q, ("Naruto " + n).c_str(), answers == 2 ? ("Uzumaki " + n).c_str() : "", ("Question " + n).c_str());
+        addQuizItem(q, ("Naruto " + n).c_str(), answers == 2 ? ("Uzumaki " + n).c_str() : "",
+                    ("Question " + n).c_str());
         if (mode == RevealMode::Text || mode == RevealMode::TextAndPicture)
           copyText(quizItemAt(q, i)->explanation, ("Ninja " + n).c_str());
         copyText(q.rewardCodes[i], ("CODE-" + n).c_str());

@@ -10,12 +10,11 @@
 
 namespace {
 
-const std::string kSample =
-    "ZEMBO-EXT\r\n"
-    "accents 1 ignore\r\n"
-    "link 1 https://example.org/quiz Notre site\r\n"
-    "accept 1 2 21|vingt et un\r\n"
-    "END\r\n";
+const std::string kSample = "ZEMBO-EXT\r\n"
+                            "accents 1 ignore\r\n"
+                            "link 1 https://example.org/quiz Notre site\r\n"
+                            "accept 1 2 21|vingt et un\r\n"
+                            "END\r\n";
 
 QuizExtensions sample() {
   QuizExtensions ext;
@@ -50,9 +49,10 @@ TEST(QuizExtensions, WritesTheDocumentedBytesAndStoresThemAsTheDocumentedBlock) 
     return s;
   }();
   lzwFree(stored);
-  EXPECT_EQ(hex,
-            "2d1149a42278b48a582a03414613198cca6e3a1cc4031101a4ce6e379c8cb0c361a4dc6b8a880d0743a1c0e63a178bcca78309b4"
-            "e06c328ba3667179c4ea693d0809c6f3a4704073349d23b0d87994e074918c84032189f0ed2033d28cb4a3a9ba1845271121900000");
+  EXPECT_EQ(
+      hex,
+      "2d1149a42278b48a582a03414613198cca6e3a1cc4031101a4ce6e379c8cb0c361a4dc6b8a880d0743a1c0e63a178bcca78309b4"
+      "e06c328ba3667179c4ea693d0809c6f3a4704073349d23b0d87994e074918c84032189f0ed2033d28cb4a3a9ba1845271121900000");
 }
 
 TEST(QuizExtensions, NothingToSayWritesNoBlock) {
@@ -188,10 +188,10 @@ TEST(QuizExtensions, WebAddressesAreHttpOrHttpsOnly) {
   for (const char* good : {"http://a.fr", "https://example.org/quiz?x=1&y=%20", "HTTP://A.FR/"}) {
     EXPECT_TRUE(isWebAddress(good)) << good;
   }
-  for (const std::string& bad : {std::string(""), std::string("example.org"), std::string("ftp://a.fr"),
-                                 std::string("https:/a.fr"), std::string("https:///etc"), std::string("mailto:a@b.fr"),
-                                 std::string("https://a.fr/un deux"), std::string("https://a.fr/\t"),
-                                 std::string("javascript:alert(1)"), "https://" + std::string(252, 'a')}) {
+  for (const std::string& bad :
+       {std::string(""), std::string("example.org"), std::string("ftp://a.fr"), std::string("https:/a.fr"),
+        std::string("https:///etc"), std::string("mailto:a@b.fr"), std::string("https://a.fr/un deux"),
+        std::string("https://a.fr/\t"), std::string("javascript:alert(1)"), "https://" + std::string(252, 'a')}) {
     EXPECT_FALSE(isWebAddress(bad)) << bad;
   }
   EXPECT_TRUE(isWebAddress("https://" + std::string(251, 'a'))) << "259 bytes";

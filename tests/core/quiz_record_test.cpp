@@ -62,7 +62,10 @@ TEST(QuizRecord, ItemLookupFallsBackToTheLastItem) {
   Quiz& q = *r.quiz;
   ASSERT_TRUE(addQuizItem(q, "un", "", "q1"));
   ASSERT_TRUE(addQuizItem(q, "deux", "bis", "q2"));
-  struct Case { int32_t index; const char* answer1; };
+  struct Case {
+    int32_t index;
+    const char* answer1;
+  };
   const Case cases[] = {{0, "un"}, {1, "deux"}, {2, "deux"}, {6, "deux"}, {1000, "deux"}};
   for (const auto& c : cases) {
     ASSERT_NE(quizItemAt(q, c.index), nullptr) << c.index;
@@ -87,9 +90,16 @@ TEST(QuizRecord, ItemLookupFallsBackToTheLastItem) {
 }
 
 TEST(QuizRecord, CopiesAreCutToTheirBuffer) {
-  struct Case { std::string source; size_t size; std::string kept; };
+  struct Case {
+    std::string source;
+    size_t size;
+    std::string kept;
+  };
   const Case cases[] = {
-      {"abc", 4, "abc"}, {"abcd", 4, "abc"}, {"", 4, ""}, {"abc", 1, ""},
+      {"abc", 4, "abc"},
+      {"abcd", 4, "abc"},
+      {"", 4, ""},
+      {"abc", 1, ""},
       {std::string(300, 'x'), kTextSize, std::string(259, 'x')},
   };
   for (const auto& c : cases) {

@@ -89,14 +89,10 @@ TEST(ResourceDirectory, FindsTypesByNameWithoutRegardToCaseAndTakesTheFirstLangu
     uint32_t rva, size;
   };
   const Case cases[] = {
-      {"PATCH", 104, ResourceLookup::Found, 0x310, 0x20},
-      {"patch", 104, ResourceLookup::Found, 0x310, 0x20},
-      {"Img", 401, ResourceLookup::Found, 0x300, 0x10},
-      {"PATCH", 105, ResourceLookup::Absent, 0, 0},
-      {"IMG", 104, ResourceLookup::Absent, 0, 0},
-      {"PAT", 104, ResourceLookup::Absent, 0, 0},
-      {"PATCHES", 104, ResourceLookup::Absent, 0, 0},
-      {"ICON", 1, ResourceLookup::Absent, 0, 0},
+      {"PATCH", 104, ResourceLookup::Found, 0x310, 0x20}, {"patch", 104, ResourceLookup::Found, 0x310, 0x20},
+      {"Img", 401, ResourceLookup::Found, 0x300, 0x10},   {"PATCH", 105, ResourceLookup::Absent, 0, 0},
+      {"IMG", 104, ResourceLookup::Absent, 0, 0},         {"PAT", 104, ResourceLookup::Absent, 0, 0},
+      {"PATCHES", 104, ResourceLookup::Absent, 0, 0},     {"ICON", 1, ResourceLookup::Absent, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id));

@@ -11,7 +11,10 @@
 namespace {
 
 TEST(SheetName, LastThreeCharactersOfTheFileNameBecomeTxt) {
-  struct Case { std::string path; std::string name; };
+  struct Case {
+    std::string path;
+    std::string name;
+  };
   const Case cases[] = {
       {"C:\\Jeux\\Redazi.exe", "Redazi.txt"},
       {"C:\\Jeux\\Redazi.ex", "Redazitxt"},
@@ -47,7 +50,11 @@ std::vector<std::string> readLines(const std::string& sheet, int count) {
 
 TEST(SheetLines, CrLfLoneLfLoneCrAndCrsBeforeLfEachEndOneLine) {
   using Lines = std::vector<std::string>;
-  struct Case { const char* name; std::string sheet; Lines lines; };
+  struct Case {
+    const char* name;
+    std::string sheet;
+    Lines lines;
+  };
   const Case cases[] = {
       {"CR LF", "Paris\r\n\r\nRome\r\n", {"Paris", "", "Rome", ""}},
       {"no final line end", "Paris\r\nRome", {"Paris", "Rome", "", ""}},
@@ -64,7 +71,9 @@ TEST(SheetLines, CrLfLoneLfLoneCrAndCrsBeforeLfEachEndOneLine) {
       {"zero bytes add nothing", std::string("Pa\0ris\r\n", 8), {"Paris", "", "", ""}},
       {"empty sheet", "", {"", "", "", ""}},
       {"accents kept", "\xE9t\xE9\n", {"\xE9t\xE9", "", "", ""}},
-      {"long line cut, its rest skipped", std::string(300, 'w') + "\nnext\r\n", {std::string(259, 'w'), "next", "", ""}},
+      {"long line cut, its rest skipped",
+       std::string(300, 'w') + "\nnext\r\n",
+       {std::string(259, 'w'), "next", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(readLines(c.sheet, 4), c.lines) << c.name;
 }
@@ -96,7 +105,10 @@ TEST(SheetLines, ALongRunOfCrsIsReadInLinearTime) {
 }
 
 TEST(SheetTemporaryName, IsTheSheetNameWithASuffixOfItsOwnWithin259Bytes) {
-  struct Case { std::string sheet; std::string name; };
+  struct Case {
+    std::string sheet;
+    std::string name;
+  };
   const Case cases[] = {
       {"Redazi.txt", "Redazi.txt.zembo.tmp"},
       {"txt", "txt.zembo.tmp"},

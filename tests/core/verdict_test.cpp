@@ -17,7 +17,8 @@ std::string idea() { return verdict::kSomeIdea; }
 // The word, and answerMatches agreeing with it: the reveal asks the latter.
 void expectWord(const char* expected, const char* typed, const std::string& word) {
   EXPECT_EQ(judgeAnswer(expected, typed), word) << "expected \"" << expected << "\", typed \"" << typed << "\"";
-  EXPECT_EQ(answerMatches(expected, typed), word == "BRAVO") << "expected \"" << expected << "\", typed \"" << typed << "\"";
+  EXPECT_EQ(answerMatches(expected, typed), word == "BRAVO")
+      << "expected \"" << expected << "\", typed \"" << typed << "\"";
 }
 
 // One case of tests/fixtures/verdicts.tsv, its texts unescaped to bytes.
@@ -127,7 +128,11 @@ TEST(Verdict, TextsLongerThan259AreJudgedOnTheirFirst259Bytes) {
 }
 
 TEST(StringOperations, TrimAndFoldCase) {
-  struct Case { const char* input; const char* trimmed; const char* folded; };
+  struct Case {
+    const char* input;
+    const char* trimmed;
+    const char* folded;
+  };
   const Case cases[] = {
       {"  a b  ", "a b", "  A B  "},
       {"", "", ""},
@@ -163,9 +168,13 @@ TEST(StringOperations, FoldCaseMapsEverySmallLetterToItsCapitalAndNothingElse) {
 }
 
 TEST(StringOperations, EditDistance) {
-  struct Case { const char* a; const char* b; int d; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int d;
+  };
   const Case cases[] = {
-      {"", "", 0}, {"", "abc", 3}, {"abc", "", 3}, {"kitten", "sitting", 3},
+      {"", "", 0},         {"", "abc", 3},  {"abc", "", 3},    {"kitten", "sitting", 3},
       {"flaw", "lawn", 2}, {"AB", "BA", 2}, {"abc", "abc", 0}, {"\xE9", "\xC9", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(editDistance(c.a, c.b), c.d) << c.a << " / " << c.b;
@@ -174,18 +183,23 @@ TEST(StringOperations, EditDistance) {
 }
 
 TEST(StringOperations, SortLettersOrdersBytesUnsigned) {
-  std::string s = "b\xE9" "a!A";
+  std::string s = "b\xE9"
+                  "a!A";
   sortLetters(s.data());
   EXPECT_EQ(s, "!Aab\xE9");
 }
 
 TEST(StringOperations, ContainmentScan) {
-  struct Case { const char* expected; const char* typed; int result; };
+  struct Case {
+    const char* expected;
+    const char* typed;
+    int result;
+  };
   const Case cases[] = {
       {"PARIS", "XPARISX", 2},
-      {"PARIS", "PARIS", 2},      // equal lengths are not exchanged
+      {"PARIS", "PARIS", 2},  // equal lengths are not exchanged
       {"PARISIEN", "RISI", -2},
-      {"AAB", "XXAAAB", 2},       // behind a broken run
+      {"AAB", "XXAAAB", 2},  // behind a broken run
       {"ANANAS", "BANANANAS", 2},
       {"BANANANAS", "ANANAS", -2},
       {"BANANANAS", "ANANASX", 0},

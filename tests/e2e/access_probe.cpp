@@ -53,7 +53,8 @@ int names(HWND parent) {
   for (HWND c = GetWindow(parent, GW_CHILD); c && n < kMaxChildren; c = GetWindow(c, GW_HWNDNEXT), ++n) {
     IAccessible* object = nullptr;
     const bool found = SUCCEEDED(AccessibleObjectFromWindow(c, OBJID_CLIENT, __uuidof(IAccessible),
-                                                            reinterpret_cast<void**>(&object))) && object;
+                                                            reinterpret_cast<void**>(&object))) &&
+                       object;
     std::printf("%s\n {\"id\": %d, \"name\": %s, \"description\": %s}", n ? "," : "", GetDlgCtrlID(c),
                 found ? readText(object, &IAccessible::get_accName).c_str() : "null",
                 found ? readText(object, &IAccessible::get_accDescription).c_str() : "null");

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr UINT kTextTimeoutMs = 1000;   // a hung player must not hang the probe
+constexpr UINT kTextTimeoutMs = 1000;  // a hung player must not hang the probe
 constexpr int kTextLimit = 1024;
 constexpr int kNameLimit = 256;
 constexpr DWORD kPollMs = 1;        // start-up is timed to the millisecond
-constexpr int kMaxWindows = 20000;      // bound on one enumeration
+constexpr int kMaxWindows = 20000;  // bound on one enumeration
 const char kMessageBoxClass[] = "#32770";
 
 // Bytes go out as \u00XX for anything outside printable ASCII, so the reader
@@ -250,8 +250,7 @@ int printTree(const std::string& wantedClass, DWORD waitMs, long minVisible, boo
       if (ready && readyOnly) {
         // Reading a thousand texts across processes takes longer than the
         // start-up being timed: say only that it is ready.
-        std::printf("{\"ready\": true, \"watching_us\": %lld, \"ready_us\": %lld}\n", watching,
-                    counterMicroseconds());
+        std::printf("{\"ready\": true, \"watching_us\": %lld, \"ready_us\": %lld}\n", watching, counterMicroseconds());
         return 0;
       }
       if (ready || timedOut) {
@@ -376,7 +375,9 @@ int scrollThrough(const std::string& wantedClass, DWORD waitMs) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | scroll-through [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
+  std::fprintf(
+      stderr,
+      "usage: zembo-probe tree [--class NAME] [--wait MS] [--min-visible N] [--ready-only] [--painted] | boxes [--wait MS] | press-ok [--wait MS] | close [--class NAME] [--wait MS] | click --id N [--class NAME] | scroll-through [--class NAME] [--wait MS] | post HWND MESSAGE WPARAM LPARAM; any but post with --exe FILE\n");
   return 1;
 }
 

@@ -29,7 +29,9 @@ constexpr uint32_t kResourceRva = 0x2000;
 constexpr size_t kResourceFileOffset = 0x600;
 constexpr size_t kRelocFileOffset = 0x800;
 
-uint32_t get32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t get32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 uint16_t get16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 void put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
@@ -106,7 +108,10 @@ Bytes makeImage(ImageShape shape) {
   put32(image, dirs + 16, kResourceRva), put32(image, dirs + 20, uint32_t(resources.size()));
   if (shape.withReloc) put32(image, dirs + 40, 0x3000), put32(image, dirs + 44, 12);
 
-  struct Section { const char* name; uint32_t virtualSize, rva, rawSize, rawPointer, flags; };
+  struct Section {
+    const char* name;
+    uint32_t virtualSize, rva, rawSize, rawPointer, flags;
+  };
   const Section sections[] = {
       {".text", 0x10, 0x1000, 0x200, 0x400, 0x60000020},
       {".rsrc", uint32_t(resources.size()), kResourceRva, 0x200, kResourceFileOffset, 0xc0000040},
@@ -114,7 +119,8 @@ Bytes makeImage(ImageShape shape) {
   };
   for (size_t i = 0; i < (shape.withReloc ? 3u : 2u); ++i) {
     const size_t at = sectionTable(image) + 40 * i;
-    std::copy(sections[i].name, sections[i].name + std::char_traits<char>::length(sections[i].name), image.begin() + at);
+    std::copy(sections[i].name, sections[i].name + std::char_traits<char>::length(sections[i].name),
+              image.begin() + at);
     put32(image, at + 8, sections[i].virtualSize);
     put32(image, at + 12, sections[i].rva);
     put32(image, at + 16, sections[i].rawSize);
@@ -147,7 +153,8 @@ Bytes write(const Bytes& image, const std::vector<PeResource>& resources) {
 std::string describe(const std::vector<PeResource>& list) {
   std::string text;
   for (const PeResource& r : list)
-    text += r.type + "/" + r.name + "/" + std::to_string(r.language) + " (" + std::to_string(r.data.size()) + " bytes) ";
+    text += r.type + "/" + r.name + "/" + std::to_string(r.language) + " (" + std::to_string(r.data.size()) +
+            " bytes) ";
   return text;
 }
 
@@ -233,7 +240,9 @@ const Malformed kMalformed[] = {
     {"resource RVA outside every section", [](Bytes& b) { put32(b, dataDirectories(b) + 16, 0x90000); },
      "resource directory (RVA 0x90000) lies outside"},
     {"resource RVA in the unmapped tail of a section",
-     [](Bytes& b) { put32(b, sectionTable(b) + 40 + 8, 0x800), put32(b, dataDirectories(b) + 16, kResourceRva + 0x400); },
+     [](Bytes& b) {
+       put32(b, sectionTable(b) + 40 + 8, 0x800), put32(b, dataDirectories(b) + 16, kResourceRva + 0x400);
+     },
      "lies outside"},
     {"directory loop back to the root",
      [](Bytes& b) { put32(b, kResourceFileOffset + kType5 + 20, 0x80000000u | kRoot); }, "reached twice"},
@@ -244,7 +253,8 @@ const Malformed kMalformed[] = {
     {"data at the name level", [](Bytes& b) { put32(b, kResourceFileOffset + kType5 + 20, kData1001); },
      "holds data above the language level"},
     {"subdirectory offset out of range",
-     [](Bytes& b) { put32(b, kResourceFileOffset + kRoot + 20, 0x80000000u | 0x7ffffff0); }, "resource offset 0x7ffffff0"},
+     [](Bytes& b) { put32(b, kResourceFileOffset + kRoot + 20, 0x80000000u | 0x7ffffff0); },
+     "resource offset 0x7ffffff0"},
     {"name offset out of range", [](Bytes& b) { put32(b, kResourceFileOffset + kType14 + 16, 0x80000000u | 0xfffff0); },
      "name at resource offset 0xfffff0 lies outside"},
     {"name length runs past the section", [](Bytes& b) { put16(b, kResourceFileOffset + kStringA, 0x8000); },
@@ -311,17 +321,17 @@ TEST(PeResourcesWrite, ChecksumIsTheFoldedSumOfEvery16BitWordPlusTheLength) {
 
 TEST(PeResourcesWrite, SortsTablesTheWayWindowsSearchesThem) {
   const std::vector<PeResource> given = {
-      {"#14", "#7", 0x409, Bytes{}},   {"img", "#2", 0x40c, Bytes{2}}, {"IMG", "#2", 0x409, Bytes{3}},
-      {"#3", "zeta", 0, Bytes{4}},      {"#3", "#300", 0, Bytes{5}},     {"#3", "ALPHA", 0, Bytes{6}},
-      {"#3", "#20", 0, Bytes{7}},       {"PATCH", "#104", 0, Bytes{8}},  {"#3", "AL", 0, Bytes{9}},
+      {"#14", "#7", 0x409, Bytes{}},    {"img", "#2", 0x40c, Bytes{2}}, {"IMG", "#2", 0x409, Bytes{3}},
+      {"#3", "zeta", 0, Bytes{4}},      {"#3", "#300", 0, Bytes{5}},    {"#3", "ALPHA", 0, Bytes{6}},
+      {"#3", "#20", 0, Bytes{7}},       {"PATCH", "#104", 0, Bytes{8}}, {"#3", "AL", 0, Bytes{9}},
       {"IMG", "#10", 0x409, Bytes{10}}, {"A_B", "#1", 0, Bytes{11}},
   };
   const std::vector<PeResource> got = read(write(makeImage({false, true}), given));
   std::vector<std::string> order;
   for (const PeResource& r : got) order.push_back(r.type + "/" + r.name + "/" + std::to_string(r.language));
   const std::vector<std::string> expected = {
-      "A_B/#1/0",  "IMG/#2/1033", "IMG/#2/1036", "IMG/#10/1033", "PATCH/#104/0", "#3/AL/0",
-      "#3/ALPHA/0", "#3/ZETA/0",  "#3/#20/0",    "#3/#300/0",    "#14/#7/1033",
+      "A_B/#1/0",   "IMG/#2/1033", "IMG/#2/1036", "IMG/#10/1033", "PATCH/#104/0", "#3/AL/0",
+      "#3/ALPHA/0", "#3/ZETA/0",   "#3/#20/0",    "#3/#300/0",    "#14/#7/1033",
   };
   EXPECT_EQ(order, expected);
   EXPECT_TRUE(got.back().data.empty()) << "an empty resource at the very end of the section reads back empty";
@@ -348,10 +358,16 @@ struct Headers {
 
 Headers headersOf(const Bytes& image, size_t rsrcIndex) {
   const size_t section = sectionTable(image) + 40 * rsrcIndex;
-  return {get16(image, kCoff + 2),         get32(image, kOptional + 56),     get32(image, kOptional + 8),
-          get32(image, kOptional + 64),    get32(image, dataDirectories(image) + 16),
-          get32(image, dataDirectories(image) + 20), get32(image, section + 8), get32(image, section + 12),
-          get32(image, section + 16),      get32(image, section + 20)};
+  return {get16(image, kCoff + 2),
+          get32(image, kOptional + 56),
+          get32(image, kOptional + 8),
+          get32(image, kOptional + 64),
+          get32(image, dataDirectories(image) + 16),
+          get32(image, dataDirectories(image) + 20),
+          get32(image, section + 8),
+          get32(image, section + 12),
+          get32(image, section + 16),
+          get32(image, section + 20)};
 }
 
 TEST(PeResourcesWrite, MovesTheRelocationsUpBehindTheNewResources) {
@@ -438,7 +454,8 @@ TEST(PeResourcesWrite, RefusesWhatItCannotWriteSoundly) {
   const Refused cases[] = {
       {"signed image", [](Bytes& b) { put32(b, dataDirectories(b) + 32, 0xa00), put32(b, dataDirectories(b) + 36, 8); },
        ok, "signed"},
-      {"COFF symbol table", [](Bytes& b) { put32(b, kCoff + 8, 0xa00), put32(b, kCoff + 12, 3); }, ok, "strip it first"},
+      {"COFF symbol table", [](Bytes& b) { put32(b, kCoff + 8, 0xa00), put32(b, kCoff + 12, 3); }, ok,
+       "strip it first"},
       {"overlay after the last section", [](Bytes& b) { b.push_back(0), b.push_back(7); }, ok, "2 bytes of overlay"},
       {"no room for a section header",
        [](Bytes& b) { put32(b, dataDirectories(b) + 40, 0), b[sectionTable(b) + 120 + 5] = 1; }, ok, "is in use"},
@@ -451,7 +468,9 @@ TEST(PeResourcesWrite, RefusesWhatItCannotWriteSoundly) {
        "section 2 (.rsrc) has its file data at 0x0, inside the headers (0x400 bytes)"},
       {"section data inside the headers", [](Bytes& b) { put32(b, sectionTable(b) + 20, 0x200); }, ok,
        "section 1 (.text) has its file data at 0x200"},
-      {"duplicate resource", [](Bytes&) {}, {{"IMG", "#401", 0, {}}, {"img", "#401", 0, {1}}},
+      {"duplicate resource",
+       [](Bytes&) {},
+       {{"IMG", "#401", 0, {}}, {"img", "#401", 0, {1}}},
        "duplicate resource: IMG/#401 language 0"},
       {"id too large", [](Bytes&) {}, {{"IMG", "#65536", 0, {}}}, "\"#65536\": a number after '#' must be 0 to 65535"},
       {"id not a number", [](Bytes&) {}, {{"IMG", "#4x", 0, {}}}, "\"#4x\""},
@@ -481,10 +500,8 @@ TEST(PeResourcesWrite, DropsZeroPaddingAfterTheLastSection) {
 // The real player stub of a Windows build, when there is one.
 Bytes playerStub() {
   std::string path;
-  if (const char* given = std::getenv("ZEMBO_PLAYER_STUB"))
-    path = given;
-  else
-    path = std::string(ZEMBO_ROOT) + "/build/windows/bin/zembo-player.exe";
+  if (const char* given = std::getenv("ZEMBO_PLAYER_STUB")) path = given;
+  else path = std::string(ZEMBO_ROOT) + "/build/windows/bin/zembo-player.exe";
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

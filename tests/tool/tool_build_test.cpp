@@ -10,11 +10,10 @@ namespace {
 
 using namespace fixture;
 
-const std::string kTextQuiz =
-    "title = \"Capitales\"\nauthor = \"Moi\"\nkind = \"text\"\nbackground = \"#102030\"\n"
-    "codes = [\"\", \"OR\"]\n"
-    "[[question]]\ntext = \"France\"\nanswers = [\"Paris\"]\n"
-    "[[question]]\ntext = \"R\xC3\xA9publique tch\xC3\xA8que\"\nanswers = [\"Prague\"]\n";
+const std::string kTextQuiz = "title = \"Capitales\"\nauthor = \"Moi\"\nkind = \"text\"\nbackground = \"#102030\"\n"
+                              "codes = [\"\", \"OR\"]\n"
+                              "[[question]]\ntext = \"France\"\nanswers = [\"Paris\"]\n"
+                              "[[question]]\ntext = \"R\xC3\xA9publique tch\xC3\xA8que\"\nanswers = [\"Prague\"]\n";
 
 const std::string kPictureQuiz =
     "title = \"Drapeaux\"\nkind = \"pictures\"\nreveal = \"text+picture\"\nbackground = \"#0000FF\"\n"
@@ -48,9 +47,12 @@ TEST_F(ToolBuild, TextQuizCarriesItsDefinitionAndCodesBesideTheStubsResources) {
   auto stub = resourcesOf(ZEMBO_TEST_STUB);
   ASSERT_EQ(resources.count("PATCH #104"), 1u);
   ASSERT_EQ(resources.count("PATCH #105"), 1u);
-  EXPECT_EQ(decode(resources["PATCH #104"].data),
-            std::string("2\x01\x02\x01" "Capitales|Moi||||" "Paris|France|" "Prague|R\xE9publique tch\xE8que|"
-                        "\x00\x10\x20\x30", 64));
+  EXPECT_EQ(decode(resources["PATCH #104"].data), std::string("2\x01\x02\x01"
+                                                              "Capitales|Moi||||"
+                                                              "Paris|France|"
+                                                              "Prague|R\xE9publique tch\xE8que|"
+                                                              "\x00\x10\x20\x30",
+                                                              64));
   EXPECT_EQ(decode(resources["PATCH #105"].data), "\r\nOR\r\n");
   EXPECT_EQ(resources.count("IMG #401"), 0u) << "the stub's old quiz picture is dropped";
   for (const char* kept : {"#5 #1001", "#5 #1002", "#10 #1003"}) {
@@ -72,7 +74,8 @@ TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[28], 8) << "8 bits per pixel";
     // Blue, green, red, 0: the blue background, then red.
-    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 62), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 255, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 62),
+              (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 255, 0}));
     // The red pixel, then the transparent one over the blue background.
     EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 62, bmp.begin() + 64), (std::vector<uint8_t>{1, 0}));
   }
@@ -84,8 +87,12 @@ TEST_F(ToolBuild, PicturesGoToTheirNumbersAndPngBecomesBmp) {
   EXPECT_EQ(std::vector<uint8_t>(kept.begin() + 54, kept.begin() + 60), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
   const std::string definition = decode(resources["PATCH #104"].data);
   EXPECT_EQ(definition.substr(0, 4), std::string("2\x02\x02\x02", 4));
-  EXPECT_EQ(definition.substr(4), std::string("Drapeaux|||Pays|Couleur|" "France|bleu||Italie|vert||"
-                                               "\x03" "e1||||" "\x00\x00\xFF", 60));
+  EXPECT_EQ(definition.substr(4), std::string("Drapeaux|||Pays|Couleur|"
+                                              "France|bleu||Italie|vert||"
+                                              "\x03"
+                                              "e1||||"
+                                              "\x00\x00\xFF",
+                                              60));
 }
 
 TEST_F(ToolBuild, BuildDumpBuildGivesTheSameBytes) {
@@ -96,9 +103,12 @@ TEST_F(ToolBuild, BuildDumpBuildGivesTheSameBytes) {
   } cases[] = {
       {"text", kTextQuiz, {}},
       {"pictures", kPictureQuiz, {{"q1.gif", kGif}, {"r1.png", kPng}, {"q2.png", kPng}}},
-      {"audio", "title = \"Sons\"\nkind = \"audio\"\nreveal = \"text\"\n[[question]]\nanswers = [\"chat\"]\n"
-                "clip = \"a.mp3\"\nexplanation = \"Il miaule.\"\n", {{"a.mp3", kMp3}}},
-      {"video", "title = \"Films\"\nkind = \"video\"\n[[question]]\nanswers = [\"un\", \"deux\"]\nclip = \"v.avi\"\n",
+      {"audio",
+       "title = \"Sons\"\nkind = \"audio\"\nreveal = \"text\"\n[[question]]\nanswers = [\"chat\"]\n"
+       "clip = \"a.mp3\"\nexplanation = \"Il miaule.\"\n",
+       {{"a.mp3", kMp3}}},
+      {"video",
+       "title = \"Films\"\nkind = \"video\"\n[[question]]\nanswers = [\"un\", \"deux\"]\nclip = \"v.avi\"\n",
        {{"v.avi", kAvi}}},
   };
   for (const Case& c : cases) {
@@ -164,8 +174,8 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
   EXPECT_EQ(readText(scratch / "far" / "p.gif"), kGif);
   EXPECT_EQ(listFolder(scratch / "far"), std::vector<std::string>{"p.gif"});
 
-  const ToolRun notPe = runTool({"build", good.string(), "-o", (scratch / "x.exe").string(), "--player",
-                                 (good / "quiz.toml").string()});
+  const ToolRun notPe = runTool(
+      {"build", good.string(), "-o", (scratch / "x.exe").string(), "--player", (good / "quiz.toml").string()});
   EXPECT_NE(notPe.status, 0);
   EXPECT_FALSE(fs::exists(scratch / "x.exe"));
 }
@@ -174,11 +184,12 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
 // leads to is never read into a quiz, by any command that reads media.
 TEST_F(ToolBuild, MediaLeadingOutOfTheQuizFolderAreRefused) {
   writeBytes(scratch / "secret" / "s.gif", kGif);
-  const fs::path dir = quiz("linked", "title = \"T\"\nkind = \"pictures\"\n"
-                                      "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
-                                      "[[question]]\nanswers = [\"b\"]\npicture = \"sub/s.gif\"\n"
-                                      "[[question]]\nanswers = [\"c\"]\npicture = \"own.gif\"\n",
-                           {{"own.gif", kGif}});
+  const fs::path dir = quiz("linked",
+                            "title = \"T\"\nkind = \"pictures\"\n"
+                            "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
+                            "[[question]]\nanswers = [\"b\"]\npicture = \"sub/s.gif\"\n"
+                            "[[question]]\nanswers = [\"c\"]\npicture = \"own.gif\"\n",
+                            {{"own.gif", kGif}});
   fs::create_symlink(scratch / "secret" / "s.gif", dir / "p.gif");
   fs::create_directory_symlink(scratch / "secret", dir / "sub");
   const fs::path out = scratch / "out";
@@ -249,7 +260,8 @@ TEST_F(ToolBuild, DumpRefusesWhatIsNotAQuizExe) {
   }
   for (const char* absent : {"a", "b", "c", "d"}) EXPECT_FALSE(fs::exists(scratch / absent)) << absent;
   EXPECT_EQ(listFolder(scratch / "full"), std::vector<std::string>{"keep"});
-  EXPECT_EQ(listFolder(scratch), (std::vector<std::string>{"capitales", "capitales.exe", "cut.exe", "full", "notes.txt"}));
+  EXPECT_EQ(listFolder(scratch),
+            (std::vector<std::string>{"capitales", "capitales.exe", "cut.exe", "full", "notes.txt"}));
 }
 
 }  // namespace
@@ -293,7 +305,8 @@ TEST_F(ToolBuild, OnlyThe64BitGuiPlayerWithItsDialogsIsAcceptedAsStub) {
       {"a DLL", dll, "is a DLL, not a program"},
       {"a console program", console, "is a console program"},
       {"an unfinished image", object, "not a runnable image"},
-      {"a 32-bit program", readText(fs::path(ZEMBO_ROOT) / "fuzz/corpus/pe_resources_fuzz/pe32_rsrc_last"), "a 32-bit program"},
+      {"a 32-bit program", readText(fs::path(ZEMBO_ROOT) / "fuzz/corpus/pe_resources_fuzz/pe32_rsrc_last"),
+       "a 32-bit program"},
       {"no dialog 1002", withResources(stub, without1002), "no dialog template 1002"},
       {"dialogs stored as data", withResources(stub, dialogAsData), "no dialog template 1001"},
       {"no resources at all", withResources(stub, {}), "no dialog template 1001"},
@@ -301,15 +314,18 @@ TEST_F(ToolBuild, OnlyThe64BitGuiPlayerWithItsDialogsIsAcceptedAsStub) {
   const fs::path dir = quiz("capitales", kTextQuiz);
   for (const Case& c : cases) {
     writeBytes(scratch / "stub.exe", c.bytes);
-    const ToolRun run = runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player",
-                                 (scratch / "stub.exe").string()});
+    const ToolRun run = runTool(
+        {"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player", (scratch / "stub.exe").string()});
     EXPECT_EQ(run.status, 1) << c.name << ": " << run.out;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("zembo-player.exe"), std::string::npos) << "says how to mend: " << run.err;
     EXPECT_FALSE(fs::exists(scratch / "out.exe")) << c.name;
   }
   writeBytes(scratch / "stub.exe", stub);
-  EXPECT_EQ(runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player", (scratch / "stub.exe").string()}).status, 0);
+  EXPECT_EQ(runTool({"build", dir.string(), "-o", (scratch / "out.exe").string(), "--player",
+                     (scratch / "stub.exe").string()})
+                .status,
+            0);
 }
 
 // Every file the tool writes goes through a temporary and a rename; whatever
@@ -337,10 +353,18 @@ TEST_F(ToolBuild, OutputsThatAreNoRegularFileOrTheToolItselfAreRefused) {
       {"build -o symlink", {"build", dir.string(), "-o", (scratch / "link").string()}, "is a symbolic link"},
       {"build -o folder", {"build", dir.string(), "-o", (scratch / "folder").string()}, "is a folder"},
       {"build -o the tool", {"build", dir.string(), "-o", tool.string()}, "the zembo tool itself"},
-      {"lzw encode to a FIFO", {"lzw", "encode", (scratch / "block").string(), (scratch / "fifo").string()}, "is a FIFO"},
-      {"lzw decode to a symlink", {"lzw", "decode", (scratch / "block.lzw").string(), (scratch / "link").string()}, "is a symbolic link"},
-      {"lzw decode over the tool", {"lzw", "decode", (scratch / "block.lzw").string(), tool.string()}, "the zembo tool itself"},
-      {"dump into a symlink", {"dump", (scratch / "quiz.exe").string(), (scratch / "folder-link").string()}, "is a symbolic link"},
+      {"lzw encode to a FIFO",
+       {"lzw", "encode", (scratch / "block").string(), (scratch / "fifo").string()},
+       "is a FIFO"},
+      {"lzw decode to a symlink",
+       {"lzw", "decode", (scratch / "block.lzw").string(), (scratch / "link").string()},
+       "is a symbolic link"},
+      {"lzw decode over the tool",
+       {"lzw", "decode", (scratch / "block.lzw").string(), tool.string()},
+       "the zembo tool itself"},
+      {"dump into a symlink",
+       {"dump", (scratch / "quiz.exe").string(), (scratch / "folder-link").string()},
+       "is a symbolic link"},
   };
   const std::string toolBefore = readText(tool);
   for (Case& c : cases) {

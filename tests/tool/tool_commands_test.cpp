@@ -36,20 +36,21 @@ TEST_F(ToolCommands, LzwWritesToStandardOutputForADash) {
 
 // zembo.exe refuses these on Windows, where writing to them reaches a device.
 TEST(ToolOutputs, WindowsDeviceNamesAreKnownInEverySpelling) {
-  for (const char* device : {"NUL", "nul", "CON", "con.txt", "C:\\out\\NUL.exe", "aux ", "COM1", "lpt9.lzw", "prn:",
-                             "D:con", "sub/CONOUT$", "\\\\.\\PhysicalDrive0", "//./nul", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
+  for (const char* device :
+       {"NUL", "nul", "CON", "con.txt", "C:\\out\\NUL.exe", "aux ", "COM1", "lpt9.lzw", "prn:", "D:con", "sub/CONOUT$",
+        "\\\\.\\PhysicalDrive0", "//./nul", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
     EXPECT_TRUE(isWindowsDeviceName(device)) << device;
   }
-  for (const char* file : {"quiz.exe", "null", "console.exe", "COM10", "com0", "lpt", "nul/quiz.exe", "C:\\con\\quiz.exe",
-                           "\\\\?\\C:\\quiz.exe", "aux-quiz.exe"}) {
+  for (const char* file : {"quiz.exe", "null", "console.exe", "COM10", "com0", "lpt", "nul/quiz.exe",
+                           "C:\\con\\quiz.exe", "\\\\?\\C:\\quiz.exe", "aux-quiz.exe"}) {
     EXPECT_FALSE(isWindowsDeviceName(file)) << file;
   }
 }
 
 TEST_F(ToolCommands, LzwFailuresNameTheResultAndLeaveNoOutput) {
   writeBytes(scratch / "empty", "");
-  writeBytes(scratch / "cut", std::string("\x30\x98", 2));    // 97, then half a code
-  writeBytes(scratch / "short", std::string("\x30", 1));      // fewer than 9 bits
+  writeBytes(scratch / "cut", std::string("\x30\x98", 2));  // 97, then half a code
+  writeBytes(scratch / "short", std::string("\x30", 1));    // fewer than 9 bits
   writeBytes(scratch / "huge", std::string(65536, 'a'));
   std::string noise;
   for (uint32_t seed = 7; noise.size() < 65535;) noise += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
@@ -92,11 +93,13 @@ TEST(ToolJudge, PrintsTheVerdictInUtf8) {
   } cases[] = {
       {"Paris", "  paris ", "BRAVO"},
       {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "BRAVO"},  // été / ÉTÉ: the player's judge folds É too
-      {"\xC5\x93uf", "\xC5\x92UF", "BRAVO"},                   // œuf / ŒUF
-      {"\xC3\xA9t\xC3\xA9", "ETE", "Presque"},                 // accents count
+      {"\xC5\x93uf", "\xC5\x92UF", "BRAVO"},                // œuf / ŒUF
+      {"\xC3\xA9t\xC3\xA9", "ETE", "Presque"},              // accents count
       {"AAB", "XXAAAB", "Trop long"},
       {"Lima ", "lima", "BRAVO"},
-      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", "y a de l'id\xC3\xA9" "e"},
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ",
+       "y a de l'id\xC3\xA9"
+       "e"},
       {"Paris", "   ", "?"},
       // Accents pasted apart from their letters, as macOS and PDFs give them.
       {"Ath\xC3\xA8nes", "Athe\xCC\x80nes", "BRAVO"},
@@ -134,7 +137,8 @@ TEST(ToolJudge, ATypedTextPastTheBoxIsJudgedOnWhatTheBoxKeeps) {
   const ToolRun run = runTool({"judge", answer, answer + std::string(41, 'b')});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "BRAVO\n");
-  EXPECT_NE(run.err.find("the typed text is 300 bytes in Windows-1252; the players keep its first 259"), std::string::npos)
+  EXPECT_NE(run.err.find("the typed text is 300 bytes in Windows-1252; the players keep its first 259"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(runTool({"judge", answer, answer}).err, "") << "a text the box holds whole is no note";
 }
@@ -161,14 +165,16 @@ TEST_F(ToolCommands, PlayKeepsTheAnswersOfEachQuizUnderTheCacheFolder) {
                            "test -f \"$1\" && echo present >> \"$ZEMBO_PLAY_LOG\"\necho try >> capitales.txt\n");
   fs::permissions(bin / "wine", fs::perms::owner_all);
   const fs::path dir = quiz("capitales", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
-  const fs::path other = quiz("other/capitales", "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
+  const fs::path other = quiz("other/capitales",
+                              "title = \"T\"\nkind = \"text\"\n[[question]]\nanswers = [\"Rome\"]\n");
   const fs::path log = scratch / "log";
   const fs::path cache = scratch / "cache";
   const auto play = [&](const fs::path& quizDir, const std::vector<std::string>& extra) {
     std::vector<std::string> args{"play", quizDir.string(), "--player", ZEMBO_TEST_STUB};
     args.insert(args.end(), extra.begin(), extra.end());
-    const ToolRun run = runTool(args, scratch, "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" ZEMBO_PLAY_LOG=" +
-                                                   shellQuote(log.string()) + " XDG_CACHE_HOME=" + shellQuote(cache.string()));
+    const ToolRun run = runTool(args, scratch,
+                                "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" ZEMBO_PLAY_LOG=" +
+                                    shellQuote(log.string()) + " XDG_CACHE_HOME=" + shellQuote(cache.string()));
     EXPECT_EQ(run.status, 0) << run.err;
     std::istringstream lines(readText(log));
     std::string cwd, exe, present;

@@ -43,7 +43,8 @@ class ToolExchange : public ScratchTest {};
 // definition's answers and the extension block (variants by box, accents).
 TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
   writeBytes(scratch / "variantes" / "quiz.toml", kVariantsToml);
-  const std::vector<fs::path> quizzes = {fs::path(ZEMBO_ROOT) / "examples" / "capitales", fs::path(ZEMBO_ROOT) / "examples" / "drapeaux",
+  const std::vector<fs::path> quizzes = {fs::path(ZEMBO_ROOT) / "examples" / "capitales",
+                                         fs::path(ZEMBO_ROOT) / "examples" / "drapeaux",
                                          fs::path(ZEMBO_ROOT) / "examples" / "devinettes",
                                          fs::path(ZEMBO_ROOT) / "examples" / "mots-couleurs", scratch / "variantes"};
   for (const fs::path& dir : quizzes) {
@@ -54,12 +55,14 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
       // GIFT names its pictures: they go beside it, as a teacher would keep them.
       const fs::path out = scratch / (name + "-" + format) / (name + "." + format);
       fs::create_directories(out.parent_path());
-      const ToolRun exported = runTool({"export", dir.string(), format == "gift" ? "--gift" : "--moodle-xml", out.string()});
+      const ToolRun exported = runTool(
+          {"export", dir.string(), format == "gift" ? "--gift" : "--moodle-xml", out.string()});
       ASSERT_EQ(exported.status, 0) << exported.err;
       if (format == "gift") {
         for (const auto& q : original.source.questions) {
           for (const SourceText* p : {&q.picture, &q.revealPicture}) {
-            if (!p->text.empty()) fs::copy_file(dir / p->text, out.parent_path() / p->text, fs::copy_options::skip_existing);
+            if (!p->text.empty())
+              fs::copy_file(dir / p->text, out.parent_path() / p->text, fs::copy_options::skip_existing);
           }
         }
       }
@@ -106,10 +109,15 @@ TEST_F(ToolExchange, GiftEscapesItsSpecialCharactersAndAddsUnaccentedForms) {
   ASSERT_TRUE(readQuizSource(folder, source, problems));
   const std::string gift = writeGift(source);
   EXPECT_NE(gift.find("::Question 2 (1)::Heure \\: 10h30 {=10\\:30 =%100%%1030 }"), std::string::npos)
-      << "a form beginning with % carries its weight\n" << gift;
+      << "a form beginning with % carries its weight\n"
+      << gift;
   EXPECT_NE(gift.find("{=dix \\= 10 \\{h\\} }"), std::string::npos) << gift;
-  EXPECT_NE(gift.find("::Question 1 (2)::Le chien \\{de\\} Tintin \\: \\~ \\# \\= {=Hergé =Georges Remi =G. Rémi =Herge =G. Remi }"),
-            std::string::npos) << "accents ignored: each unaccented form added once\n" << gift;
+  EXPECT_NE(
+      gift.find(
+          "::Question 1 (2)::Le chien \\{de\\} Tintin \\: \\~ \\# \\= {=Hergé =Georges Remi =G. Rémi =Herge =G. Remi }"),
+      std::string::npos)
+      << "accents ignored: each unaccented form added once\n"
+      << gift;
   EXPECT_NE(gift.find("// zembo: accents=ignored"), std::string::npos);
   const std::string xml = writeMoodleXml(source, {});
   EXPECT_NE(xml.find("{1:SHORTANSWER:=Hergé~=Georges Remi~=G. Rémi~=Herge~=G. Remi}"), std::string::npos) << xml;
@@ -132,11 +140,31 @@ struct GiftCase {
 
 TEST(GiftReading, ShortAnswersReadAsMoodleReadsThem) {
   const GiftCase cases[] = {
-      {"title and variants", "::Capitale::Capitale de la France ? {=Paris =Lutèce}", "Capitale de la France ?", {"Paris"}, {"Lutèce"}},
-      {"escapes", "Heure \\: 10\\:30 \\{x\\} \\~ \\# \\\\ {=10\\:30 =dix \\= 10 \\#1}", "Heure : 10:30 {x} ~ # \\", {"10:30"}, {"dix = 10 #1"}},
-      {"answer feedback and general feedback", "Q ?{=Rome#Bravo ! =Roma #Oui ####Rome est la capitale.}", "Q ?", {"Rome"}, {"Roma"}},
-      {"percentages: only 100 % is right", "Q ?{=%100%Paris =%50%Pari =%0%Londres =%100%PARIS}", "Q ?", {"Paris"}, {"PARIS"}},
-      {"comments inside and before", "// un commentaire\n::T::Q\n// encore\nsur deux lignes {=a}", "Q\nsur deux lignes", {"a"}, {}},
+      {"title and variants",
+       "::Capitale::Capitale de la France ? {=Paris =Lutèce}",
+       "Capitale de la France ?",
+       {"Paris"},
+       {"Lutèce"}},
+      {"escapes",
+       "Heure \\: 10\\:30 \\{x\\} \\~ \\# \\\\ {=10\\:30 =dix \\= 10 \\#1}",
+       "Heure : 10:30 {x} ~ # \\",
+       {"10:30"},
+       {"dix = 10 #1"}},
+      {"answer feedback and general feedback",
+       "Q ?{=Rome#Bravo ! =Roma #Oui ####Rome est la capitale.}",
+       "Q ?",
+       {"Rome"},
+       {"Roma"}},
+      {"percentages: only 100 % is right",
+       "Q ?{=%100%Paris =%50%Pari =%0%Londres =%100%PARIS}",
+       "Q ?",
+       {"Paris"},
+       {"PARIS"}},
+      {"comments inside and before",
+       "// un commentaire\n::T::Q\n// encore\nsur deux lignes {=a}",
+       "Q\nsur deux lignes",
+       {"a"},
+       {}},
       {"missing word", "Paris est la {=capitale} de la France.", "Paris est la _____ de la France.", {"capitale"}, {}},
       {"html format", "[html]<p>La <b>France</b> &amp; Paris</p>{=Paris}", "La France & Paris", {"Paris"}, {}},
       {"plain format, escaped line break", "[plain]Ligne 1\\nLigne 2{=x}", "Ligne 1\nLigne 2", {"x"}, {}},
@@ -156,37 +184,38 @@ TEST(GiftReading, ShortAnswersReadAsMoodleReadsThem) {
 }
 
 TEST(GiftReading, OtherTypesAreSkippedWithTheirLine) {
-  const std::string gift =
-      "$CATEGORY: $course$/top/Géographie\n\n"
-      "::mc::Couleur ? {=bleu ~rouge ~vert}\n\n"     // line 3
-      "Vrai ? {T}\n\n"                               // line 5
-      "::num::Combien ? {#3:1}\n\n"                  // line 7
-      "Associez {=a -> 1 =b -> 2}\n\n"               // line 9
-      "Racontez. {}\n\n"                             // line 11
-      "Une simple description.\n\n"                  // line 13
-      "Partielle {=%50%moitié}\n\n"                  // line 15
-      "::ok::Capitale ? {=Paris}\n";                 // line 17
+  const std::string gift = "$CATEGORY: $course$/top/Géographie\n\n"
+                           "::mc::Couleur ? {=bleu ~rouge ~vert}\n\n"  // line 3
+                           "Vrai ? {T}\n\n"                            // line 5
+                           "::num::Combien ? {#3:1}\n\n"               // line 7
+                           "Associez {=a -> 1 =b -> 2}\n\n"            // line 9
+                           "Racontez. {}\n\n"                          // line 11
+                           "Une simple description.\n\n"               // line 13
+                           "Partielle {=%50%moitié}\n\n"               // line 15
+                           "::ok::Capitale ? {=Paris}\n";              // line 17
   ExchangeQuiz quiz;
   std::string error;
   ASSERT_TRUE(readGift(gift, quiz, error)) << error;
   ASSERT_EQ(quiz.source.questions.size(), 1u);
   EXPECT_EQ(quiz.questionLines, std::vector<int>{17});
   EXPECT_EQ(quiz.source.title.text, "Géographie") << "the category names the quiz";
-  const char* expected[] = {"line 3: a multiple-choice", "line 5: a true/false", "line 7: a numerical", "line 9: a matching",
-                            "line 11: an essay", "line 13: a description", "line 15: no answer at 100 %"};
+  const char* expected[] = {"line 3: a multiple-choice",  "line 5: a true/false", "line 7: a numerical",
+                            "line 9: a matching",         "line 11: an essay",    "line 13: a description",
+                            "line 15: no answer at 100 %"};
   ASSERT_EQ(quiz.skipped.size(), std::size(expected));
-  for (size_t i = 0; i < quiz.skipped.size(); ++i) EXPECT_EQ(quiz.skipped[i].rfind(expected[i], 0), 0u) << quiz.skipped[i];
+  for (size_t i = 0; i < quiz.skipped.size(); ++i)
+    EXPECT_EQ(quiz.skipped[i].rfind(expected[i], 0), 0u) << quiz.skipped[i];
 }
 
 TEST(MoodleXmlReading, ShortAnswersAndClozeReadOthersSkipped) {
   const std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
-      "<question type=\"multichoice\"><name><text>mc</text></name></question>\n"                                   // line 3
+      "<question type=\"multichoice\"><name><text>mc</text></name></question>\n"  // line 3
       "<question type=\"shortanswer\"><questiontext format=\"html\"><text><![CDATA[<p>Capitale &amp; ville ?</p>]]></text>"
       "</questiontext><usecase>0</usecase><answer fraction=\"100\"><text>Paris</text></answer>"
       "<answer fraction=\"50\"><text>Pari</text></answer><answer fraction=\"100\"><text>Lut&#232;ce</text></answer></question>\n"
       "<question type=\"shortanswer\"><questiontext><text>Cas</text></questiontext><usecase>1</usecase>"
-      "<answer fraction=\"100\"><text>x</text></answer></question>\n"                                              // line 5
+      "<answer fraction=\"100\"><text>x</text></answer></question>\n"  // line 5
       "<question type=\"multianswer\"><questiontext format=\"html\"><text>Deux {1:MULTICHOICE:=a~b}</text></questiontext></question>\n"
       "<question type=\"multianswer\"><questiontext format=\"html\"><text>&lt;p&gt;Qui ?&lt;/p&gt;"
       "&lt;p&gt;Nom {1:SA:=Milou~=Snowy~%50%Mil}&lt;/p&gt;&lt;p&gt;{1:SHORTANSWER:=Herg&#xE9;#bien}&lt;/p&gt;</text></questiontext></question>\n"
@@ -206,7 +235,9 @@ TEST(MoodleXmlReading, ShortAnswersAndClozeReadOthersSkipped) {
   EXPECT_EQ(texts(quiz.source.questions[0].accept.at(0)), std::vector<std::string>{"Lutèce"});
 
   ExchangeQuiz pair;
-  const std::string onlyCloze = "<quiz>" + xml.substr(xml.find("<question type=\"multianswer\"><questiontext format=\"html\"><text>&lt;p&gt;Qui"));
+  const std::string onlyCloze = "<quiz>" +
+                                xml.substr(xml.find(
+                                    "<question type=\"multianswer\"><questiontext format=\"html\"><text>&lt;p&gt;Qui"));
   ASSERT_TRUE(readMoodleXml(onlyCloze, pair, error)) << error;
   ASSERT_EQ(pair.source.questions.size(), 1u);
   const SourceQuestion& q = pair.source.questions[0];
@@ -223,7 +254,7 @@ TEST(MoodleXmlReading, HostileOrBrokenXmlIsRefused) {
       {"<quiz>&#0;</quiz>", "bad character reference"},
       {"<quiz><question type=\"shortanswer\">", "never closes"},
       {"<questions/>", "where Moodle XML has <quiz>"},
-      {std::string(100, '<') , "a name expected"},
+      {std::string(100, '<'), "a name expected"},
   };
   for (const auto& [xml, why] : cases) {
     SCOPED_TRACE(xml.substr(0, 40));
@@ -243,25 +274,30 @@ TEST(MoodleXmlReading, HostileOrBrokenXmlIsRefused) {
 TEST_F(ToolExchange, NewFromGiftTakesPicturesOnlyFromItsFolder) {
   writeBytes(scratch / "outside.gif", fixture::kGif);
   writeBytes(scratch / "moodle" / "in.gif", fixture::kGif);
-  writeBytes(scratch / "moodle" / "q.gift",
-             "// zembo: picture=in.gif\n::Q1::in.gif{=France}\n\n"
-             "Couleur ? {=bleu ~rouge}\n\n"
-             "// zembo: picture=../outside.gif\n::Q2::x{=Italie}\n");
-  const ToolRun refused = runTool({"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "q.gift").string()});
+  writeBytes(scratch / "moodle" / "q.gift", "// zembo: picture=in.gif\n::Q1::in.gif{=France}\n\n"
+                                            "Couleur ? {=bleu ~rouge}\n\n"
+                                            "// zembo: picture=../outside.gif\n::Q2::x{=Italie}\n");
+  const ToolRun refused = runTool(
+      {"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "q.gift").string()});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("q.gift: line 4: a multiple-choice question; Zembo keeps only short answers (skipped)"), std::string::npos)
+  EXPECT_NE(refused.err.find("q.gift: line 4: a multiple-choice question; Zembo keeps only short answers (skipped)"),
+            std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("'../outside.gif' lies outside the folder"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(scratch / "made"));
 
   writeBytes(scratch / "moodle" / "mc.gift", "Couleur ? {=bleu ~rouge}\n");
-  const ToolRun none = runTool({"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "mc.gift").string()});
+  const ToolRun none = runTool(
+      {"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "mc.gift").string()});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("line 1: a multiple-choice question; Zembo keeps only short answers (skipped)"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("line 1: a multiple-choice question; Zembo keeps only short answers (skipped)"),
+            std::string::npos)
+      << none.err;
   EXPECT_NE(none.err.find("no short-answer question to make a quiz of"), std::string::npos) << none.err;
 
   writeBytes(scratch / "moodle" / "q.gift", "// zembo: picture=in.gif\n::Q1::in.gif{=France}\n");
-  const ToolRun made = runTool({"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "q.gift").string()});
+  const ToolRun made = runTool(
+      {"new", (scratch / "made").string(), "--from", (scratch / "moodle" / "q.gift").string()});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(readText(scratch / "made" / "in.gif"), fixture::kGif);
   EXPECT_NE(made.out.find("1 question (pictures) from q.gift"), std::string::npos) << made.out;

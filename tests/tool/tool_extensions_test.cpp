@@ -35,7 +35,8 @@ std::map<std::string, std::vector<uint8_t>> patchesOf(const fs::path& exe) {
 
 std::vector<uint8_t> fromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -44,7 +45,8 @@ class ToolExtensions : public ScratchTest {
   ToolRun build(const fs::path& dir, const fs::path& out) {
     return runTool({"build", dir.string(), "-o", out.string(), "--player", ZEMBO_TEST_STUB}, scratch);
   }
-  std::vector<Problem> check(const std::string& name, const std::string& toml, std::vector<Problem>* warnings = nullptr) {
+  std::vector<Problem> check(const std::string& name, const std::string& toml,
+                             std::vector<Problem>* warnings = nullptr) {
     QuizSource source;
     std::vector<Problem> problems;
     CompiledQuiz compiled;
@@ -99,7 +101,8 @@ TEST_F(ToolExtensions, DumpLeavesOutADamagedExtensionBlockWithANote) {
   const std::string cut = "ZEMBO-EXT\r\naccents 1 ignore\r\n";  // no END line
   uint8_t* stored = nullptr;
   int32_t reported = 0;
-  ASSERT_EQ(lzwEncode(reinterpret_cast<const uint8_t*>(cut.data()), static_cast<int32_t>(cut.size()), &stored, &reported),
+  ASSERT_EQ(lzwEncode(reinterpret_cast<const uint8_t*>(cut.data()), static_cast<int32_t>(cut.size()), &stored,
+                      &reported),
             LzwResult::Ok);
   for (PeResource& r : resources) {
     if (r.type == "PATCH" && r.name == "#106") r.data.assign(stored, stored + reported);
@@ -128,8 +131,7 @@ TEST_F(ToolExtensions, AQuizWithoutExtensionsBuildsTheBytesItBuiltBefore) {
       "824C2CD8698C134C264AD190F84539CF8CF2B8CD6E4B2A8C140DE723A1D4CF0C3E108CA72B49B8F84136434DA61BAC6084723A9E0CB8B876"
       "0F2A6734CF3126D39D48E464309B4F958A00B48461AE15AD57AC49D4E95A9CC608274343A2575C239C9D1622B564E66F3B5AB4A6F361BF1F"
       "833AE8A2F9F3E1225267AD5EEBE673AC60A4E9381D4C5699E080E93974670005A2FA5A0000";
-  const std::string codesBefore =
-      "0682A070505108A45A1BC1A06412911C690C820289E52188CA070000";
+  const std::string codesBefore = "0682A070505108A45A1BC1A06412911C690C820289E52188CA070000";
   const fs::path source = fs::path(ZEMBO_ROOT) / "examples" / "capitales";
   ASSERT_EQ(build(source, scratch / "c.exe").status, 0);
   auto patches = patchesOf(scratch / "c.exe");
@@ -155,18 +157,24 @@ TEST_F(ToolExtensions, CheckRefusesEachFaultyVariantAndLink) {
       {"blanks around", kText + q + "accept = [\"Lutece \"]\n", "variant 1 of the answer begins or ends with a blank"},
       {"same as the answer", kText + q + "accept = [\"Lutece\", \"PARIS\"]\n",
        "variant 2 of the answer (\"PARIS\") is the same as the answer once judged"},
-      {"same as the answer with accents ignored", "accents = \"ignore\"\n" + kText + q + "accept = [\"P\xC3\xA2ris\"]\n",
+      {"same as the answer with accents ignored",
+       "accents = \"ignore\"\n" + kText + q + "accept = [\"P\xC3\xA2ris\"]\n",
        "(\"P\xC3\xA2ris\") is the same as the answer once judged"},
       {"same as another variant", kText + q + "accept = [\"Lutece\", \"lutece\"]\n",
        "variant 2 of the answer (\"lutece\") is the same as variant 1 once judged"},
       {"bar", kText + q + "accept = [\"a|b\"]\n", "variant 1 of the answer holds a \"|\""},
       {"outside Windows-1252", kText + q + "accept = [\"\xCE\xB1\"]\n", "which Windows-1252 cannot hold"},
-      {"260 bytes", kText + q + "accept = [\"" + std::string(260, 'v') + "\"]\n", "variant 1 of the answer is 260 bytes"},
+      {"260 bytes", kText + q + "accept = [\"" + std::string(260, 'v') + "\"]\n",
+       "variant 1 of the answer is 260 bytes"},
       {"tab", kText + q + "accept = [\"a\\tb\"]\n", "variant 1 of the answer holds a line break, a tab"},
-      {"more lists than answers", kText + q + "accept = [[\"a\"], [\"b\"]]\n", "more lists than the question has answers"},
-      {"flat list with two answers", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\n"
-                                     "accept = [\"c\"]\nclip = \"v.avi\"\n", "'accept' must hold one list per answer"},
-      {"accents unknown", "accents = \"sometimes\"\n" + kText + q, "unknown accents \"sometimes\"; write count or ignore"},
+      {"more lists than answers", kText + q + "accept = [[\"a\"], [\"b\"]]\n",
+       "more lists than the question has answers"},
+      {"flat list with two answers",
+       "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\n"
+       "accept = [\"c\"]\nclip = \"v.avi\"\n",
+       "'accept' must hold one list per answer"},
+      {"accents unknown", "accents = \"sometimes\"\n" + kText + q,
+       "unknown accents \"sometimes\"; write count or ignore"},
       {"link not web", "link = \"file:///C:/x.exe\"\n" + kText + q, "link \"file:///C:/x.exe\" is not a web address"},
       {"link without scheme", "link = \"example.org\"\n" + kText + q, "is not a web address the player opens"},
       {"link with a blank", "link = \"https://a.fr/un deux\"\n" + kText + q, "write %20 for a blank"},
@@ -183,11 +191,14 @@ TEST_F(ToolExtensions, CheckRefusesEachFaultyVariantAndLink) {
 
 TEST_F(ToolExtensions, CheckSaysWhenTheVariantsNoLongerFitTheBlock) {
   std::string variants;
-  for (int v = 0; v < 300; ++v) variants += (v ? ", \"" : "\"") + std::to_string(1000 + v) + std::string(240, 'x') + "\"";
-  const std::vector<Problem> problems = check("full", kText + "[[question]]\nanswers = [\"a\"]\naccept = [" + variants + "]\n");
+  for (int v = 0; v < 300; ++v)
+    variants += (v ? ", \"" : "\"") + std::to_string(1000 + v) + std::string(240, 'x') + "\"";
+  const std::vector<Problem> problems = check("full",
+                                              kText + "[[question]]\nanswers = [\"a\"]\naccept = [" + variants + "]\n");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(describeProblem(problems[0]).find("the accepted variants and the link come to 73528 bytes, more than the "
-                                              "65535 the extension block holds; accept fewer variants"),
+  EXPECT_NE(describeProblem(problems[0])
+                .find("the accepted variants and the link come to 73528 bytes, more than the "
+                      "65535 the extension block holds; accept fewer variants"),
             std::string::npos)
       << describeProblem(problems[0]);
 }
@@ -207,34 +218,44 @@ TEST_F(ToolExtensions, ALinkTextTooWideForTheLabelIsAWarning) {
   std::vector<Problem> warnings;
   EXPECT_TRUE(check("short", "link = \"https://a.fr/quiz\"\nlink_text = \"Notre site\"\n" + kText, &warnings).empty());
   EXPECT_TRUE(warnings.size() == 1 && warnings[0].what == "the quiz has no question") << warnings.size();
-  EXPECT_TRUE(check("long", "link = \"https://example.org/un/chemin/bien/long\"\n" + kText +
-                                "[[question]]\nanswers = [\"a\"]\n", &warnings).empty());
+  EXPECT_TRUE(
+      check("long",
+            "link = \"https://example.org/un/chemin/bien/long\"\n" + kText + "[[question]]\nanswers = [\"a\"]\n",
+            &warnings)
+          .empty());
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(describeProblem(warnings[0]).find("quiz.toml:1: warning: the link \"https://example.org/un/chemin/bien/long\" "
-                                              "is "),
+  EXPECT_NE(describeProblem(warnings[0])
+                .find("quiz.toml:1: warning: the link \"https://example.org/un/chemin/bien/long\" "
+                      "is "),
             std::string::npos)
       << describeProblem(warnings[0]);
   EXPECT_NE(describeProblem(warnings[0]).find("add a short link_text"), std::string::npos);
 }
 
 TEST_F(ToolExtensions, HardToTypeAnswersOfferAcceptUnlessTheKeyboardFormIsAccepted) {
-  const std::string apostrophe = kText + "[[question]]\nanswers = [\"l\xE2\x80\x99" "armoire\"]\n";
+  const std::string apostrophe = kText + "[[question]]\nanswers = [\"l\xE2\x80\x99"
+                                         "armoire\"]\n";
   std::vector<Problem> warnings;
   EXPECT_TRUE(check("offered", apostrophe, &warnings).empty());
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(describeProblem(warnings[0]).find("write the keyboard form: \"l'armoire\", or accept it as well: "
-                                              "accept = [\"l'armoire\"]"),
+  EXPECT_NE(describeProblem(warnings[0])
+                .find("write the keyboard form: \"l'armoire\", or accept it as well: "
+                      "accept = [\"l'armoire\"]"),
             std::string::npos)
       << describeProblem(warnings[0]);
 
   EXPECT_TRUE(check("accepted", apostrophe + "accept = [\"l'armoire\"]\n", &warnings).empty());
   EXPECT_TRUE(warnings.empty()) << describeProblem(warnings[0]);
   EXPECT_TRUE(check("accents ignored", "accents = \"ignore\"\n" + kText + "[[question]]\nanswers = [\"\xC5\x93uf\"]\n",
-                    &warnings).empty());
+                    &warnings)
+                  .empty());
   EXPECT_TRUE(warnings.empty()) << "oeuf is right once accents are ignored";
 
-  EXPECT_TRUE(check("second answer", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"c\xC5\x93ur\"]\n"
-                                     "clip = \"v.avi\"\n", &warnings).empty());
+  EXPECT_TRUE(check("second answer",
+                    "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"c\xC5\x93ur\"]\n"
+                    "clip = \"v.avi\"\n",
+                    &warnings)
+                  .empty());
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(describeProblem(warnings[0]).find("accept = [[], [\"coeur\"]]"), std::string::npos)
       << describeProblem(warnings[0]);
@@ -247,7 +268,7 @@ TEST_F(ToolExtensions, JudgeAgainstAQuestionFollowsVariantsAndAccents) {
     const char* typed;
     const char* word;
   } cases[] = {
-      {"1", "21", "BRAVO\n"},  {"1", "vingt-et-un", "BRAVO\n"}, {"1", "vingt et une", "Quasiment\n"},
+      {"1", "21", "BRAVO\n"},     {"1", "vingt-et-un", "BRAVO\n"}, {"1", "vingt et une", "Quasiment\n"},
       {"1", "22", "Quasiment\n"}, {"2", "ATHENES", "BRAVO\n"},
   };
   for (const auto& c : cases) {

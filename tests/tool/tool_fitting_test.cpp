@@ -82,7 +82,9 @@ class ToolFitting : public ScratchTest {
                 "[[question]]\nanswers = [\"a\"]\npicture = \"wide.jpg\"\nreveal_picture = \"flag.png\"\n"
                 "[[question]]\nanswers = [\"b\"]\npicture = \"photo.png\"\n"
                 "[[question]]\nanswers = [\"c\"]\npicture = \"small.jpg\"\n",
-                {{"wide.jpg", jpeg(600, 400)}, {"flag.png", png(300, 1000, false)}, {"photo.png", png(900, 300, true)},
+                {{"wide.jpg", jpeg(600, 400)},
+                 {"flag.png", png(300, 1000, false)},
+                 {"photo.png", png(900, 300, true)},
                  {"small.jpg", jpeg(120, 80)}});
   }
 };
@@ -127,16 +129,18 @@ TEST_F(ToolFitting, FittingIsDoneOnceAndKeepPicturesStoresThemAsGiven) {
   EXPECT_EQ(sizeOf(images["402"]), (Size{900, 300}));
   // Kept, a picture over twice its shown size each way is a warning.
   EXPECT_NE(kept.err.find("warning: question 2: picture \"photo.png\" is 900 x 300 pixels and the player shows it at "
-                          "260 x 86"), std::string::npos) << kept.err;
+                          "260 x 86"),
+            std::string::npos)
+      << kept.err;
   EXPECT_EQ(kept.err.find("small.jpg"), std::string::npos) << "a picture within the box is no warning: " << kept.err;
 }
 
 // A picture of blocks of kBlock x kBlock pixels, one letter per block, a row
 // of letters per line: "ABC|DEF" is three blocks wide and two high.
 constexpr int kBlock = 16;
-const std::map<char, std::array<uint8_t, 3>> kBlockColours = {
-    {'A', {220, 30, 30}}, {'B', {30, 200, 30}},  {'C', {30, 30, 220}},
-    {'D', {230, 230, 40}}, {'E', {220, 40, 220}}, {'F', {40, 220, 220}}};
+const std::map<char, std::array<uint8_t, 3>> kBlockColours = {{'A', {220, 30, 30}},  {'B', {30, 200, 30}},
+                                                              {'C', {30, 30, 220}},  {'D', {230, 230, 40}},
+                                                              {'E', {220, 40, 220}}, {'F', {40, 220, 220}}};
 
 std::vector<std::string> blockRows(const std::string& layout) {
   std::vector<std::string> rows(1);
@@ -171,7 +175,9 @@ std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
 // replaces the TIFF block where a test damages it.
 std::string exifSegment(int orientation, bool bigEndian = false, std::string tiff = "") {
   const auto u16 = [&](unsigned v) { return bigEndian ? be16(v) : std::string{char(v & 0xFF), char(v >> 8)}; };
-  const auto u32 = [&](uint32_t v) { return bigEndian ? be16(v >> 16) + be16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
+  const auto u32 = [&](uint32_t v) {
+    return bigEndian ? be16(v >> 16) + be16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16);
+  };
   if (tiff.empty()) {
     tiff = (bigEndian ? "MM" : "II") + u16(42) + u32(8) + u16(1) + u16(0x0112) + u16(3) + u32(1) + u16(orientation) +
            u16(0) + u32(0);
@@ -201,12 +207,19 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresADamagedBlock) {
       {"big-endian", withSegment(jpeg, exifSegment(8, true)), 8},
       {"no EXIF block", jpeg, 1},
       {"a value past 8", withSegment(jpeg, exifSegment(9)), 1},
-      {"an unknown byte order", withSegment(jpeg, exifSegment(0, false, "XX" + header.substr(2) + "\x01\x00" + entry)), 1},
-      {"a TIFF magic other than 42", withSegment(jpeg, exifSegment(0, false, "II\x2B\x00" + header.substr(4) + "\x01\x00" + entry)), 1},
-      {"IFD0 past the segment", withSegment(jpeg, exifSegment(0, false, header.substr(0, 4) + std::string("\xF0\x00\x00\x00", 4) + "\x01\x00" + entry)), 1},
+      {"an unknown byte order", withSegment(jpeg, exifSegment(0, false, "XX" + header.substr(2) + "\x01\x00" + entry)),
+       1},
+      {"a TIFF magic other than 42",
+       withSegment(jpeg, exifSegment(0, false, "II\x2B\x00" + header.substr(4) + "\x01\x00" + entry)), 1},
+      {"IFD0 past the segment",
+       withSegment(jpeg, exifSegment(0, false,
+                                     header.substr(0, 4) + std::string("\xF0\x00\x00\x00", 4) + "\x01\x00" + entry)),
+       1},
       {"more entries than the segment holds", withSegment(jpeg, exifSegment(0, false, header + "\xFF\xFF" + entry)), 1},
       {"the entry cut short", withSegment(jpeg, exifSegment(0, false, header + "\x01\x00" + entry.substr(0, 9))), 1},
-      {"the tag as a LONG", withSegment(jpeg, exifSegment(0, false, header + "\x01\x00" + entry.substr(0, 2) + "\x04" + entry.substr(3))), 1},
+      {"the tag as a LONG",
+       withSegment(jpeg, exifSegment(0, false, header + "\x01\x00" + entry.substr(0, 2) + "\x04" + entry.substr(3))),
+       1},
       {"a segment longer than the file", jpeg.substr(0, 2) + exifSegment(6).substr(0, 20), 1},
       {"a segment length below 2", withSegment(jpeg, std::string("\xFF\xE1\x00\x01", 4) + exifSegment(6)), 1},
       {"the block after the scan", jpeg.substr(0, jpeg.size() - 2) + exifSegment(6) + "\xFF\xD9", 1},
@@ -223,7 +236,7 @@ const struct {
   int orientation;
   const char* stored;
 } kStoredForms[] = {
-    {1, "ABC|DEF"}, {2, "CBA|FED"},     {3, "FED|CBA"},     {4, "DEF|ABC"},
+    {1, "ABC|DEF"},  {2, "CBA|FED"},  {3, "FED|CBA"},  {4, "DEF|ABC"},
     {5, "AD|BE|CF"}, {6, "CF|BE|AD"}, {7, "FC|EB|DA"}, {8, "DA|EB|FC"},
 };
 
@@ -279,7 +292,8 @@ TEST_F(ToolFitting, KeptOrDamagedExifPhotosKeepTheirBytes) {
   const ToolRun kept = build(dir, scratch / "kept.exe", {"--keep-pictures"});
   ASSERT_EQ(kept.status, 0) << kept.err;
   EXPECT_EQ(pictures(scratch / "kept.exe")["401"], readBytes(dir / "turned.jpg"));
-  const std::string warning = "warning: question 1: picture \"turned.jpg\" is stored sideways with an EXIF orientation (6)";
+  const std::string warning =
+      "warning: question 1: picture \"turned.jpg\" is stored sideways with an EXIF orientation (6)";
   EXPECT_NE(kept.err.find(warning), std::string::npos) << kept.err;
   EXPECT_EQ(kept.err.find("damaged.jpg"), std::string::npos) << kept.err;
   const ToolRun checked = runTool({"check", dir.string(), "--keep-pictures"});
@@ -354,7 +368,9 @@ TEST_F(ToolFitting, ConvertedPicturesTakeTheSmallestFormThatShowsThem) {
     palette[i] = {static_cast<uint8_t>(i * 97), static_cast<uint8_t>(i * 57 + 13), static_cast<uint8_t>(255 - i)};
   }
   std::vector<uint8_t> indices(600 * 400);
-  const auto blockIndex = [](int x, int y) { return static_cast<uint8_t>((x / kGifBlock) * 37 + (y / kGifBlock) * 11); };
+  const auto blockIndex = [](int x, int y) {
+    return static_cast<uint8_t>((x / kGifBlock) * 37 + (y / kGifBlock) * 11);
+  };
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 600; ++x) indices[static_cast<size_t>(y) * 600 + x] = blockIndex(x, y);
   }
@@ -364,8 +380,10 @@ TEST_F(ToolFitting, ConvertedPicturesTakeTheSmallestFormThatShowsThem) {
                             "[[question]]\nanswers = [\"b\"]\npicture = \"large.png\"\n"
                             "[[question]]\nanswers = [\"c\"]\npicture = \"blocks.gif\"\n"
                             "[[question]]\nanswers = [\"d\"]\npicture = \"low.jpg\"\n",
-                            {{"photo.png", photoPng}, {"large.png", largePng},
-                             {"blocks.gif", gif(600, 400, palette, indices)}, {"low.jpg", lowJpeg}});
+                            {{"photo.png", photoPng},
+                             {"large.png", largePng},
+                             {"blocks.gif", gif(600, 400, palette, indices)},
+                             {"low.jpg", lowJpeg}});
   const ToolRun built = build(dir, scratch / "q.exe");
   ASSERT_EQ(built.status, 0) << built.err;
   auto images = pictures(scratch / "q.exe");
@@ -430,9 +448,7 @@ double psnr(const uint8_t* a, const uint8_t* b, size_t n) {
 // what the player shows stays what one scaling of every pixel gives, also
 // where the blocks at the right and bottom are cut.
 TEST(PictureFitBlocks, APhotoManyTimesTheBoxFitsAsOneScalingOfEveryPixelWould) {
-  const struct {
-    int width, height;
-  } photos[] = {{2600, 1950}, {4032, 3024}, {2611, 2083}, {1957, 3301}};
+  const struct { int width, height; } photos[] = {{2600, 1950}, {4032, 3024}, {2611, 2083}, {1957, 3301}};
   for (const auto& photo : photos) {
     SCOPED_TRACE(std::to_string(photo.width) + " x " + std::to_string(photo.height));
     // Waves some ten shown pixels long over a gradient: a shifted or stretched fit shows.
@@ -446,10 +462,12 @@ TEST(PictureFitBlocks, APhotoManyTimesTheBoxFitsAsOneScalingOfEveryPixelWould) {
       }
     }
     std::vector<uint8_t> jpegBytes;
-    stbi_write_jpg_to_func([](void* c, void* d, int n) {
-      auto* out = static_cast<std::vector<uint8_t>*>(c);
-      out->insert(out->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
-    }, &jpegBytes, photo.width, photo.height, 3, rgb.data(), 100);
+    stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) {
+          auto* out = static_cast<std::vector<uint8_t>*>(c);
+          out->insert(out->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+        },
+        &jpegBytes, photo.width, photo.height, 3, rgb.data(), 100);
     int storedWidth = 0, storedHeight = 0, channels = 0;
     stbi_uc* stored = stbi_load_from_memory(jpegBytes.data(), static_cast<int>(jpegBytes.size()), &storedWidth,
                                             &storedHeight, &channels, 3);

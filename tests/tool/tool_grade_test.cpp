@@ -28,7 +28,8 @@ class ToolGrade : public ScratchTest {
 const std::string kCapitals =
     "title = \"Capitales\"\nkind = \"text\"\ncodes = [\"UN\", \"DEUX\", \"TROIS\"]\n"
     "[[question]]\ntext = \"France\"\nanswers = [\"Paris\"]\n[[question]]\ntext = \"Italie\"\nanswers = [\"Rome\"]\n"
-    "[[question]]\ntext = \"Gr\xC3\xA8" "ce\"\nanswers = [\"Ath\xC3\xA8nes\"]\n";
+    "[[question]]\ntext = \"Gr\xC3\xA8"
+    "ce\"\nanswers = [\"Ath\xC3\xA8nes\"]\n";
 
 TEST_F(ToolGrade, EachSheetGetsThePlayersVerdictsScoreAndCode) {
   const fs::path quiz = exe("capitales", kCapitals);
@@ -42,13 +43,12 @@ TEST_F(ToolGrade, EachSheetGetsThePlayersVerdictsScoreAndCode) {
   args.insert(args.end(), sheets.begin(), sheets.end());
   const ToolRun run = runTool(args, scratch);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "sheet      score   code   Q1     Q2         Q3\n"
-            "anna.txt    3 / 3  TROIS  BRAVO  BRAVO      BRAVO\n"
-            "bob.txt     1 / 3  UN     BRAVO  Quasiment  ?\n"
-            "chloe.txt   1 / 3  UN     FAUX   BRAVO      Quasiment\n"
-            "dan.txt     3 / 3  TROIS  BRAVO  BRAVO      BRAVO\n"
-            "solved by                 75 %   75 %       50 %\n");
+  EXPECT_EQ(run.out, "sheet      score   code   Q1     Q2         Q3\n"
+                     "anna.txt    3 / 3  TROIS  BRAVO  BRAVO      BRAVO\n"
+                     "bob.txt     1 / 3  UN     BRAVO  Quasiment  ?\n"
+                     "chloe.txt   1 / 3  UN     FAUX   BRAVO      Quasiment\n"
+                     "dan.txt     3 / 3  TROIS  BRAVO  BRAVO      BRAVO\n"
+                     "solved by                 75 %   75 %       50 %\n");
   EXPECT_NE(run.err.find("dan.txt: 4 lines for the quiz's 3 answer boxes"), std::string::npos) << run.err;
 
   args.push_back("--csv");
@@ -56,7 +56,8 @@ TEST_F(ToolGrade, EachSheetGetsThePlayersVerdictsScoreAndCode) {
   const std::string csv = csvOf(args);
   EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark, so that a spreadsheet reads UTF-8";
   // French headers, the score as two numbers, each question headed by its text.
-  EXPECT_NE(csv.find("\xC3\xA9l\xC3\xA8ve;r\xC3\xA9solues;sur;code;1 France;2 Italie;3 Gr\xC3\xA8" "ce\r\n"
+  EXPECT_NE(csv.find("\xC3\xA9l\xC3\xA8ve;r\xC3\xA9solues;sur;code;1 France;2 Italie;3 Gr\xC3\xA8"
+                     "ce\r\n"
                      "anna.txt;3;3;TROIS;BRAVO;BRAVO;BRAVO\r\n"
                      "bob.txt;1;3;UN;BRAVO;Quasiment;?\r\n"),
             std::string::npos)
@@ -85,11 +86,11 @@ TEST_F(ToolGrade, WithTwoAnswersOnlyTheFirstCountsForTheScore) {
 // The exe's variants and ignored accents grade as the player judges: a
 // variant is right, an unaccented answer too, a near miss of a variant is its hint.
 TEST_F(ToolGrade, TheExesVariantsAndAccentsGradeAsThePlayerJudges) {
-  const std::string toml =
-      "title = \"Nombres\"\nkind = \"text\"\ncodes = [\"UN\", \"DEUX\"]\n"
-      "[[question]]\nanswers = [\"vingt et un\"]\naccept = [\"21\", \"vingt-et-un\"]\n"
-      "[[question]]\nanswers = [\"Ath\xC3\xA8nes\"]\n";
-  const std::vector<std::string> sheets{sheet("a.txt", "21\r\nathenes\r\n"), sheet("b.txt", "vingt-et-une\r\nATH\xC8NES\r\n"),
+  const std::string toml = "title = \"Nombres\"\nkind = \"text\"\ncodes = [\"UN\", \"DEUX\"]\n"
+                           "[[question]]\nanswers = [\"vingt et un\"]\naccept = [\"21\", \"vingt-et-un\"]\n"
+                           "[[question]]\nanswers = [\"Ath\xC3\xA8nes\"]\n";
+  const std::vector<std::string> sheets{sheet("a.txt", "21\r\nathenes\r\n"),
+                                        sheet("b.txt", "vingt-et-une\r\nATH\xC8NES\r\n"),
                                         sheet("c.txt", " VINGT-ET-UN \r\nAtenes\r\n")};
   const struct {
     const char* name;
@@ -161,16 +162,16 @@ TEST_F(ToolGrade, PupilsAreNamedByTheirFolderOrTheirSheetsName) {
   const std::string zoe = sheet("eleves/zoe.txt", "\r\nRome\r\n\r\n");
   const ToolRun run = runTool({"grade", quiz.string(), chloe, leo, zoe}, scratch);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "sheet      score   code   Q1     Q2     Q3\n"
-            "Chloe       3 / 3  TROIS  BRAVO  BRAVO  BRAVO\n"
-            "L\xC3\xA9o         1 / 3  UN     BRAVO  ?      ?\n"
-            "zoe.txt     1 / 3  UN     ?      BRAVO  ?\n"
-            "solved by                 67 %   67 %   33 %\n");
+  EXPECT_EQ(run.out, "sheet      score   code   Q1     Q2     Q3\n"
+                     "Chloe       3 / 3  TROIS  BRAVO  BRAVO  BRAVO\n"
+                     "L\xC3\xA9o         1 / 3  UN     BRAVO  ?      ?\n"
+                     "zoe.txt     1 / 3  UN     ?      BRAVO  ?\n"
+                     "solved by                 67 %   67 %   33 %\n");
   EXPECT_EQ(run.err, "") << "the CR CR LF sheet has its three lines";
 
   // A pattern the shell left as it is may stand for the folder of each pupil.
-  const ToolRun pattern = runTool({"grade", quiz.string(), (scratch / "eleves" / "*" / "capitales.txt").string()}, scratch);
+  const ToolRun pattern = runTool({"grade", quiz.string(), (scratch / "eleves" / "*" / "capitales.txt").string()},
+                                  scratch);
   ASSERT_EQ(pattern.status, 0) << pattern.err;
   EXPECT_NE(pattern.out.find("\nChloe       3 / 3"), std::string::npos) << pattern.out;
   EXPECT_NE(pattern.out.find("\nL\xC3\xA9o         1 / 3"), std::string::npos) << pattern.out;

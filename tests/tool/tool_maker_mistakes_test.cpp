@@ -15,7 +15,7 @@ using namespace fixture;
 struct MistakeCase {
   const char* name;
   std::map<std::string, std::string> files;  // quiz.toml among them, or not
-  std::vector<std::string> english;           // substrings of the report, "{dir}" for the folder
+  std::vector<std::string> english;          // substrings of the report, "{dir}" for the folder
   std::vector<std::string> french;
 };
 
@@ -71,15 +71,19 @@ TEST_F(ToolMakerMistakes, EachIsSaidWithItsMendInBothLanguages) {
         "--from-pictures {dir}"},
        {"le dossier contient des images mais pas de quiz.toml ; pour faire un quiz de ces images, lancez : zembo new "
         "{dir}-quiz --from-pictures {dir}"}},
-      {"a folder of nothing", {{"notes.txt", "x"}}, {"no such file; a quiz source is a folder holding quiz.toml"},
+      {"a folder of nothing",
+       {{"notes.txt", "x"}},
+       {"no such file; a quiz source is a folder holding quiz.toml"},
        {"ce fichier n’existe pas ; un quiz est un dossier qui contient quiz.toml"}},
       {"a picture's capitals",
-       {{"quiz.toml", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"Paris\"]\npicture = \"paris.jpg\"\n"},
+       {{"quiz.toml",
+         "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"Paris\"]\npicture = \"paris.jpg\"\n"},
         {"Paris.JPG", kGif}},
        {"picture \"paris.jpg\" is missing; the folder holds \"Paris.JPG\": write the name exactly so"},
        {"l’image « paris.jpg » est introuvable ; le dossier contient « Paris.JPG » : écrivez ce nom exactement"}},
       {"a picture's accents, composed apart by the Mac that saved it",
-       {{"quiz.toml", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"x\"]\npicture = \"photos/ete.gif\"\n"},
+       {{"quiz.toml",
+         "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"x\"]\npicture = \"photos/ete.gif\"\n"},
         {"photos/E\xCC\x81te\xCC\x81.gif", kGif}},
        {"the folder holds \"photos/E\xCC\x81te\xCC\x81.gif\""},
        {"le dossier contient « photos/E\xCC\x81te\xCC\x81.gif »"}},
@@ -117,11 +121,13 @@ TEST_F(ToolMakerMistakes, AFolderOfPhotosIsToldTheCommandThatMakesItsQuiz) {
 // A name that only looks near is no match: another letter, or the file itself
 // in another folder.
 TEST_F(ToolMakerMistakes, ANearNameIsOnlyCaseAndAccents) {
-  const fs::path dir = quiz("q", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"x\"]\npicture = \"paris.jpg\"\n",
-                            {{"parks.jpg", kGif}, {"old/paris.jpg", kGif}});
+  const fs::path dir =
+      quiz("q", "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"x\"]\npicture = \"paris.jpg\"\n",
+           {{"parks.jpg", kGif}, {"old/paris.jpg", kGif}});
   const std::string english = report(dir, Language::English);
   EXPECT_NE(english.find("picture \"paris.jpg\" is missing; put the file in the quiz folder or mend its name"),
-            std::string::npos) << english;
+            std::string::npos)
+      << english;
 }
 
 // Files held in memory, as a browser gives them, name the near file too.

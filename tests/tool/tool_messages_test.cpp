@@ -89,13 +89,16 @@ TEST_F(ToolLanguage, TheCommandLineSpeaksTheLocalesLanguageUnlessToldOtherwise) 
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(failed.status, 1);
     if (c.french) {
-      EXPECT_NE(checked.err.find("quiz.toml:1 : ligne 1 : un texte n’est pas fermé, il manque le guillemet fermant « \" »"),
-                std::string::npos) << checked.err;
+      EXPECT_NE(checked.err.find(
+                    "quiz.toml:1 : ligne 1 : un texte n’est pas fermé, il manque le guillemet fermant « \" »"),
+                std::string::npos)
+          << checked.err;
       EXPECT_NE(checked.err.find("zembo : " + dir.string() + " : 1 problème\n"), std::string::npos) << checked.err;
       EXPECT_EQ(failed.err, "zembo : " + (scratch / "none.exe").string() + " : ce lanceur du lecteur n’existe pas\n");
     } else {
       EXPECT_NE(checked.err.find("quiz.toml:1: a text is not closed: a `\"` is missing on line 1; end the text"),
-                std::string::npos) << checked.err;
+                std::string::npos)
+          << checked.err;
       EXPECT_NE(checked.err.find("zembo: " + dir.string() + ": 1 problem\n"), std::string::npos) << checked.err;
       EXPECT_EQ(failed.err, "zembo: " + (scratch / "none.exe").string() + ": no such player stub\n");
     }

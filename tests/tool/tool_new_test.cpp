@@ -39,7 +39,9 @@ TEST_F(ToolNew, TemplateOfEachKindParsesAndPassesCheckOnceItsMediaIsThere) {
     const char* kind;
     const char* media;
     const std::string& bytes;
-  } kinds[] = {{"text", nullptr, kGif}, {"pictures", "tour-eiffel.jpg", kGif}, {"audio", "canard.mp3", kMp3},
+  } kinds[] = {{"text", nullptr, kGif},
+               {"pictures", "tour-eiffel.jpg", kGif},
+               {"audio", "canard.mp3", kMp3},
                {"video", "canard.avi", kAvi}};
   for (const auto& k : kinds) {
     const fs::path dir = scratch / k.kind;
@@ -70,14 +72,29 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
     std::vector<std::string> texts;
   } cases[] = {
       {"excel-utf8.csv",
-       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce;facile\r\nRome;Italie;\r\n;;\r\n",
-       {"Ath\xC3\xA8nes", "Rome"}, {"Gr\xC3\xA8" "ce", "Italie"}},
-      {"excel-1252.csv", "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8" "ce\r\nl\x92" "Aquila;Italie\r\n",
-       {"Ath\xC3\xA8nes", "l\xE2\x80\x99" "Aquila"}, {"Gr\xC3\xA8" "ce", "Italie"}},
-      {"commas.csv", "text,answer\n\"Pays-Bas, capitale\",Amsterdam\n\"Le \"\"grand\"\" port\",Rotterdam\n",
-       {"Amsterdam", "Rotterdam"}, {"Pays-Bas, capitale", "Le \"grand\" port"}},
-      {"tabs.tsv", "answer\tanswer2\ttext\nTintin\tHerg\xC3\xA9\tLe reporter\nAst\xC3\xA9rix\tGoscinny\tLe Gaulois\n",
-       {"Tintin+Herg\xC3\xA9", "Ast\xC3\xA9rix+Goscinny"}, {"Le reporter", "Le Gaulois"}},
+       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8"
+       "ce;facile\r\nRome;Italie;\r\n;;\r\n",
+       {"Ath\xC3\xA8nes", "Rome"},
+       {"Gr\xC3\xA8"
+        "ce",
+        "Italie"}},
+      {"excel-1252.csv",
+       "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8"
+       "ce\r\nl\x92"
+       "Aquila;Italie\r\n",
+       {"Ath\xC3\xA8nes", "l\xE2\x80\x99"
+                          "Aquila"},
+       {"Gr\xC3\xA8"
+        "ce",
+        "Italie"}},
+      {"commas.csv",
+       "text,answer\n\"Pays-Bas, capitale\",Amsterdam\n\"Le \"\"grand\"\" port\",Rotterdam\n",
+       {"Amsterdam", "Rotterdam"},
+       {"Pays-Bas, capitale", "Le \"grand\" port"}},
+      {"tabs.tsv",
+       "answer\tanswer2\ttext\nTintin\tHerg\xC3\xA9\tLe reporter\nAst\xC3\xA9rix\tGoscinny\tLe Gaulois\n",
+       {"Tintin+Herg\xC3\xA9", "Ast\xC3\xA9rix+Goscinny"},
+       {"Le reporter", "Le Gaulois"}},
   };
   for (const Case& c : cases) {
     writeBytes(scratch / c.file, c.bytes);
@@ -103,10 +120,10 @@ TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   writeBytes(scratch / "table" / "images" / "fr.gif", kGif);
   writeBytes(scratch / "table" / "paris.png", kPng);
   writeBytes(scratch / "table" / "it.gif", kGif);
-  writeBytes(scratch / "table" / "drapeaux.csv",
-             "image;r\xC3\xA9ponse;explication;image_r\xC3\xA9v\xC3\xA9l\xC3\xA9" "e\n"
-             "images\\fr.gif;France;Capitale Paris;paris.png\n"
-             "images/../it.gif;Italie;Capitale Rome;\n");
+  writeBytes(scratch / "table" / "drapeaux.csv", "image;r\xC3\xA9ponse;explication;image_r\xC3\xA9v\xC3\xA9l\xC3\xA9"
+                                                 "e\n"
+                                                 "images\\fr.gif;France;Capitale Paris;paris.png\n"
+                                                 "images/../it.gif;Italie;Capitale Rome;\n");
   const fs::path dir = scratch / "drapeaux";
   const ToolRun made = run({"new", dir.string(), "--from", (scratch / "table" / "drapeaux.csv").string()});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -128,7 +145,8 @@ TEST_F(ToolNew, TableNamingMediaCopiesThemAndRevealsWhatItsColumnsGive) {
   EXPECT_EQ(read(scratch / "sons-quiz").kind.text, "audio");
   writeBytes(scratch / "films" / "t.csv", "clip,answer\nchat.avi,chat\n");
   writeBytes(scratch / "films" / "chat.avi", kAvi);
-  ASSERT_EQ(run({"new", (scratch / "films-quiz").string(), "--from", (scratch / "films" / "t.csv").string()}).status, 0);
+  ASSERT_EQ(run({"new", (scratch / "films-quiz").string(), "--from", (scratch / "films" / "t.csv").string()}).status,
+            0);
   EXPECT_EQ(read(scratch / "films-quiz").kind.text, "video");
 }
 
@@ -280,15 +298,18 @@ TEST_F(ToolNew, FolderOfPicturesGivesAQuestionPerPictureInReadingOrder) {
   const fs::path pictures = scratch / "photos";
   writeBytes(pictures / "Tour_Eiffel.gif", kGif);
   writeBytes(pictures / "10 Big Ben.png", kPng);
-  writeBytes(pictures / "2 Colis\xC3\xA9" "e.GIF", kGif);
+  writeBytes(pictures / "2 Colis\xC3\xA9"
+                        "e.GIF",
+             kGif);
   writeBytes(pictures / "notes.txt", "not a picture");
   const fs::path dir = scratch / "monuments";
   const ToolRun made = run({"new", dir.string(), "--from-pictures", pictures.string()});
   ASSERT_EQ(made.status, 0) << made.err;
   const QuizSource source = read(dir);
   EXPECT_EQ(source.kind.text, "pictures");
-  EXPECT_EQ(answersOf(source),
-            (std::vector<std::string>{"2 Colis\xC3\xA9" "e", "10 Big Ben", "Tour Eiffel"}));
+  EXPECT_EQ(answersOf(source), (std::vector<std::string>{"2 Colis\xC3\xA9"
+                                                         "e",
+                                                         "10 Big Ben", "Tour Eiffel"}));
   EXPECT_EQ(source.questions[2].picture.text, "Tour_Eiffel.gif");
   EXPECT_EQ(readText(dir / "Tour_Eiffel.gif"), kGif) << "the pictures are copied";
   EXPECT_FALSE(fs::exists(dir / "notes.txt"));
@@ -297,7 +318,9 @@ TEST_F(ToolNew, FolderOfPicturesGivesAQuestionPerPictureInReadingOrder) {
 
   // In the picture folder itself, only quiz.toml is added.
   ASSERT_EQ(run({"new", pictures.string(), "--from-pictures", pictures.string()}).status, 0);
-  EXPECT_EQ(listFolder(pictures), (std::vector<std::string>{"10 Big Ben.png", "2 Colis\xC3\xA9" "e.GIF",
+  EXPECT_EQ(listFolder(pictures), (std::vector<std::string>{"10 Big Ben.png",
+                                                            "2 Colis\xC3\xA9"
+                                                            "e.GIF",
                                                             "Tour_Eiffel.gif", "notes.txt", "quiz.toml"}));
   built = build(pictures);
   EXPECT_EQ(built.status, 0) << built.err;

@@ -62,12 +62,20 @@ TEST(StoredZip, ReadsBackEveryEntryInOrder) {
   const std::vector<uint8_t> empty, page = {'<', 'p', '>', 0, 0xFF}, deep(70000, 0xA5);
   std::vector<uint8_t> zip;
   std::string error;
-  ASSERT_TRUE(storedZip({{"index.html", &page}, {"vide", &empty}, {"m\xC3\xA9" "dia/a/b.bin", &deep}}, zip, error)) << error;
+  ASSERT_TRUE(storedZip({{"index.html", &page},
+                         {"vide", &empty},
+                         {"m\xC3\xA9"
+                          "dia/a/b.bin",
+                          &deep}},
+                        zip, error))
+      << error;
   const auto files = readZip(zip);
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files.at("index.html"), std::string(page.begin(), page.end()));
   EXPECT_EQ(files.at("vide"), "");
-  EXPECT_EQ(files.at("m\xC3\xA9" "dia/a/b.bin"), std::string(deep.begin(), deep.end()));
+  EXPECT_EQ(files.at("m\xC3\xA9"
+                     "dia/a/b.bin"),
+            std::string(deep.begin(), deep.end()));
   EXPECT_EQ(std::string(zip.begin() + 30, zip.begin() + 40), "index.html") << "entries in the order given";
   const size_t utf8Local = 30 + 10 + page.size() + 30 + 4;
   EXPECT_EQ(le(zip, utf8Local + 6, 2), 1u << 11) << "a UTF-8 name says so";
@@ -75,7 +83,8 @@ TEST(StoredZip, ReadsBackEveryEntryInOrder) {
 
 TEST(StoredZip, RefusesNamesThatLeaveTheRootOrRepeat) {
   const std::vector<uint8_t> bytes = {1};
-  const char* bad[] = {"", "/etc/passwd", "../up.html", "a/../../b", "a//b", "./a", "a/", "C:evil", "a\\b", "tab\x09name"};
+  const char* bad[] = {"",    "/etc/passwd", "../up.html", "a/../../b", "a//b",
+                       "./a", "a/",          "C:evil",     "a\\b",      "tab\x09name"};
   for (const char* name : bad) {
     SCOPED_TRACE(name);
     std::vector<uint8_t> zip;
@@ -110,7 +119,8 @@ bool wellFormed(const std::string& xml, std::string& why) {
     const std::string tag = xml.substr(at + 1, close - at - 1);
     if (tag[0] == '?' || tag[0] == '!') continue;
     if (tag[0] == '/') {
-      if (open.empty() || open.back() != tag.substr(1)) return why = "</" + tag.substr(1) + "> closes nothing open", false;
+      if (open.empty() || open.back() != tag.substr(1))
+        return why = "</" + tag.substr(1) + "> closes nothing open", false;
       open.pop_back();
       continue;
     }
@@ -137,10 +147,11 @@ class ToolScorm : public ScratchTest {
 };
 
 TEST_F(ToolScorm, PackageKeepsTheContentPackagingRules) {
-  const fs::path dir = quiz("drapeaux",
-                            "title = \"Drapeaux <d'Europe> & \xC3\xA9toiles\"\nkind = \"pictures\"\nreveal = \"picture\"\n"
-                            "[[question]]\nanswers = [\"France\"]\npicture = \"q1.gif\"\nreveal_picture = \"r1.gif\"\n",
-                            {{"q1.gif", fixture::kGif}, {"r1.gif", fixture::kGif}});
+  const fs::path dir =
+      quiz("drapeaux",
+           "title = \"Drapeaux <d'Europe> & \xC3\xA9toiles\"\nkind = \"pictures\"\nreveal = \"picture\"\n"
+           "[[question]]\nanswers = [\"France\"]\npicture = \"q1.gif\"\nreveal_picture = \"r1.gif\"\n",
+           {{"q1.gif", fixture::kGif}, {"r1.gif", fixture::kGif}});
   const fs::path out = scratch / "out" / "drapeaux.zip";
   fs::create_directories(out.parent_path());
   const ToolRun run = runTool({"build", dir.string(), "--scorm", "-o", out.string()}, repo);
@@ -152,7 +163,8 @@ TEST_F(ToolScorm, PackageKeepsTheContentPackagingRules) {
   std::string why;
   EXPECT_TRUE(wellFormed(manifest, why)) << why << "\n" << manifest;
   EXPECT_NE(manifest.find("<schemaversion>1.2</schemaversion>"), std::string::npos);
-  EXPECT_NE(manifest.find("<title>Drapeaux &lt;d&apos;Europe&gt; &amp; \xC3\xA9toiles</title>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("<title>Drapeaux &lt;d&apos;Europe&gt; &amp; \xC3\xA9toiles</title>"), std::string::npos)
+      << manifest;
 
   const std::vector<std::string> ids = attributes(manifest, "identifier");
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "identifiers are unique";
@@ -161,7 +173,8 @@ TEST_F(ToolScorm, PackageKeepsTheContentPackagingRules) {
   EXPECT_EQ(refs[0], ids.back()) << "the item launches the resource, the manifest's last identifier";
   EXPECT_EQ(attributes(manifest, "adlcp:scormtype"), std::vector<std::string>{"sco"});
   ASSERT_EQ(attributes(manifest, "default").size(), 1u);
-  EXPECT_EQ(std::count(ids.begin(), ids.end(), attributes(manifest, "default")[0]), 1) << "the default organisation exists";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), attributes(manifest, "default")[0]), 1)
+      << "the default organisation exists";
 
   const std::vector<std::string> hrefs = attributes(manifest, "href");  // the resource's launch page, then its files
   ASSERT_GE(hrefs.size(), 2u);

@@ -21,7 +21,9 @@ inline std::string decode(const std::vector<uint8_t>& block) {
   uint8_t* out = nullptr;
   int32_t reported = 0;
   EXPECT_EQ(lzwDecode(block.data(), static_cast<int32_t>(block.size()), &out, &reported), LzwResult::Ok);
-  std::string plain = out && decodedLength(reported) >= 0 ? std::string(reinterpret_cast<char*>(out), decodedLength(reported)) : "";
+  std::string plain = out && decodedLength(reported) >= 0
+                          ? std::string(reinterpret_cast<char*>(out), decodedLength(reported))
+                          : "";
   lzwFree(out);
   return plain;
 }
@@ -47,7 +49,8 @@ class ScratchTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name) if (!isalnum(static_cast<unsigned char>(c))) c = '-';
+    for (char& c : name)
+      if (!isalnum(static_cast<unsigned char>(c))) c = '-';
     // The process id keeps apart the same test run at once from two build trees.
     scratch = fs::temp_directory_path() / ("zembo-tool-test-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(scratch);
@@ -57,7 +60,8 @@ class ScratchTest : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(scratch);
   }
   // A quiz folder holding quiz.toml and the given media files.
-  fs::path quiz(const std::string& name, const std::string& toml, const std::map<std::string, std::string>& files = {}) {
+  fs::path quiz(const std::string& name, const std::string& toml,
+                const std::map<std::string, std::string>& files = {}) {
     const fs::path dir = scratch / name;
     writeBytes(dir / "quiz.toml", toml);
     for (const auto& [file, bytes] : files) writeBytes(dir / file, bytes);
@@ -78,15 +82,20 @@ inline fs::path scratchRepoWithPage(const fs::path& scratch) {
 
 // Small media files: just enough bytes for what the tool reads of them.
 namespace fixture {
-inline const std::string kGif("GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
-                              "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 43);
+inline const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\xF0\x00\x00\x00\x00\xFF\x00\x00\x00\x21\xF9\x04\x00\x00\x00\x00\x00"
+    "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+    43);
 // 2 x 1: an opaque red pixel and a transparent one.
 inline const std::string kPng(
     "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
     "\x00\x00\xF4\x22\x7F\x8A\x00\x00\x00\x0F\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x0C\x0C\x00\x0C\xFC"
-    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82", 72);
+    "\x01\xFF\x5C\xFD\x14\x95\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+    72);
 inline const std::string kMp3("ID3\x03\x00\x00\x00\x00\x00\x00\xFF\xFB\x90\x00", 14);
-inline const std::string kWebp("RIFF\x04\x00\x00\x00" "WEBPVP8 ", 16);
+inline const std::string kWebp("RIFF\x04\x00\x00\x00"
+                               "WEBPVP8 ",
+                               16);
 
 inline std::string le32(uint32_t v) {
   return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
@@ -98,7 +107,8 @@ inline std::string avi(const std::string& compression) {
   const std::string strh = chunk("strh", "vids" + compression + std::string(48, '\0'));
   const std::string strf = chunk("strf", le32(40) + le32(2) + le32(2) + std::string("\x01\x00\x18\x00", 4) +
                                              compression + std::string(20, '\0'));
-  const std::string hdrl = chunk("LIST", "hdrl" + chunk("avih", std::string(56, '\0')) + chunk("LIST", "strl" + strh + strf));
+  const std::string hdrl = chunk("LIST",
+                                 "hdrl" + chunk("avih", std::string(56, '\0')) + chunk("LIST", "strl" + strh + strf));
   return chunk("RIFF", "AVI " + hdrl + chunk("LIST", "movi"));
 }
 inline const std::string kAvi = avi("MJPG");
@@ -120,7 +130,8 @@ inline std::string shellQuote(const std::string& s) {
 inline ToolRun runToolAt(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd,
                          const std::string& prefix = "") {
   static int counter = 0;
-  const fs::path out = fs::temp_directory_path() / ("zembo-tool-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  const fs::path out = fs::temp_directory_path() /
+                       ("zembo-tool-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   std::string command = "cd " + shellQuote(cwd.string()) + " && " + prefix + " " + shellQuote(tool.string());
   for (const std::string& a : args) command += " " + shellQuote(a);
   command += " >" + shellQuote(out.string() + ".out") + " 2>" + shellQuote(out.string() + ".err") + " </dev/null";

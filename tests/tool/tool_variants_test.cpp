@@ -42,20 +42,37 @@ TEST(AnswerVariants, EachSlipIsMadeOnceAndOnlyWhereTheAnswerAllowsIt) {
         {"letter missing", "L\x92Ha\xFF le R\xF4ses"},
         {"letter doubled", "L\x92Ha\xFF less R\xF4ses"},
         {"final dot", "L\x92Ha\xFF les R\xF4ses."}}},
-      {"\x9C" "uf",
-       {{"in capitals", "\x8C" "UF"},
+      {"\x9C"
+       "uf",
+       {{"in capitals", "\x8C"
+                        "UF"},
         {"oe and ae", "oeuf"},
-        {"letters swapped", "\x9C" "fu"},
-        {"letter missing", "\x9C" "f"},
-        {"letter doubled", "\x9C" "uuf"},
-        {"final dot", "\x9C" "uf."}}},
-      {"\xAB" "A\xA0" "B\xBB",
-       {{"keyboard quotes", "\"A\xA0" "B\""},
-        {"plain blank", "\xAB" "A B\xBB"},
-        {"letters swapped", "\xAB" "A\xA0" "B\xBB"},  // never two letters side by side: left out below
-        {"letter missing", "\xAB" "A\xA0\xBB"},
-        {"letter doubled", "\xAB" "A\xA0" "BB\xBB"},
-        {"final dot", "\xAB" "A\xA0" "B\xBB."}}},
+        {"letters swapped", "\x9C"
+                            "fu"},
+        {"letter missing", "\x9C"
+                           "f"},
+        {"letter doubled", "\x9C"
+                           "uuf"},
+        {"final dot", "\x9C"
+                      "uf."}}},
+      {"\xAB"
+       "A\xA0"
+       "B\xBB",
+       {{"keyboard quotes", "\"A\xA0"
+                            "B\""},
+        {"plain blank", "\xAB"
+                        "A B\xBB"},
+        {"letters swapped", "\xAB"
+                            "A\xA0"
+                            "B\xBB"},  // never two letters side by side: left out below
+        {"letter missing", "\xAB"
+                           "A\xA0\xBB"},
+        {"letter doubled", "\xAB"
+                           "A\xA0"
+                           "BB\xBB"},
+        {"final dot", "\xAB"
+                      "A\xA0"
+                      "B\xBB."}}},
       {"42", {{"final dot", "42."}}},
   };
   for (const auto& c : cases) {
@@ -90,7 +107,9 @@ std::vector<Row> rowsOf(const std::string& out) {
 TEST_F(ToolVariants, EveryVerdictShownIsTheJudgesOwn) {
   const fs::path dir = quiz("q", "title = \"T\"\nkind = \"pictures\"\n"
                                  "[[question]]\nanswers = [\"Pays-Bas\", \"Amsterdam\"]\npicture = \"a.gif\"\n"
-                                 "[[question]]\nanswers = [\"L\xE2\x80\x99\xC5\x93uvre d\xE2\x80\x99" "art\", \"Mus\xC3\xA9" "e du Louvre\"]\n"
+                                 "[[question]]\nanswers = [\"L\xE2\x80\x99\xC5\x93uvre d\xE2\x80\x99"
+                                 "art\", \"Mus\xC3\xA9"
+                                 "e du Louvre\"]\n"
                                  "picture = \"a.gif\"\n");
   const ToolRun run = runTool({"variants", dir.string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -106,7 +125,9 @@ TEST_F(ToolVariants, EveryVerdictShownIsTheJudgesOwn) {
     verdicts.insert(r.verdict);
   }
   EXPECT_GE(verdicts.size(), 3u) << "the table shows the judge's graded hints, not one word";
-  EXPECT_NE(run.out.find("question 2, answer 1: \"L\xE2\x80\x99\xC5\x93uvre d\xE2\x80\x99" "art\""), std::string::npos)
+  EXPECT_NE(run.out.find("question 2, answer 1: \"L\xE2\x80\x99\xC5\x93uvre d\xE2\x80\x99"
+                         "art\""),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("keyboard apostrophe"), std::string::npos);
 
@@ -127,17 +148,26 @@ TEST_F(ToolVariants, VerdictsFollowTheAcceptedVariantsAndTheQuizsAccents) {
     Accents judged;
     const char* notes;
   } cases[] = {
-      {"", Accents::Count, "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"\n"},
+      {"", Accents::Count,
+       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8"
+       "ce la romaine\"\n"},
       {"accents = \"ignore\"\n", Accents::Ignore,
-       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"; accents ignored\n"},
+       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8"
+       "ce la romaine\"; accents ignored\n"},
   };
   for (const auto& c : cases) {
     const fs::path dir = quiz("q", std::string("title = \"T\"\nkind = \"text\"\n") + c.accents +
-                                       "[[question]]\nanswers = [\"Lut\xC3\xA8" "ce\"]\n"
-                                       "accept = [\"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"]\n");
+                                       "[[question]]\nanswers = [\"Lut\xC3\xA8"
+                                       "ce\"]\n"
+                                       "accept = [\"Lutetia\", \"Lut\xC3\xA8"
+                                       "ce la romaine\"]\n");
     const ToolRun run = runTool({"variants", dir.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(std::string("question 1: \"Lut\xC3\xA8" "ce\"\n") + c.notes), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("question 1: \"Lut\xC3\xA8"
+                                       "ce\"\n") +
+                           c.notes),
+              std::string::npos)
+        << run.out;
     const std::vector<Row> rows = rowsOf(run.out);
     ASSERT_GE(rows.size(), 4u) << run.out;
     bool unaccented = false;
@@ -145,8 +175,12 @@ TEST_F(ToolVariants, VerdictsFollowTheAcceptedVariantsAndTheQuizsAccents) {
       std::string typed;
       size_t bad = 0;
       ASSERT_TRUE(utf8ToCp1252(r.typed, typed, bad));
-      EXPECT_EQ(r.verdict,
-                cp1252ToUtf8(judgeAnswerForms("Lut\xE8" "ce", "Lutetia|Lut\xE8" "ce la romaine", typed.c_str(), c.judged).word))
+      EXPECT_EQ(r.verdict, cp1252ToUtf8(judgeAnswerForms("Lut\xE8"
+                                                         "ce",
+                                                         "Lutetia|Lut\xE8"
+                                                         "ce la romaine",
+                                                         typed.c_str(), c.judged)
+                                            .word))
           << r.typed;
       if (typed == "Lutece") {
         unaccented = true;

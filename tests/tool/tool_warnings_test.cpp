@@ -32,10 +32,14 @@ class ToolWarnings : public ScratchTest {
 
 TEST_F(ToolWarnings, AnswersPupilsWouldTypeOtherwiseSayWhatTheyWouldBeTold) {
   const WarningCase cases[] = {
-      {"typographic apostrophe", kText + "[[question]]\nanswers = [\"l\xE2\x80\x99" "armoire\"]\n",
+      {"typographic apostrophe",
+       kText + "[[question]]\nanswers = [\"l\xE2\x80\x99"
+               "armoire\"]\n",
        "quiz.toml:4: warning: question 1: the answer holds a typographic apostrophe (\xE2\x80\x99); a pupil typing "
        "\"l'armoire\" is told \"Quasiment\"; write the keyboard form: \"l'armoire\""},
-      {"French quotes", kText + "[[question]]\nanswers = [\"\xC2\xAB" "Candide\xC2\xBB\"]\n",
+      {"French quotes",
+       kText + "[[question]]\nanswers = [\"\xC2\xAB"
+               "Candide\xC2\xBB\"]\n",
        "the answer holds a French quote (\xC2\xAB) and a French quote (\xC2\xBB); a pupil typing \"\"Candide\"\" is told \"Presque\""},
       {"no-break space", kText + "[[question]]\nanswers = [\"100\xC2\xA0km\"]\n",
        "the answer holds a no-break space; a pupil typing \"100 km\" is told \"Quasiment\""},
@@ -43,7 +47,10 @@ TEST_F(ToolWarnings, AnswersPupilsWouldTypeOtherwiseSayWhatTheyWouldBeTold) {
        "the answer holds the ligature \xC5\x93; a pupil typing \"oeuf\" is told \"Presque\""},
       {"double blank", kText + "[[question]]\nanswers = [\"Mont  Blanc\"]\n",
        "the answer holds a double blank; a pupil typing \"Mont Blanc\" is told \"Quasiment\"; write the keyboard form: \"Mont Blanc\""},
-      {"second answer", kText + "[[question]]\nanswers = [\"a\", \"c\xE2\x80\x99" "est\"]\n", "question 1: answer 2 holds a typographic"},
+      {"second answer",
+       kText + "[[question]]\nanswers = [\"a\", \"c\xE2\x80\x99"
+               "est\"]\n",
+       "question 1: answer 2 holds a typographic"},
       {"same answer twice", kText + "[[question]]\nanswers = [\"Paris\"]\n[[question]]\nanswers = [\"PARIS\"]\n",
        "quiz.toml:6: warning: question 2: its answer is the same as question 1's"},
       {"no question", kText, "warning: the quiz has no question"},
@@ -75,17 +82,20 @@ TEST_F(ToolWarnings, EveryCopyOfAnAnswerNamesTheFirstQuestionThatHasIt) {
 TEST_F(ToolWarnings, OrdinaryAnswersGiveNoWarning) {
   EXPECT_TRUE(warnings("plain", kText + "[[question]]\nanswers = [\"l'\xC3\xA9t\xC3\xA9\", \"Saint-\xC3\x89tienne\"]\n"
                                         "[[question]]\nanswers = [\"Paris\", \"Lyon\"]\n"
-                                        "[[question]]\nanswers = [\"Paris\", \"Lille\"]\n").empty());
+                                        "[[question]]\nanswers = [\"Paris\", \"Lille\"]\n")
+                  .empty());
 }
 
 TEST_F(ToolWarnings, BuildGoesOnWithWarningsAndStrictMakesThemProblems) {
-  const fs::path dir = quiz("warned", kText + "[[question]]\nanswers = [\"l\xE2\x80\x99" "arbre\"]\n");
+  const fs::path dir = quiz("warned", kText + "[[question]]\nanswers = [\"l\xE2\x80\x99"
+                                              "arbre\"]\n");
   const ToolRun checked = runTool({"check", dir.string()});
   EXPECT_EQ(checked.status, 0) << checked.err;
   EXPECT_NE(checked.err.find("quiz.toml:4: warning: question 1:"), std::string::npos) << checked.err;
   EXPECT_NE(checked.err.find("1 warning"), std::string::npos) << checked.err;
 
-  const ToolRun built = runTool({"build", dir.string(), "-o", (scratch / "q.exe").string(), "--player", ZEMBO_TEST_STUB});
+  const ToolRun built = runTool(
+      {"build", dir.string(), "-o", (scratch / "q.exe").string(), "--player", ZEMBO_TEST_STUB});
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_TRUE(fs::exists(scratch / "q.exe"));
 
@@ -107,28 +117,34 @@ TEST_F(ToolWarnings, TextsThePlayerCutsOffSayByHowMuch) {
       {"question text", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + longQuestion + "\"\n",
        "quiz.toml:5: warning: question 1: the question text is 900 pixels wide in the player's font, and its "
        "550-pixel label shows 550: about 350 pixels are cut off; shorten it"},
-      {"question text near the edge", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + std::string(58, 'm') + "\"\n",
+      {"question text near the edge",
+       kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + std::string(58, 'm') + "\"\n",
        "the question text is 522 pixels wide in the player's font, within 10 % of the 550 that its 550-pixel label "
        "shows: Windows' fonts may cut it"},
       {"title", "title = \"Les grandes capitales du monde entier\"\nkind = \"text\"\n[[question]]\nanswers = [\"a\"]\n",
        "quiz.toml:1: warning: the title is "},
-      {"header explanation", kText + "explanation = \"" + std::string(40, 'w') + " " + std::string(40, 'w') + "\"\n"
-                             "[[question]]\nanswers = [\"a\"]\n",
+      {"header explanation",
+       kText + "explanation = \"" + std::string(40, 'w') + " " + std::string(40, 'w') +
+           "\"\n"
+           "[[question]]\nanswers = [\"a\"]\n",
        "quiz.toml:3: warning: the explanation takes 4 lines in the header's explanation label"},
       {"author", kText + "author = \"Madame Marie-Christine Dupont-Aignan\"\n[[question]]\nanswers = [\"a\"]\n",
        "quiz.toml:3: warning: the author is "},
       {"reward code", kText + "codes = [\"BRONZE-7Q2\"]\n[[question]]\nanswers = [\"a\"]\n",
        "quiz.toml:3: warning: reward code 1 is 71 pixels wide in the player's font, and the header's 50-pixel code box "
        "shows 44: about 27 pixels are cut off"},
-      {"column label", "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
-                       "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.gif\"\n",
+      {"column label",
+       "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
+       "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.gif\"\n",
        "quiz.toml:3: warning: column1 is "},
-      {"board explanation", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"" +
-                                [] {
-                                  std::string s;
-                                  for (int i = 0; i < 27; ++i) s += "WWWWW ";
-                                  return s + "WWWWW";
-                                }() + "\"\n",
+      {"board explanation",
+       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 27; ++i) s += "WWWWW ";
+             return s + "WWWWW";
+           }() +
+           "\"\n",
        "quiz.toml:7: warning: question 1: the explanation takes 7 lines in its 260 x 65-pixel explanation label, which "
        "shows 5: the rest is cut off"},
   };
@@ -139,8 +155,10 @@ TEST_F(ToolWarnings, TextsThePlayerCutsOffSayByHowMuch) {
         << c.name << "\n  expected: " << c.expected << "\n  got:      " << describeProblem(found[0]);
   }
   // Column labels are shown only with two answers, explanations only in grids.
-  EXPECT_TRUE(warnings("one answer", "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
-                                     "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n", {{"p.gif", fixture::kGif}})
+  EXPECT_TRUE(warnings("one answer",
+                       "title = \"T\"\nkind = \"pictures\"\ncolumn1 = \"Le nom du pays en entier\"\n"
+                       "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n",
+                       {{"p.gif", fixture::kGif}})
                   .empty());
 }
 

@@ -11,7 +11,9 @@ namespace {
 using namespace fixture;
 
 const std::string kWebm("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01", 9);
-const std::string kMp4("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16);
+const std::string kMp4("\x00\x00\x00\x18"
+                       "ftypisom\x00\x00\x02\x00",
+                       16);
 
 std::string videoQuiz(const std::string& firstWebClip, const std::string& secondWebClip) {
   std::string toml = "title = \"Mots\"\nkind = \"video\"\n[[question]]\nanswers = [\"maison\"]\nclip = \"a.avi\"\n";
@@ -119,7 +121,9 @@ TEST_F(ToolWeb, PageCarriesTheExesStoredBlocksThatDecodeToTheOlderPagesBlocks) {
     std::map<std::string, std::string> blocks;
     for (const PeResource& r : resources)
       if (r.type == "PATCH") blocks[r.name] = std::string(r.data.begin(), r.data.end());
-    const std::pair<const char*, const char*> fields[] = {{"definition", "#104"}, {"codes", "#105"}, {"extensions", "#106"}};
+    const std::pair<const char*, const char*> fields[] = {{"definition", "#104"},
+                                                          {"codes", "#105"},
+                                                          {"extensions", "#106"}};
     for (const auto& [key, id] : fields) EXPECT_EQ(fromBase64(field(data, key)), blocks[id]) << key;
 
     if (older.empty() || !fs::exists(older)) continue;
@@ -170,14 +174,18 @@ TEST_F(ToolWeb, DumpReadsPagesOfBothFormsAsTheExe) {
 
 TEST_F(ToolWeb, DumpRefusesDamagedPagesAndWritesNothing) {
   const std::string codes = toBase64(std::string(10, 'x'));
-  struct Case { std::string data, problem; };
+  struct Case {
+    std::string data, problem;
+  };
   const Case cases[] = {
       {"{\"stored\":true,\"definition\":\"AAAA\"", "quiz data is damaged"},
       {"{\"stored\":true,\"codes\":\"AAAA\"}", "has no definition"},
       {"{\"stored\":true,\"definition\":\"A*AA\",\"codes\":\"AAAA\"}", "definition is not base64"},
       {"{\"stored\":true,\"definition\":\"/////w==\",\"codes\":\"AAAA\"}", "does not decode"},
-      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"401\":\"http://x/a.gif\"}}", "media \"401\" is damaged"},
-      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"x\":\"data:image/gif;base64,AAAA\"}}", "media \"x\" is damaged"},
+      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"401\":\"http://x/a.gif\"}}",
+       "media \"401\" is damaged"},
+      {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"x\":\"data:image/gif;base64,AAAA\"}}",
+       "media \"x\" is damaged"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -193,7 +201,9 @@ TEST_F(ToolWeb, DumpRefusesDamagedPagesAndWritesNothing) {
 
 TEST_F(ToolWeb, ChangedContentChangesTheKeyOfTheKeptAnswers) {
   auto keyOf = [&](const std::string& answer) {
-    const fs::path dir = quiz("q-" + answer, "title = \"Q\"\nkind = \"text\"\n[[question]]\ntext = \"T\"\nanswers = [\"" + answer + "\"]\n");
+    const fs::path dir = quiz("q-" + answer,
+                              "title = \"Q\"\nkind = \"text\"\n[[question]]\ntext = \"T\"\nanswers = [\"" + answer +
+                                  "\"]\n");
     const fs::path page = scratch / (answer + ".html");
     EXPECT_EQ(buildWeb(dir, page).status, 0);
     const std::string data = quizData(page);
@@ -207,7 +217,8 @@ TEST_F(ToolWeb, ChangedContentChangesTheKeyOfTheKeptAnswers) {
 }
 
 TEST_F(ToolWeb, VideoQuizUsesItsWebClipsAndRefusesWithoutThem) {
-  const fs::path dir = quiz("mots", videoQuiz("a.webm", "b.mp4"), {{"a.avi", kAvi}, {"b.avi", kAvi}, {"a.webm", kWebm}, {"b.mp4", kMp4}});
+  const fs::path dir = quiz("mots", videoQuiz("a.webm", "b.mp4"),
+                            {{"a.avi", kAvi}, {"b.avi", kAvi}, {"a.webm", kWebm}, {"b.mp4", kMp4}});
   const fs::path page = scratch / "mots.html";
   const ToolRun run = buildWeb(dir, page);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -226,13 +237,21 @@ TEST_F(ToolWeb, VideoQuizUsesItsWebClipsAndRefusesWithoutThem) {
 }
 
 TEST_F(ToolWeb, WebClipsAreCheckedLikeEveryMediaFile) {
-  struct Case { std::string toml; std::map<std::string, std::string> files; std::string problem; };
+  struct Case {
+    std::string toml;
+    std::map<std::string, std::string> files;
+    std::string problem;
+  };
   const Case cases[] = {
-      {videoQuiz("a.gif", "b.webm"), {{"a.avi", kAvi}, {"b.avi", kAvi}, {"a.gif", kGif}, {"b.webm", kWebm}},
+      {videoQuiz("a.gif", "b.webm"),
+       {{"a.avi", kAvi}, {"b.avi", kAvi}, {"a.gif", kGif}, {"b.webm", kWebm}},
        "web clip \"a.gif\" is a GIF picture, not the MP4 or WebM video a browser plays"},
-      {videoQuiz("gone.webm", "b.webm"), {{"a.avi", kAvi}, {"b.avi", kAvi}, {"b.webm", kWebm}}, "web clip \"gone.webm\" is missing"},
+      {videoQuiz("gone.webm", "b.webm"),
+       {{"a.avi", kAvi}, {"b.avi", kAvi}, {"b.webm", kWebm}},
+       "web clip \"gone.webm\" is missing"},
       {"kind = \"audio\"\n[[question]]\nanswers = [\"chat\"]\nclip = \"a.mp3\"\nweb_clip = \"a.webm\"\n",
-       {{"a.mp3", kMp3}, {"a.webm", kWebm}}, "a web clip, but only a video quiz plays one"},
+       {{"a.mp3", kMp3}, {"a.webm", kWebm}},
+       "a web clip, but only a video quiz plays one"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -244,7 +263,8 @@ TEST_F(ToolWeb, WebClipsAreCheckedLikeEveryMediaFile) {
 }
 
 TEST_F(ToolWeb, PageIsNeverWrittenIntoTheQuizFolder) {
-  const fs::path dir = quiz("capitales", "title = \"C\"\nkind = \"text\"\n[[question]]\ntext = \"T\"\nanswers = [\"Paris\"]\n");
+  const fs::path dir = quiz("capitales",
+                            "title = \"C\"\nkind = \"text\"\n[[question]]\ntext = \"T\"\nanswers = [\"Paris\"]\n");
   const ToolRun run = buildWeb(dir, dir / "capitales.html");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("inside the quiz folder"), std::string::npos) << run.err;

@@ -49,9 +49,9 @@ struct WorkersQuiz {
   WorkersQuiz() {
     std::string toml = "title = \"T\"\nkind = \"pictures\"\nreveal = \"picture\"\n";
     const char* const pictures[][2] = {
-        {"a.jpg", "a.jpg"}, {"small.jpg", "b.jpg"}, {"c.png", "d.jpg"}, {"cut.jpg", "e.jpg"},
-        {"f.jpg", "missing.jpg"}, {"g.gif", "h.jpg"}, {"sound.mp3", "i.jpg"}, {"j.jpg", "a.jpg"},
-        {"k.jpg", "l.jpg"}, {"m.jpg", "n.jpg"}, {"o.jpg", "p.jpg"}, {"q.jpg", "r.jpg"},
+        {"a.jpg", "a.jpg"},       {"small.jpg", "b.jpg"}, {"c.png", "d.jpg"},     {"cut.jpg", "e.jpg"},
+        {"f.jpg", "missing.jpg"}, {"g.gif", "h.jpg"},     {"sound.mp3", "i.jpg"}, {"j.jpg", "a.jpg"},
+        {"k.jpg", "l.jpg"},       {"m.jpg", "n.jpg"},     {"o.jpg", "p.jpg"},     {"q.jpg", "r.jpg"},
     };
     int seed = 0;
     for (const auto& names : pictures) {
@@ -89,9 +89,9 @@ struct WorkersQuiz {
 
 TEST(ToolWorkers, AQuizCompilesTheSameWithOneWorkerAndWithMany) {
   WorkersQuiz quiz;
-  for (const auto& [name, depth, keep] : {std::tuple{"build", PictureDepth::Structure, false},
-                                          std::tuple{"check", PictureDepth::Decode, false},
-                                          std::tuple{"keep pictures", PictureDepth::Decode, true}}) {
+  for (const auto& [name, depth, keep] :
+       {std::tuple{"build", PictureDepth::Structure, false}, std::tuple{"check", PictureDepth::Decode, false},
+        std::tuple{"keep pictures", PictureDepth::Decode, true}}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> alone = quiz.compiled(1, depth, keep);
     // Each fault is said, and the photos were fitted.

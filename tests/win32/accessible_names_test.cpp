@@ -70,9 +70,7 @@ class AccessibleNames : public BoardTest {
     BoardTest::TearDown();
     CoUninitialize();
   }
-  void expectName(int id, const wchar_t* name) {
-    EXPECT_EQ(readAccessible(control(id)).name, name) << "box " << id;
-  }
+  void expectName(int id, const wchar_t* name) { EXPECT_EQ(readAccessible(control(id)).name, name) << "box " << id; }
 };
 
 TEST_F(AccessibleNames, EachBoxIsNamedAfterItsQuestion) {

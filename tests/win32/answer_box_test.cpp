@@ -95,8 +95,8 @@ class AnswerBoxTest : public ::testing::Test {
     ASSERT_NE(board_, nullptr);
     SetWindowPos(board_, nullptr, 0, 0, 500, 300, SWP_NOZORDER | SWP_SHOWWINDOW);
     for (int k = 1; k <= kBoxes; ++k) {
-      boxes_[k] = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
-                                  10, 25 * k, 100, 20, board_, reinterpret_cast<HMENU>(INT_PTR{4000 + k}),
+      boxes_[k] = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10,
+                                  25 * k, 100, 20, board_, reinterpret_cast<HMENU>(INT_PTR{4000 + k}),
                                   GetModuleHandleA(nullptr), nullptr);
       subclassAnswerBox(boxes_[k]);
       labels_[k] = CreateWindowExA(0, "Static", "?", WS_CHILD | WS_VISIBLE, 120, 25 * k, 60, 20, board_,
@@ -277,10 +277,8 @@ TEST_F(AnswerBoxTest, LeavingTheBoxByAnyFocusMoveJudgesIt) {
     SetFocus(boxes_[1]);
     SetWindowTextA(boxes_[1], "Lille");
     clearRecords();
-    if (c.byTab)
-      type(boxes_[1], {press(WM_KEYDOWN, VK_TAB), press(WM_CHAR, 9), press(WM_KEYUP, VK_TAB)});
-    else
-      SetFocus(c.target ? boxes_[c.target] : owner_);
+    if (c.byTab) type(boxes_[1], {press(WM_KEYDOWN, VK_TAB), press(WM_CHAR, 9), press(WM_KEYUP, VK_TAB)});
+    else SetFocus(c.target ? boxes_[c.target] : owner_);
     EXPECT_EQ(GetFocus(), c.target ? boxes_[c.target] : owner_);
     EXPECT_EQ(judgedIds(), std::vector<int>{4001});
     EXPECT_EQ(windowText(boxes_[1]), "Lille") << "no Tab character inserted";

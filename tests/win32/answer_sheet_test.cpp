@@ -28,14 +28,14 @@ class AnswerSheet : public BoardTest {
   std::string saveFailed() const { return "Zembo: Impossible d'enregistrer vos r\xE9ponses dans " + sheetName() + "."; }
   std::string sheetKept() const {
     return "Zembo: Impossible d'enregistrer vos r\xE9ponses dans " + sheetName() +
-           " : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage et garde vos r\xE9ponses pr\xE9" "c\xE9" "dentes. "
+           " : ce fichier n'a pas pu \xEAtre lu au d\xE9marrage et garde vos r\xE9ponses pr\xE9"
+           "c\xE9"
+           "dentes. "
            "Fermez le quiz, attendez un moment, puis relancez-le.";
   }
 };
 
-TEST_F(AnswerSheet, IsNamedAfterTheExecutableInTheWorkingDirectory) {
-  EXPECT_EQ(sheetName(), "answer_sheet_test.txt");
-}
+TEST_F(AnswerSheet, IsNamedAfterTheExecutableInTheWorkingDirectory) { EXPECT_EQ(sheetName(), "answer_sheet_test.txt"); }
 
 TEST_F(AnswerSheet, SavesEachBoxAsOneCrLfLineInBoxOrder) {
   struct {
@@ -173,9 +173,12 @@ TEST_F(AnswerSheet, ARunOfAnotherQuizThanTheSheetsNeverReplacesItButWritesANewOn
   type(4002, "Nice");
   saveAnswerSheet(board);
   EXPECT_EQ(readFile(sheetName().c_str()), kept);
-  EXPECT_EQ(takeMessages(), std::vector<std::string>{"Zembo: Impossible d'enregistrer vos r\xE9ponses dans " +
-                                                     sheetName() + " : ce quiz est endommag\xE9 et ce fichier garde "
-                                                     "vos r\xE9ponses pr\xE9" "c\xE9" "dentes."});
+  EXPECT_EQ(takeMessages(),
+            std::vector<std::string>{"Zembo: Impossible d'enregistrer vos r\xE9ponses dans " + sheetName() +
+                                     " : ce quiz est endommag\xE9 et ce fichier garde "
+                                     "vos r\xE9ponses pr\xE9"
+                                     "c\xE9"
+                                     "dentes."});
 
   DeleteFileA(sheetName().c_str());  // no sheet to keep: the boxes are saved as usual
   saveAnswerSheet(board);
@@ -196,7 +199,8 @@ TEST_F(AnswerSheet, ACopyFindingTheSheetLockedSaysSoOnceAndNeverWritesIt) {
   EXPECT_EQ(text(4001), "Paris") << "the sheet is read all the same";
   EXPECT_EQ(takeMessages(), std::vector<std::string>{"Zembo: Ce quiz est d\xE9j\xE0 ouvert dans une autre fen\xEAtre : "
                                                      "vos r\xE9ponses de cette fen\xEAtre ne seront pas "
-                                                     "enregistr\xE9" "es."});
+                                                     "enregistr\xE9"
+                                                     "es."});
   type(4002, "Lyon");
   saveAnswerSheet(board);  // F2 or "Sauver"
   saveAnswerSheet(board);  // closing

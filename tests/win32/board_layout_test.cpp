@@ -128,19 +128,19 @@ TEST_F(BoardLayout, TextListOfThreeHasOneRowEvery25Pixels) {
   addQuestion("Berne", "", "Capitale de la Suisse ?");
   buildBoard();
   expectControls(board, {
-      {153, {6, 7, 39, 17}, "1."},
-      {3000, {50, 5, 550, 20}, "Capitale de la France ?"},
-      {4001, {610, 5, 100, 20}, ""},
-      {5001, {720, 5, 100, 20}, "?"},
-      {153, {6, 32, 39, 17}, "2."},
-      {3000, {50, 30, 550, 20}, "Capitale de l'Italie ?"},
-      {4002, {610, 30, 100, 20}, ""},
-      {5002, {720, 30, 100, 20}, "?"},
-      {153, {6, 57, 39, 17}, "3."},
-      {3000, {50, 55, 550, 20}, "Capitale de la Suisse ?"},
-      {4003, {610, 55, 100, 20}, ""},
-      {5003, {720, 55, 100, 20}, "?"},
-  });
+                            {153, {6, 7, 39, 17}, "1."},
+                            {3000, {50, 5, 550, 20}, "Capitale de la France ?"},
+                            {4001, {610, 5, 100, 20}, ""},
+                            {5001, {720, 5, 100, 20}, "?"},
+                            {153, {6, 32, 39, 17}, "2."},
+                            {3000, {50, 30, 550, 20}, "Capitale de l'Italie ?"},
+                            {4002, {610, 30, 100, 20}, ""},
+                            {5002, {720, 30, 100, 20}, "?"},
+                            {153, {6, 57, 39, 17}, "3."},
+                            {3000, {50, 55, 550, 20}, "Capitale de la Suisse ?"},
+                            {4003, {610, 55, 100, 20}, ""},
+                            {5003, {720, 55, 100, 20}, "?"},
+                        });
   EXPECT_EQ(boardWidth, 850);
   EXPECT_EQ(boardHeight, 80);
 }
@@ -169,8 +169,8 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
       // The edit control takes WS_BORDER off its style and draws the border itself.
       {"answer box", control(4001), "Edit", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
        asFont(quiz.answerFont)},
-      {"verdict, one answer", control(5001), "Static",
-       WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, nullptr},
+      {"verdict, one answer", control(5001), "Static", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+       nullptr},
   };
   for (const Role& role : roles) {
     SCOPED_TRACE(role.name);
@@ -183,7 +183,8 @@ TEST_F(BoardLayout, ControlsHaveTheirRoleStylesAndFonts) {
     EXPECT_EQ(GetWindowLongPtrA(role.control, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(role.control, WM_GETFONT, 0, 0)), role.font);
   }
-  EXPECT_EQ(GetWindowLongPtrA(control(3000), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT) << "the question is set against its box";
+  EXPECT_EQ(GetWindowLongPtrA(control(3000), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT)
+      << "the question is set against its box";
 }
 
 TEST_F(BoardLayout, QuestionTextIsShownAsStoredWithoutFormatting) {
@@ -202,23 +203,22 @@ TEST_F(BoardLayout, TextListWithTwoAnswersPutsTheSecondPairRightOfTheFirst) {
   addQuestion("c", "d", "Q2");
   buildBoard();
   expectControls(board, {
-      {153, {6, 7, 39, 17}, "1."},
-      {3000, {50, 5, 550, 20}, "Q1"},
-      {4001, {610, 5, 100, 20}, ""},
-      {5001, {720, 5, 100, 20}, "?"},
-      {4002, {830, 5, 100, 20}, ""},
-      {5002, {940, 5, 100, 20}, "?"},
-      {153, {6, 32, 39, 17}, "2."},
-      {3000, {50, 30, 550, 20}, "Q2"},
-      {4003, {610, 30, 100, 20}, ""},
-      {5003, {720, 30, 100, 20}, "?"},
-      {4004, {830, 30, 100, 20}, ""},
-      {5004, {940, 30, 100, 20}, "?"},
-  });
+                            {153, {6, 7, 39, 17}, "1."},
+                            {3000, {50, 5, 550, 20}, "Q1"},
+                            {4001, {610, 5, 100, 20}, ""},
+                            {5001, {720, 5, 100, 20}, "?"},
+                            {4002, {830, 5, 100, 20}, ""},
+                            {5002, {940, 5, 100, 20}, "?"},
+                            {153, {6, 32, 39, 17}, "2."},
+                            {3000, {50, 30, 550, 20}, "Q2"},
+                            {4003, {610, 30, 100, 20}, ""},
+                            {5003, {720, 30, 100, 20}, "?"},
+                            {4004, {830, 30, 100, 20}, ""},
+                            {5004, {940, 30, 100, 20}, "?"},
+                        });
   EXPECT_EQ(boardWidth, 1130);
   EXPECT_EQ(boardHeight, 55);
-  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control(5002), WM_GETFONT, 0, 0)),
-            GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control(5002), WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
 }
 
 TEST_F(BoardLayout, TextListQuestionWithoutItemShowsAnEmptyText) {
@@ -240,23 +240,23 @@ TEST_F(BoardLayout, PictureQuizCentresEachPictureInItsRowHeight) {
   buildBoard();
   // Row 1: H = 260, T = 5 + 260 + 10. Row 2 starts at T + 60 = 335, H = 195.
   expectControls(board, {
-      {9901, {46, 70, 260, 130}, ""},
-      {153, {16, 277, 29, 17}, "1."},
-      {4001, {46, 275, 260, 20}, ""},
-      {5001, {46, 294, 260, 20}, "?"},
-      {9902, {336, 48, 260, 173}, ""},
-      {153, {306, 277, 29, 17}, "2."},
-      {4002, {336, 275, 260, 20}, ""},
-      {5002, {336, 294, 260, 20}, "?"},
-      {9903, {740, 5, 32, 260}, ""},
-      {153, {596, 277, 29, 17}, "3."},
-      {4003, {626, 275, 260, 20}, ""},
-      {5003, {626, 294, 260, 20}, "?"},
-      {9904, {46, 335, 260, 195}, ""},
-      {153, {16, 542, 29, 17}, "4."},
-      {4004, {46, 540, 260, 20}, ""},
-      {5004, {46, 559, 260, 20}, "?"},
-  });
+                            {9901, {46, 70, 260, 130}, ""},
+                            {153, {16, 277, 29, 17}, "1."},
+                            {4001, {46, 275, 260, 20}, ""},
+                            {5001, {46, 294, 260, 20}, "?"},
+                            {9902, {336, 48, 260, 173}, ""},
+                            {153, {306, 277, 29, 17}, "2."},
+                            {4002, {336, 275, 260, 20}, ""},
+                            {5002, {336, 294, 260, 20}, "?"},
+                            {9903, {740, 5, 32, 260}, ""},
+                            {153, {596, 277, 29, 17}, "3."},
+                            {4003, {626, 275, 260, 20}, ""},
+                            {5003, {626, 294, 260, 20}, "?"},
+                            {9904, {46, 335, 260, 195}, ""},
+                            {153, {16, 542, 29, 17}, "4."},
+                            {4004, {46, 540, 260, 20}, ""},
+                            {5004, {46, 559, 260, 20}, "?"},
+                        });
   EXPECT_EQ(boardWidth, 910);
   EXPECT_EQ(boardHeight, 600);
   for (int id = 9901; id <= 9904; ++id) {
@@ -340,40 +340,20 @@ TEST_F(MediaBoardLayout, AudioWithTwoAnswersLabelsEachRowAndStacksThePairs) {
   copyText(quiz.columnLabel1, "Artiste");
   copyText(quiz.columnLabel2, "Titre");
   buildMediaBoard();
-  expectControls(board, {
-      {156, {3, 7, 95, 20}, "Artiste"},
-      {156, {3, 27, 95, 20}, "Titre"},
-      {153, {76, 47, 29, 17}, "1."},
-      {6001, {106, 5, 20, 20}, ""},
-      {7001, {106, 25, 20, 19}, ""},
-      {4001, {126, 5, 181, 20}, ""},
-      {5001, {306, 5, 60, 20}, "?"},
-      {4002, {126, 24, 181, 20}, ""},
-      {5002, {306, 24, 60, 20}, "?"},
-      {153, {366, 7, 29, 17}, "2."},
-      {6002, {396, 5, 20, 20}, ""},
-      {7002, {396, 25, 20, 19}, ""},
-      {4003, {416, 5, 181, 20}, ""},
-      {5003, {596, 5, 60, 20}, "?"},
-      {4004, {416, 24, 181, 20}, ""},
-      {5004, {596, 24, 60, 20}, "?"},
-      {153, {656, 7, 29, 17}, "3."},
-      {6003, {686, 5, 20, 20}, ""},
-      {7003, {686, 25, 20, 19}, ""},
-      {4005, {706, 5, 181, 20}, ""},
-      {5005, {886, 5, 60, 20}, "?"},
-      {4006, {706, 24, 181, 20}, ""},
-      {5006, {886, 24, 60, 20}, "?"},
-      {156, {3, 67, 95, 20}, "Artiste"},
-      {156, {3, 87, 95, 20}, "Titre"},
-      {153, {76, 107, 29, 17}, "4."},
-      {6004, {106, 65, 20, 20}, ""},
-      {7004, {106, 85, 20, 19}, ""},
-      {4007, {126, 65, 181, 20}, ""},
-      {5007, {306, 65, 60, 20}, "?"},
-      {4008, {126, 84, 181, 20}, ""},
-      {5008, {306, 84, 60, 20}, "?"},
-  });
+  expectControls(
+      board, {
+                 {156, {3, 7, 95, 20}, "Artiste"}, {156, {3, 27, 95, 20}, "Titre"}, {153, {76, 47, 29, 17}, "1."},
+                 {6001, {106, 5, 20, 20}, ""},     {7001, {106, 25, 20, 19}, ""},   {4001, {126, 5, 181, 20}, ""},
+                 {5001, {306, 5, 60, 20}, "?"},    {4002, {126, 24, 181, 20}, ""},  {5002, {306, 24, 60, 20}, "?"},
+                 {153, {366, 7, 29, 17}, "2."},    {6002, {396, 5, 20, 20}, ""},    {7002, {396, 25, 20, 19}, ""},
+                 {4003, {416, 5, 181, 20}, ""},    {5003, {596, 5, 60, 20}, "?"},   {4004, {416, 24, 181, 20}, ""},
+                 {5004, {596, 24, 60, 20}, "?"},   {153, {656, 7, 29, 17}, "3."},   {6003, {686, 5, 20, 20}, ""},
+                 {7003, {686, 25, 20, 19}, ""},    {4005, {706, 5, 181, 20}, ""},   {5005, {886, 5, 60, 20}, "?"},
+                 {4006, {706, 24, 181, 20}, ""},   {5006, {886, 24, 60, 20}, "?"},  {156, {3, 67, 95, 20}, "Artiste"},
+                 {156, {3, 87, 95, 20}, "Titre"},  {153, {76, 107, 29, 17}, "4."},  {6004, {106, 65, 20, 20}, ""},
+                 {7004, {106, 85, 20, 19}, ""},    {4007, {126, 65, 181, 20}, ""},  {5007, {306, 65, 60, 20}, "?"},
+                 {4008, {126, 84, 181, 20}, ""},   {5008, {306, 84, 60, 20}, "?"},
+             });
   EXPECT_EQ(boardWidth, 970);
   EXPECT_EQ(boardHeight, 125);
   DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_ICON;
@@ -388,19 +368,19 @@ TEST_F(MediaBoardLayout, VideoLeaves210PixelsAboveTheButtonsAndMakesRoomForExpla
   quiz.revealMode = RevealMode::Text;
   buildMediaBoard();
   expectControls(board, {
-      {153, {16, 217, 29, 17}, "1."},
-      {6001, {46, 215, 20, 20}, ""},
-      {7001, {46, 235, 20, 19}, ""},
-      {4001, {66, 215, 240, 20}, ""},
-      {5001, {66, 234, 240, 20}, "?"},
-      {8001, {46, 261, 260, 65}, ""},
-      {153, {306, 217, 29, 17}, "2."},
-      {6002, {336, 215, 20, 20}, ""},
-      {7002, {336, 235, 20, 19}, ""},
-      {4002, {356, 215, 240, 20}, ""},
-      {5002, {356, 234, 240, 20}, "?"},
-      {8002, {336, 261, 260, 65}, ""},
-  });
+                            {153, {16, 217, 29, 17}, "1."},
+                            {6001, {46, 215, 20, 20}, ""},
+                            {7001, {46, 235, 20, 19}, ""},
+                            {4001, {66, 215, 240, 20}, ""},
+                            {5001, {66, 234, 240, 20}, "?"},
+                            {8001, {46, 261, 260, 65}, ""},
+                            {153, {306, 217, 29, 17}, "2."},
+                            {6002, {336, 215, 20, 20}, ""},
+                            {7002, {336, 235, 20, 19}, ""},
+                            {4002, {356, 215, 240, 20}, ""},
+                            {5002, {356, 234, 240, 20}, "?"},
+                            {8002, {336, 261, 260, 65}, ""},
+                        });
   EXPECT_EQ(boardWidth, 910);
   EXPECT_EQ(boardHeight, 355);
 }
@@ -451,8 +431,9 @@ TEST_F(BoardLayout, ExplanationLabelsAndTheirRoomOnlyForTextRevealModes) {
     int mode;
     bool explained;
   } cases[] = {
-      {"None", 0, false}, {"Picture", 1, false}, {"Text", 2, true}, {"TextAndPicture", 3, true},
-      {"out of range 4", 4, false}, {"out of range 255", 255, false}, {"negative", -1, false},
+      {"None", 0, false},          {"Picture", 1, false},        {"Text", 2, true},
+      {"TextAndPicture", 3, true}, {"out of range 4", 4, false}, {"out of range 255", 255, false},
+      {"negative", -1, false},
   };
   quiz.kind = QuizKind::Pictures;
   quiz.questionCount = 1;  // picture 401: 260 x 130 fitted, so T = 5 + 130 + 10

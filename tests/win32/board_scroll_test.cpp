@@ -26,8 +26,8 @@ INT_PTR CALLBACK testBoardProc(HWND board, UINT message, WPARAM wParam, LPARAM l
     case WM_HSCROLL: onBoardHScroll(board, wParam); return 0;
     case WM_MOUSEWHEEL: scrollBoardByWheel(board, message, wParam, boardWheel); return FALSE;
     case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam),
-                                                             reinterpret_cast<HWND>(lParam)));
+      return reinterpret_cast<INT_PTR>(
+          onBoardCtlColorStatic(board, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(onBoardCtlColorDlg());
   }
   return FALSE;
@@ -194,20 +194,20 @@ TEST_F(BoardTest, RangesAndPagesFollowTheContentExtentAndClientSize) {
 
 TEST_F(BoardTest, VerticalRequestsMoveBarAndContentTogether) {
   expectRequests(SB_VERT, {
-      {"line up is 50 pixels", 500, SB_LINEUP, 450},
-      {"line down is 50 pixels", 500, SB_LINEDOWN, 550},
-      {"page up is the page, 399", 500, SB_PAGEUP, 101},
-      {"page down is the page, 399", 0, SB_PAGEDOWN, 399},
-      {"thumb position moves nothing more", 500, SB_THUMBPOSITION, 500},
-      {"thumb track outside a drag stays", 500, SB_THUMBTRACK, 500},
-      {"top", 500, SB_TOP, 0},
-      {"bottom is the largest position", 500, SB_BOTTOM, 1100},
-      {"end scroll moves nothing", 500, SB_ENDSCROLL, 500},
-      {"line up stops at 0", 20, SB_LINEUP, 0},
-      {"page up stops at 0", 100, SB_PAGEUP, 0},
-      {"line down stops at the largest", 1080, SB_LINEDOWN, 1100},
-      {"page down stops at the largest", 1000, SB_PAGEDOWN, 1100},
-  });
+                              {"line up is 50 pixels", 500, SB_LINEUP, 450},
+                              {"line down is 50 pixels", 500, SB_LINEDOWN, 550},
+                              {"page up is the page, 399", 500, SB_PAGEUP, 101},
+                              {"page down is the page, 399", 0, SB_PAGEDOWN, 399},
+                              {"thumb position moves nothing more", 500, SB_THUMBPOSITION, 500},
+                              {"thumb track outside a drag stays", 500, SB_THUMBTRACK, 500},
+                              {"top", 500, SB_TOP, 0},
+                              {"bottom is the largest position", 500, SB_BOTTOM, 1100},
+                              {"end scroll moves nothing", 500, SB_ENDSCROLL, 500},
+                              {"line up stops at 0", 20, SB_LINEUP, 0},
+                              {"page up stops at 0", 100, SB_PAGEUP, 0},
+                              {"line down stops at the largest", 1080, SB_LINEDOWN, 1100},
+                              {"page down stops at the largest", 1000, SB_PAGEDOWN, 1100},
+                          });
 }
 
 TEST_F(BoardTest, DraggingTheThumbMovesTheContentWhileTrackingAndNothingAfter) {
@@ -233,16 +233,16 @@ TEST_F(BoardTest, DraggingTheThumbMovesTheContentWhileTrackingAndNothingAfter) {
 
 TEST_F(BoardTest, HorizontalRequestsMoveByPixelsAndNeverJumpToAnEdge) {
   expectRequests(SB_HORZ, {
-      {"line left is 1 pixel", 100, SB_LINELEFT, 99},
-      {"line right is 1 pixel", 100, SB_LINERIGHT, 101},
-      {"page left stops at 0", 100, SB_PAGELEFT, 0},
-      {"page right stops at the largest", 0, SB_PAGERIGHT, 310},
-      {"thumb position moves nothing more", 100, SB_THUMBPOSITION, 100},
-      {"left edge request moves nothing", 100, SB_LEFT, 100},
-      {"right edge request moves nothing", 100, SB_RIGHT, 100},
-      {"line left stops at 0", 0, SB_LINELEFT, 0},
-      {"line right stops at the largest", 310, SB_LINERIGHT, 310},
-  });
+                              {"line left is 1 pixel", 100, SB_LINELEFT, 99},
+                              {"line right is 1 pixel", 100, SB_LINERIGHT, 101},
+                              {"page left stops at 0", 100, SB_PAGELEFT, 0},
+                              {"page right stops at the largest", 0, SB_PAGERIGHT, 310},
+                              {"thumb position moves nothing more", 100, SB_THUMBPOSITION, 100},
+                              {"left edge request moves nothing", 100, SB_LEFT, 100},
+                              {"right edge request moves nothing", 100, SB_RIGHT, 100},
+                              {"line left stops at 0", 0, SB_LINELEFT, 0},
+                              {"line right stops at the largest", 310, SB_LINERIGHT, 310},
+                          });
 }
 
 TEST_F(BoardTest, EnlargingUntilTheContentFitsDisablesBarsAndReturnsContentToTheCorner) {
@@ -322,7 +322,7 @@ TEST_F(BoardTest, WheelDeltasAddUpAndPostOneLineRequestPerWholeNotch) {
       {MAKEWPARAM(0, 90), {}},
       {MAKEWPARAM(0, 0xFFC4), {}},  // -60: the 90 going up is dropped
       {MAKEWPARAM(0, 0xFFC4), {SB_LINEDOWN}},
-      {MAKEWPARAM(0, 0xFFEC), {}},  // -20
+      {MAKEWPARAM(0, 0xFFEC), {}},             // -20
       {MAKEWPARAM(0, 0xFF6A), {SB_LINEDOWN}},  // -150: -170, one notch, -50 left
       {MAKEWPARAM(0, 0xFFBA), {SB_LINEDOWN}},  // -70: -120
       {MAKEWPARAM(0, 0), {}},
@@ -345,12 +345,7 @@ TEST_F(BoardTest, WheelMessagesOnTheBoardScrollTwoLinesPerNotchOnceTheQueueRuns)
     int messages;
     int scrolled;
   } cases[] = {
-      {-120, 3, 300},
-      {-240, 1, 200},
-      {-60, 1, 0},
-      {-60, 2, 100},
-      {120, 1, -100},
-      {60, 4, -200},
+      {-120, 3, 300}, {-240, 1, 200}, {-60, 1, 0}, {-60, 2, 100}, {120, 1, -100}, {60, 4, -200},
   };
   pumpMessages();
   int position = 400;
@@ -373,8 +368,8 @@ TEST_F(BoardTest, SidewaysWheelMovesTheHorizontalBarAsFarAsAVerticalLinePerNotch
     short delta;
     int position;
   } steps[] = {
-      {120, 150}, {-240, 50}, {60, 50}, {60, 100}, {-60, 100}, {-30, 100}, {-30, 50},
-      {-120, 0}, {-120, 0}, {840, 310}, {120, 310},
+      {120, 150}, {-240, 50}, {60, 50},  {60, 100},  {-60, 100}, {-30, 100},
+      {-30, 50},  {-120, 0},  {-120, 0}, {840, 310}, {120, 310},
   };
   pumpMessages();
   SetScrollPos(board_, SB_HORZ, 100, FALSE);
@@ -404,11 +399,19 @@ TEST_F(BoardTest, AControlTakingTheFocusIsScrolledJustIntoViewWithItsVerdict) {
       {"verdict right of the view", 4001, {450, 5, 550, 25}, {560, 5, 660, 25}, {0, 0}, {60, 0}},
       {"verdict below the view", 4002, {100, 390, 360, 410}, {100, 409, 360, 429}, {0, 0}, {0, 29}},
       {"above and left", 4003, {100, 100, 200, 120}, {210, 100, 310, 120}, {300, 800}, {100, 100}},
-      {"right and below, from a scrolled place", 4004, {800, 1000, 860, 1020}, {860, 1000, 900, 1020},
-       {100, 200}, {300, 620}},
+      {"right and below, from a scrolled place",
+       4004,
+       {800, 1000, 860, 1020},
+       {860, 1000, 900, 1020},
+       {100, 200},
+       {300, 620}},
       {"wider than the view: its start shows", 4005, {200, 50, 700, 70}, {700, 50, 850, 70}, {0, 0}, {200, 0}},
-      {"at the content's end: the bars' largest", 4006, {880, 1470, 905, 1490}, {880, 1480, 910, 1500},
-       {0, 0}, {310, 1100}},
+      {"at the content's end: the bars' largest",
+       4006,
+       {880, 1470, 905, 1490},
+       {880, 1480, 910, 1500},
+       {0, 0},
+       {310, 1100}},
       {"a play button: itself alone", 6001, {700, 20, 720, 40}, {}, {0, 0}, {120, 0}},
       {"an id past the boxes: itself alone", 4007, {100, 100, 200, 120}, {800, 100, 900, 120}, {0, 0}, {0, 0}},
   };
@@ -606,7 +609,9 @@ TEST_F(BoardColourTest, VerdictLabelBrushFollowsItsCurrentTextExactly) {
       {"Presque", &Quiz::hintBrush},
       {"Trop long", &Quiz::hintBrush},
       {"pas loin", &Quiz::hintBrush},
-      {"y a de l'id\xE9" "e", &Quiz::hintBrush},
+      {"y a de l'id\xE9"
+       "e",
+       &Quiz::hintBrush},
       {"bravo", &Quiz::hintBrush},
       {"BRAVO ", &Quiz::hintBrush},
       {"faux", &Quiz::hintBrush},
@@ -624,12 +629,8 @@ TEST_F(BoardColourTest, LabelTextIsBlackOnALightBackgroundByRedAndGreenOnly) {
     uint8_t red, green, blue;
     COLORREF expected;
   } cases[] = {
-      {90, 95, 150, RGB(0, 0, 0)},
-      {30, 40, 200, RGB(255, 255, 255)},
-      {59, 59, 59, RGB(255, 255, 255)},
-      {59, 59, 255, RGB(255, 255, 255)},
-      {60, 0, 0, RGB(0, 0, 0)},
-      {0, 60, 0, RGB(0, 0, 0)},
+      {90, 95, 150, RGB(0, 0, 0)},       {30, 40, 200, RGB(255, 255, 255)}, {59, 59, 59, RGB(255, 255, 255)},
+      {59, 59, 255, RGB(255, 255, 255)}, {60, 0, 0, RGB(0, 0, 0)},          {0, 60, 0, RGB(0, 0, 0)},
       {0, 0, 0, RGB(255, 255, 255)},
   };
   HWND number = makeStatic(153, "1.", 0, 0, 20, 17);

@@ -109,11 +109,8 @@ TEST_F(CheckAnswer, OneAnswerVerdictGoesToTheLabelAndAMatchRewritesTheBox) {
   addQuestion("Rome");
   buildBoard();
   const JudgeCase cases[] = {
-      {4001, "  paris ", "BRAVO", "Paris"},
-      {4001, "   ", "?", "   "},
-      {4001, "PARI", "Quasiment", "PARI"},
-      {4002, "rome", "BRAVO", "Rome"},
-      {4002, "Paris", "FAUX", "Paris"},
+      {4001, "  paris ", "BRAVO", "Paris"}, {4001, "   ", "?", "   "},        {4001, "PARI", "Quasiment", "PARI"},
+      {4002, "rome", "BRAVO", "Rome"},      {4002, "Paris", "FAUX", "Paris"},
   };
   expectCases(cases);
 }
@@ -256,9 +253,14 @@ TEST_F(CheckAnswer, AMatchTypedWithBlanksOrAccentedCapitalsRevealsAtItsFirstJudg
   } cases[] = {
       {"Paris", nullptr, " Paris ", nullptr},
       {"Paris", nullptr, "paris  ", nullptr},
-      {"\xE9t\xE9", nullptr, "  \xC9T\xC9", nullptr},                  // ÉTÉ for été
-      {"Herg\xE9", "Tintin", "HERG\xC9 ", " tintin"},                   // both boxes with blanks
-      {"\x9C" "uf", "\xE0 la coque", "\x8C" "UF", "\xC0 LA COQUE  "},  // ŒUF, À
+      {"\xE9t\xE9", nullptr, "  \xC9T\xC9", nullptr},  // ÉTÉ for été
+      {"Herg\xE9", "Tintin", "HERG\xC9 ", " tintin"},  // both boxes with blanks
+      {"\x9C"
+       "uf",
+       "\xE0 la coque",
+       "\x8C"
+       "UF",
+       "\xC0 LA COQUE  "},  // ŒUF, À
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("typed '") + c.typed1 + "'");

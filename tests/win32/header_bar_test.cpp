@@ -146,11 +146,16 @@ TEST_F(HeaderBar, KeepsTheRightHandGroupOnTheRightEdge) {
     SCOPED_TRACE("client width " + std::to_string(w));
     resizeClient(w);
     const Place moved[] = {
-        {kLinkLabelId, w - 134, 0, 115, 18},     {kByLabelId, w - 134, 25, 26, 18},
-        {kAuthorLabelId, w - 107, 25, 105, 18},  {kSaveButtonId, w - 204, 25, 55, 18},
-        {kExplanationLabelId, 110, 19, w > 324 ? w - 324 : 0, 28}, {kRuleRightId, w - 145, 0, 1, 50},
-        {kTitleLabelId, 110, 3, 220, 18},        {kScoreLabelId, 10, 1, 80, 20},
-        {kCodeEditId, 47, 29, 50, 16},           {kRuleLeftId, 100, 0, 1, 50},
+        {kLinkLabelId, w - 134, 0, 115, 18},
+        {kByLabelId, w - 134, 25, 26, 18},
+        {kAuthorLabelId, w - 107, 25, 105, 18},
+        {kSaveButtonId, w - 204, 25, 55, 18},
+        {kExplanationLabelId, 110, 19, w > 324 ? w - 324 : 0, 28},
+        {kRuleRightId, w - 145, 0, 1, 50},
+        {kTitleLabelId, 110, 3, 220, 18},
+        {kScoreLabelId, 10, 1, 80, 20},
+        {kCodeEditId, 47, 29, 50, 16},
+        {kRuleLeftId, 100, 0, 1, 50},
     };
     for (const Place& p : moved) {
       RECT r = rectIn(header, control(p.id));
@@ -173,8 +178,8 @@ TEST_F(HeaderBar, PaintsItsLabelsOnTheHeaderBrush) {
     COLORREF textColour;
   };
   const Case cases[] = {
-      {kLinkLabelId, true, RGB(50, 50, 255)}, {kAuthorLabelId, true, RGB(0, 0, 0)},
-      {kScoreLabelId, true, RGB(0, 0, 0)},    {kCodeEditId, true, RGB(0, 0, 0)},
+      {kLinkLabelId, true, RGB(50, 50, 255)},   {kAuthorLabelId, true, RGB(0, 0, 0)},
+      {kScoreLabelId, true, RGB(0, 0, 0)},      {kCodeEditId, true, RGB(0, 0, 0)},
       {kRuleUnderScoreId, false, RGB(0, 0, 0)}, {kRuleRightId, false, RGB(0, 0, 0)},
   };
   HDC dc = CreateCompatibleDC(nullptr);

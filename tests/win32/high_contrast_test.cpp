@@ -31,8 +31,8 @@ struct Painted {
 Painted paintedWith(HWND parent, HWND control) {
   HDC dc = GetDC(control);
   SetTextColor(dc, CLR_INVALID);
-  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                     reinterpret_cast<LPARAM>(control)));
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
   Painted painted{brush, GetTextColor(dc)};
   ReleaseDC(control, dc);
   return painted;
@@ -124,7 +124,7 @@ TEST_F(HighContrast, PaintsWithTheSystemColoursWhileOnAndTheQuizsOtherwise) {
   struct Case {
     const char* what;
     HWND parent, control;
-    HBRUSH quizBrush;  // with high contrast off
+    HBRUSH quizBrush;      // with high contrast off
     int background, text;  // with it on
   };
   const Case cases[] = {
@@ -143,7 +143,8 @@ TEST_F(HighContrast, PaintsWithTheSystemColoursWhileOnAndTheQuizsOtherwise) {
       for (int system : {COLOR_WINDOW, COLOR_BTNFACE}) EXPECT_NE(painted.brush, GetSysColorBrush(system));
     }
     EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageA(quizBoard, WM_CTLCOLORDLG, 0, 0)),
-              asBrush(theQuiz->backgroundBrush)) << when;
+              asBrush(theQuiz->backgroundBrush))
+        << when;
   };
   expectQuizColours("off");
 
@@ -171,8 +172,8 @@ TEST_F(HighContrast, PaintsWithTheSystemColoursWhileOnAndTheQuizsOtherwise) {
   expectQuizColours("off again after a system colour change");
   picture = windowPicture(mainWindow, size);
   keepPicture(picture, size, "quiz-colours-board.bmp");
-  EXPECT_EQ(pixelAt(picture, boardBackground()), RGB(theQuiz->backgroundRed, theQuiz->backgroundGreen,
-                                                     theQuiz->backgroundBlue));
+  EXPECT_EQ(pixelAt(picture, boardBackground()),
+            RGB(theQuiz->backgroundRed, theQuiz->backgroundGreen, theQuiz->backgroundBlue));
   DeleteObject(picture);
 }
 

@@ -128,7 +128,8 @@ TEST_F(RunningPlayer, OpensCentredWithTheQuizTitleAndBothDialogsShown) {
 
   HWND label = GetDlgItem(mainWindow, kVersionLabelId);
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(windowText(label), "(BETA) R\xE9" "alis\xE9 avec la version 2.1.2");
+  EXPECT_EQ(windowText(label), "(BETA) R\xE9"
+                               "alis\xE9 avec la version 2.1.2");
   EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(mainWindow, WM_GETICON, ICON_BIG, 0)),
             LoadIconA(nullptr, IDI_QUESTION));
@@ -189,8 +190,15 @@ TEST_F(RunningPlayer, ForwardsEachWholeNotchOfItsWheelSumToTheBoard) {
     std::vector<WPARAM> requests;
   };
   const Case cases[] = {
-      {120, {SB_LINEUP}}, {-120, {SB_LINEDOWN}}, {240, {SB_LINEUP, SB_LINEUP}}, {60, {}}, {60, {SB_LINEUP}},
-      {-60, {}}, {-240, {SB_LINEDOWN, SB_LINEDOWN}}, {-60, {SB_LINEDOWN}}, {0, {}},
+      {120, {SB_LINEUP}},
+      {-120, {SB_LINEDOWN}},
+      {240, {SB_LINEUP, SB_LINEUP}},
+      {60, {}},
+      {60, {SB_LINEUP}},
+      {-60, {}},
+      {-240, {SB_LINEDOWN, SB_LINEDOWN}},
+      {-60, {SB_LINEDOWN}},
+      {0, {}},
   };
   takeMessages(quizBoard, WM_VSCROLL, WM_VSCROLL);
   for (const Case& c : cases) {

@@ -116,8 +116,8 @@ HWND createPlayerMainWindow() {
     return RegisterClassExA(&wc);
   }();
   if (registered == 0) return nullptr;
-  return CreateWindowExA(0, "ZemboMediaTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 544, 375, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, "ZemboMediaTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 544, 375, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 // The answer sheet of this exe, in the working directory.
@@ -200,7 +200,8 @@ class MediaHostTest : public BoardTest {
     std::string name = files[0].substr(files[0].rfind('\\') + 1);
     std::string start = "zembo" + std::to_string(clip) + "-";
     std::string end = std::string(".") + extension;
-    if (!startsWith(name, start) || name.size() < end.size() || name.compare(name.size() - end.size(), end.size(), end) != 0)
+    if (!startsWith(name, start) || name.size() < end.size() ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
       return "<" + name + ">";
     return files[0];
   }
@@ -320,7 +321,8 @@ TEST_F(MediaHostTest, ClipsPlayFromATemporaryFolderNamedOutsideTheAnsiCodePage) 
   SetEnvironmentVariableW(L"TEMP", folder.c_str());
   start(QuizKind::Audio);
   play(1);
-  EXPECT_EQ(std::wstring(clipFolder()).compare(0, folder.size() + 1, folder + L"\\"), 0) << "the run folder is elsewhere";
+  EXPECT_EQ(std::wstring(clipFolder()).compare(0, folder.size() + 1, folder + L"\\"), 0)
+      << "the run folder is elsewhere";
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((std::wstring(clipFolder()) + L"\\zembo1-*.mp3").c_str(), &found);
   ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no clip file written";
@@ -432,9 +434,9 @@ TEST_F(MediaHostTest, ClipThatCannotBeWrittenOrIsRefusedIsSaidOnceAndPlaysNothin
     const char* temporary;  // TMP and TEMP, under the test's folder
     bool refuseUrl;
   };
-  for (Case c : {Case{"the temporary folder is missing", "missing", false},
-                 Case{"the temporary folder is a file", "a-file", false},
-                 Case{"the control refuses the file", nullptr, true}}) {
+  for (Case c :
+       {Case{"the temporary folder is missing", "missing", false},
+        Case{"the temporary folder is a file", "a-file", false}, Case{"the control refuses the file", nullptr, true}}) {
     SCOPED_TRACE(c.what);
     if (owner == nullptr) owner = createOwnerWindow(600, 400);
     quiz.headerWindow = nullptr;
@@ -449,7 +451,8 @@ TEST_F(MediaHostTest, ClipThatCannotBeWrittenOrIsRefusedIsSaidOnceAndPlaysNothin
     play(1);
     ASSERT_EQ(recordedMessages().size(), 1u) << "messages for one failed play";
     EXPECT_EQ(recordedMessages()[0].caption, "Information");
-    EXPECT_TRUE(startsWith(recordedMessages()[0].text, "Impossible de jouer cet extrait")) << recordedMessages()[0].text;
+    EXPECT_TRUE(startsWith(recordedMessages()[0].text, "Impossible de jouer cet extrait"))
+        << recordedMessages()[0].text;
     recordedMessages().clear();
     EXPECT_TRUE(clipFiles().empty()) << "a refused clip's file is kept: " << clipFiles().front();
     play(6);  // a clip without a resource still says nothing
@@ -495,8 +498,8 @@ TEST_F(MediaHostTest, ClipFileThatCouldNotBeDeletedGoesLaterAndTheNextGetsAFresh
   ASSERT_EQ(extractMediaClip(kQuestionPictureBase + 2, kAudioMedia), 1);
   std::string held = onlyClipFile(2, "mp3");
   EXPECT_NE(held, first);
-  HANDLE reader = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE reader = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   play(2);
   std::vector<std::string> files = clipFiles();
@@ -516,8 +519,8 @@ TEST_F(MediaHostTest, TheNextRunRemovesTheRunFoldersNoRunningCopyHolds) {
   std::string killed = makeRunFolder("zembo-clips-11-1", {"zembo1-1.mp3", "zembo3-2.avi"});
   std::string lockLeft = makeRunFolder("zembo-clips-11-2", {kRunLockName, "zembo2-7.mp3"});
   std::string running = makeRunFolder("zembo-clips-11-3", {kRunLockName, "zembo1-1.mp3"});
-  HANDLE runningLock = CreateFileA((running + "\\" + kRunLockName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE runningLock = CreateFileA((running + "\\" + kRunLockName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(runningLock, INVALID_HANDLE_VALUE);
   std::string withUsersFile = makeRunFolder("zembo-clips-11-4", {"zembo1-1.mp3", "devoirs.txt"});
   std::string otherName = makeRunFolder("zembo-clips-x", {"zembo1-1.mp3"});
@@ -544,8 +547,8 @@ TEST_F(MediaHostTest, TheNextRunRemovesTheRunFoldersNoRunningCopyHolds) {
   stop(1);
   ASSERT_EQ(extractMediaClip(kQuestionPictureBase + 2, kAudioMedia), 1);
   std::string kept = onlyClipFile(2, "mp3");
-  HANDLE reader = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE reader = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   closeHost();
   EXPECT_TRUE(fileExists(kept.c_str()));
@@ -669,10 +672,8 @@ TEST_F(MediaHostTest, WithoutAPlayerTheBoardStaysEmptyAndTheSheetIsKept) {
     SendMessageA(owner, WM_CLOSE, 0, 0);
     quizBoard = nullptr;
     closeHost();
-    if (c.playerAvailable)
-      EXPECT_EQ(readFile(kSheetName), "kept\r\n\r\n\r\n\r\n\r\n\r\n") << "one line per box";
-    else
-      EXPECT_EQ(readFile(kSheetName), "kept\r\n") << "the close rewrote the answer sheet";
+    if (c.playerAvailable) EXPECT_EQ(readFile(kSheetName), "kept\r\n\r\n\r\n\r\n\r\n\r\n") << "one line per box";
+    else EXPECT_EQ(readFile(kSheetName), "kept\r\n") << "the close rewrote the answer sheet";
   }
 }
 

@@ -16,11 +16,8 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {"KEEP", 7, 10, 0, "kept bytes"},
-    {"PATCH", 104, 14, 0, "definition-104"},
-    {"patch", 105, 11, 0, "codes-105\r\n"},
-    {"IMG", 401, 5000, 0x5a, nullptr},
-    {"IMG", 10401, 6, 0, "reveal"},
+    {"KEEP", 7, 10, 0, "kept bytes"},  {"PATCH", 104, 14, 0, "definition-104"}, {"patch", 105, 11, 0, "codes-105\r\n"},
+    {"IMG", 401, 5000, 0x5a, nullptr}, {"IMG", 10401, 6, 0, "reveal"},
 };
 
 bool found(const Expected& e) {

@@ -30,7 +30,8 @@ std::string save(const Bytes& image, const char* name) {
   char dir[MAX_PATH];
   const DWORD length = GetTempPathA(sizeof dir, dir);
   std::string path = std::string(dir, length) + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   return path;
 }
 

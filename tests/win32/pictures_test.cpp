@@ -57,7 +57,8 @@ TEST(Pictures, DamagedHeadersAreRefusedBeforeTheSystemDecoderSeesThem) {
   }
   const std::string jpegCut("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
   EXPECT_EQ(decodeBytes(jpegCut), nullptr) << "a JPEG cut before its frame header";
-  const std::string gifNoScreen = "GIF89a" + le16(0) + le16(0) + std::string("\x00\x00\x00,", 4) + std::string(20, '\0');
+  const std::string gifNoScreen = "GIF89a" + le16(0) + le16(0) + std::string("\x00\x00\x00,", 4) +
+                                  std::string(20, '\0');
   EXPECT_EQ(decodeBytes(gifNoScreen), nullptr) << "a GIF with an empty screen";
   EXPECT_TRUE(recordedMessages().empty()) << "refusals are silent";
 }
@@ -66,9 +67,9 @@ TEST(Pictures, DamagedHeadersAreRefusedBeforeTheSystemDecoderSeesThem) {
 // when a first frame smaller than the screen makes a decoder differ.
 TEST(Pictures, AGifFrameSmallerThanItsScreenIsMeasuredAgainstTheHeader) {
   // A 5 x 5 red frame at (3, 2) of a 20 x 10 screen, as ImageMagick writes it.
-  const std::string gif(
-      "GIF89a\x14\x00\x0a\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04\x00\x00\x00\x00\x00"
-      "\x2c\x03\x00\x02\x00\x05\x00\x05\x00\x00\x02\x04\x84\x8f\xa9\x58\x00\x3b", 45);
+  const std::string gif("GIF89a\x14\x00\x0a\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04\x00\x00\x00\x00\x00"
+                        "\x2c\x03\x00\x02\x00\x05\x00\x05\x00\x00\x02\x04\x84\x8f\xa9\x58\x00\x3b",
+                        45);
   HBITMAP picture = decodeBytes(gif);
   ASSERT_NE(picture, nullptr);
   const SIZE size = bitmapSize(picture);
@@ -88,10 +89,16 @@ TEST(Pictures, AGifFrameSmallerThanItsScreenIsMeasuredAgainstTheHeader) {
 TEST(Pictures, ResourceBytesMustLieWhollyInsideTheModuleImage) {
   HMODULE self = GetModuleHandleA(nullptr);
   const auto* base = reinterpret_cast<const uint8_t*>(self);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base +
+                                                             reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
   const uint64_t image = nt->OptionalHeader.SizeOfImage;
   const std::vector<uint8_t> heap(16);
-  struct Case { const char* what; const void* data; uint64_t size; bool inside; };
+  struct Case {
+    const char* what;
+    const void* data;
+    uint64_t size;
+    bool inside;
+  };
   const Case cases[] = {
       {"the whole image", base, image, true},
       {"its last byte", base + image - 1, 1, true},
@@ -162,8 +169,8 @@ TEST(Pictures, FitsEachPictureTo260By260KeepingItsProportions) {
     const char* source;
     int width, height;
   } cases[] = {
-      {401, "100 x 50 BMP", 260, 130},  {402, "300 x 200 JPEG", 260, 173}, {403, "50 x 400 GIF", 32, 260},
-      {404, "640 x 480 BMP", 260, 195}, {405, "260 x 260 JPEG", 260, 260}, {406, "1 x 1 GIF", 260, 260},
+      {401, "100 x 50 BMP", 260, 130},  {402, "300 x 200 JPEG", 260, 173},  {403, "50 x 400 GIF", 32, 260},
+      {404, "640 x 480 BMP", 260, 195}, {405, "260 x 260 JPEG", 260, 260},  {406, "1 x 1 GIF", 260, 260},
       {407, "2000 x 10 BMP", 260, 1},   {10401, "200 x 100 GIF", 260, 130},
   };
   for (const auto& c : cases) {

@@ -171,13 +171,20 @@ TEST(LoadedQuizDamaged, AnEntryReachingPastTheImageIsADamagedResource) {
     const char* message;
   } cases[] = {
       {"definition past the image", 104, DamagedResourceEntry::Address, DamagedResourceEntry::imageSize() + 0x1000,
-       "Erreur dans le d\xE9" "cryptage des reponses"},
-      {"definition far past it", 104, DamagedResourceEntry::Address, 0xFFFFFFF0, "Erreur dans le d\xE9" "cryptage des reponses"},
+       "Erreur dans le d\xE9"
+       "cryptage des reponses"},
+      {"definition far past it", 104, DamagedResourceEntry::Address, 0xFFFFFFF0,
+       "Erreur dans le d\xE9"
+       "cryptage des reponses"},
       {"definition of 0x7FFFFFFF bytes", 104, DamagedResourceEntry::Size, 0x7FFFFFFF,
-       "Erreur dans le d\xE9" "cryptage des reponses"},
+       "Erreur dans le d\xE9"
+       "cryptage des reponses"},
       {"codes past the image", 105, DamagedResourceEntry::Address, DamagedResourceEntry::imageSize(),
-       "Erreur dans le d\xE9" "cryptage des codes"},
-      {"codes of 0x100000 bytes", 105, DamagedResourceEntry::Size, 0x100000, "Erreur dans le d\xE9" "cryptage des codes"},
+       "Erreur dans le d\xE9"
+       "cryptage des codes"},
+      {"codes of 0x100000 bytes", 105, DamagedResourceEntry::Size, 0x100000,
+       "Erreur dans le d\xE9"
+       "cryptage des codes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,8 +205,10 @@ TEST(LoadedQuizDamaged, AnEntryReachingPastTheImageIsADamagedResource) {
 // Directories that send the system's lookup outside the image or round a
 // loop, as damaged exes do: the same messages, and no read outside.
 TEST(LoadedQuizDamaged, ADirectoryLeadingOutsideTheSectionOrBackUpIsADamagedResource) {
-  const char* kDefinition = "Erreur dans le d\xE9" "cryptage des reponses";
-  const char* kCodes = "Erreur dans le d\xE9" "cryptage des codes";
+  const char* kDefinition = "Erreur dans le d\xE9"
+                            "cryptage des reponses";
+  const char* kCodes = "Erreur dans le d\xE9"
+                       "cryptage des codes";
   const ResourceDirectoryPlaces definition = resourceDirectoryPlaces("PATCH", 104);
   const ResourceDirectoryPlaces codes = resourceDirectoryPlaces("PATCH", 105);
   ASSERT_TRUE(definition.languageTarget && definition.resourceTarget && definition.idCount);
@@ -247,14 +256,16 @@ TEST_F(LoadedQuiz, EmptyDefinitionGivesTheBuiltInQuizSilently) {
 #elif defined(LOADER_DEFINITION_DAMAGED)
 
 TEST_F(LoadedQuiz, DamagedDefinitionIsReportedAndLeavesTheDefaults) {
-  expectOnlyMessage("Erreur dans le d\xE9" "cryptage des reponses");
+  expectOnlyMessage("Erreur dans le d\xE9"
+                    "cryptage des reponses");
   expectDefaultsWithoutItems();
 }
 
 #elif defined(LOADER_DEFINITION_TRUNCATED)
 
 TEST_F(LoadedQuiz, DefinitionEndingEarlyIsReportedAndLeavesTheDefaults) {
-  expectOnlyMessage("Erreur dans le d\xE9" "cryptage des reponses");
+  expectOnlyMessage("Erreur dans le d\xE9"
+                    "cryptage des reponses");
   expectDefaultsWithoutItems();
 }
 
@@ -277,7 +288,8 @@ TEST_F(LoadedQuiz, EmptyCodesAreReportedAndTheQuizKept) {
 #elif defined(LOADER_CODES_DAMAGED)
 
 TEST_F(LoadedQuiz, DamagedCodesAreReportedAndTheQuizKept) {
-  expectOnlyMessage("Erreur dans le d\xE9" "cryptage des codes");
+  expectOnlyMessage("Erreur dans le d\xE9"
+                    "cryptage des codes");
   expectWholeDefinition();
   EXPECT_TRUE(rewardCodesEmpty(quiz));
 }
@@ -303,9 +315,12 @@ TEST(QuizRecord, InitQuizCreatesTheBrushesAndTheScoreFont) {
     COLORREF colour;
   };
   const Case cases[] = {
-      {"background", quiz->backgroundBrush, 0x965F5A}, {"wrong", quiz->wrongBrush, 0x0000FF},
-      {"right", quiz->rightBrush, 0x00FF00},           {"anagram", quiz->anagramBrush, 0x0064FF},
-      {"hint", quiz->hintBrush, 0x26CBFF},             {"question", quiz->questionBrush, 0xC0FFFF},
+      {"background", quiz->backgroundBrush, 0x965F5A},
+      {"wrong", quiz->wrongBrush, 0x0000FF},
+      {"right", quiz->rightBrush, 0x00FF00},
+      {"anagram", quiz->anagramBrush, 0x0064FF},
+      {"hint", quiz->hintBrush, 0x26CBFF},
+      {"question", quiz->questionBrush, 0xC0FFFF},
   };
   for (const Case& c : cases) EXPECT_EQ(brushColour(c.brush), c.colour) << c.name << " brush";
 

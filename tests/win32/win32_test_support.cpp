@@ -17,8 +17,8 @@ HWND createOwnerWindow(const char* className, WNDPROC proc, int width, int heigh
   cls.hInstance = GetModuleHandleA(nullptr);
   cls.lpszClassName = className;
   RegisterClassA(&cls);  // fails harmlessly once the class exists
-  return CreateWindowExA(0, className, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, className, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 HWND createTemplateDialog(int templateId, HWND owner, DLGPROC proc) {
@@ -140,7 +140,8 @@ ResourceDirectoryPlaces resourceDirectoryPlaces(const char* type, int id) {
     const DWORD at = types[2 * i + 1] & ~kSubdirectory;
     const auto* resources = reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(section + at);
     const DWORD end = at + kHeader + 8 * DWORD(resources->NumberOfNamedEntries + resources->NumberOfIdEntries);
-    if (entry >= at + kHeader && entry < end) places.idCount = section + at + offsetof(IMAGE_RESOURCE_DIRECTORY, NumberOfIdEntries);
+    if (entry >= at + kHeader && entry < end)
+      places.idCount = section + at + offsetof(IMAGE_RESOURCE_DIRECTORY, NumberOfIdEntries);
   }
   return places;
 }

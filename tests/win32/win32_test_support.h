@@ -51,9 +51,9 @@ class DamagedResourceEntry {
 // (its first language), located from where FindResourceA's handle points;
 // null when they cannot be told.
 struct ResourceDirectoryPlaces {
-  BYTE* languageTarget;   // the language entry's offset of the data entry
-  BYTE* resourceTarget;   // the resource entry's offset of the language directory
-  BYTE* idCount;          // the count of ids in the type's directory of resources
+  BYTE* languageTarget;  // the language entry's offset of the data entry
+  BYTE* resourceTarget;  // the resource entry's offset of the language directory
+  BYTE* idCount;         // the count of ids in the type's directory of resources
 };
 ResourceDirectoryPlaces resourceDirectoryPlaces(const char* type, int id);
 // For its lifetime, the 16- or 32-bit field at a place of this executable's

@@ -136,9 +136,16 @@ std::vector<std::pair<std::string, std::string>> quizNotes(const QuizSource& s) 
 }
 
 bool applyQuizNote(const std::string& key, const std::string& value, QuizSource& s) {
-  SourceText* field = key == "title" ? &s.title : key == "author" ? &s.author : key == "explanation" ? &s.explanation
-                    : key == "background" ? &s.background : key == "column1" ? &s.column1 : key == "column2" ? &s.column2
-                    : key == "reveal" ? &s.reveal : key == "link" ? &s.link : key == "link_text" ? &s.linkText : nullptr;
+  SourceText* field = key == "title"         ? &s.title
+                      : key == "author"      ? &s.author
+                      : key == "explanation" ? &s.explanation
+                      : key == "background"  ? &s.background
+                      : key == "column1"     ? &s.column1
+                      : key == "column2"     ? &s.column2
+                      : key == "reveal"      ? &s.reveal
+                      : key == "link"        ? &s.link
+                      : key == "link_text"   ? &s.linkText
+                                             : nullptr;
   if (field) {
     *field = given(value);
     return true;
@@ -210,7 +217,6 @@ std::string questionName(size_t index, size_t part, size_t parts) {
   return name;
 }
 
-
 std::string trimmed(const std::string& text) {
   const size_t from = text.find_first_not_of(" \t\r\n");
   if (from == std::string::npos) return "";
@@ -229,8 +235,9 @@ std::string plainOfHtml(const std::string& html) {
       if (tag.rfind("br", 0) == 0 || tag == "/p" || tag == "/div") out += '\n';
       i = end;
     } else if (c == '&') {
-      static const std::pair<const char*, const char*> kEntities[] = {
-          {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "}};
+      static const std::pair<const char*, const char*> kEntities[] = {{"&amp;", "&"},   {"&lt;", "<"},  {"&gt;", ">"},
+                                                                      {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
+                                                                      {"&nbsp;", " "}};
       bool known = false;
       for (const auto& [entity, text] : kEntities) {
         if (html.compare(i, std::strlen(entity), entity) == 0) {
@@ -244,7 +251,8 @@ std::string plainOfHtml(const std::string& html) {
       if (!known && end != std::string::npos && end - i <= 10 && html[i + 1] == '#') {
         const bool hex = html[i + 2] == 'x' || html[i + 2] == 'X';
         const std::string digits = html.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
-        const bool number = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+        const bool number = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF"
+                                                                            : "0123456789") == std::string::npos;
         const unsigned long cp = number ? std::stoul(digits, nullptr, hex ? 16 : 10) : 0;
         if (cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
           appendUtf8(out, static_cast<uint32_t>(cp));

@@ -22,10 +22,10 @@ struct ExchangePicture {
 
 // A quiz read from GIFT or Moodle XML.
 struct ExchangeQuiz {
-  QuizSource source;                     // kind text or pictures; texts UTF-8
-  std::vector<int> questionLines;        // the line of each question in the file
-  std::vector<ExchangePicture> pictures; // every picture the questions name, once each
-  std::vector<std::string> skipped;      // "line N: why", one per question left out
+  QuizSource source;                      // kind text or pictures; texts UTF-8
+  std::vector<int> questionLines;         // the line of each question in the file
+  std::vector<ExchangePicture> pictures;  // every picture the questions name, once each
+  std::vector<std::string> skipped;       // "line N: why", one per question left out
 };
 
 // Picture bytes by the name the source gives them (Moodle XML embeds them).

@@ -107,13 +107,13 @@ std::vector<uint8_t> orientPixels(const uint8_t* pixels, int width, int height, 
       // The stored pixel that shows at (x, y) once turned.
       int sx = x, sy = y;
       switch (orientation) {
-        case 2: sx = width - 1 - x; break;                        // mirrored
-        case 3: sx = width - 1 - x, sy = height - 1 - y; break;   // turned 180
-        case 4: sy = height - 1 - y; break;                       // flipped
-        case 5: sx = y, sy = x; break;                            // transposed
-        case 6: sx = y, sy = height - 1 - x; break;               // to turn 90 clockwise
-        case 7: sx = width - 1 - y, sy = height - 1 - x; break;   // transversed
-        case 8: sx = width - 1 - y, sy = x; break;                // to turn 270 clockwise
+        case 2: sx = width - 1 - x; break;                       // mirrored
+        case 3: sx = width - 1 - x, sy = height - 1 - y; break;  // turned 180
+        case 4: sy = height - 1 - y; break;                      // flipped
+        case 5: sx = y, sy = x; break;                           // transposed
+        case 6: sx = y, sy = height - 1 - x; break;              // to turn 90 clockwise
+        case 7: sx = width - 1 - y, sy = height - 1 - x; break;  // transversed
+        case 8: sx = width - 1 - y, sy = x; break;               // to turn 270 clockwise
         default: break;
       }
       const uint8_t* from = pixels + (static_cast<size_t>(sy) * width + sx) * pixel;

@@ -189,7 +189,8 @@ void splitBlocks(const std::string& utf8, std::vector<Block>& blocks, QuizSource
     const std::string bare = trimmed(line);
     if (bare.compare(0, 2, "//") == 0) {
       std::string key, value;
-      if (parseNote(bare.substr(2), key, value) && !(blocks.empty() && current.text.empty() && applyQuizNote(key, value, source)))
+      if (parseNote(bare.substr(2), key, value) &&
+          !(blocks.empty() && current.text.empty() && applyQuizNote(key, value, source)))
         notes.emplace_back(key, value);
       continue;
     }
@@ -231,7 +232,8 @@ std::string writeGift(const QuizSource& source) {
     for (size_t j = 0; j < parts; ++j) {
       if (parts > 1) out += "// " + noteLine("pair", std::to_string(j + 1)) + "\n";
       if (j == 0 && !q.picture.text.empty()) out += "// " + noteLine("picture", q.picture.text) + "\n";
-      if (j == 0 && !q.revealPicture.text.empty()) out += "// " + noteLine("reveal_picture", q.revealPicture.text) + "\n";
+      if (j == 0 && !q.revealPicture.text.empty())
+        out += "// " + noteLine("reveal_picture", q.revealPicture.text) + "\n";
       out += "::" + escapeGift(questionName(i, j, parts)) + "::" + escapeGift(shownText(q, i)) + " {";
       // A weight written out where a form begins with '%', which GIFT would take for one.
       for (const std::string& form : answerForms(source, q, j))
@@ -248,7 +250,8 @@ std::vector<size_t> giftMisreads(const QuizSource& source) {
   for (size_t i = 0; i < source.questions.size(); ++i) {
     bool arrow = source.questions[i].explanation.text.find("->") != std::string::npos;  // inside the braces too
     for (size_t j = 0; j < source.questions[i].answers.size(); ++j)
-      for (const std::string& form : answerForms(source, source.questions[i], j)) arrow = arrow || form.find("->") != std::string::npos;
+      for (const std::string& form : answerForms(source, source.questions[i], j))
+        arrow = arrow || form.find("->") != std::string::npos;
     if (arrow) questions.push_back(i + 1);
   }
   return questions;
@@ -266,8 +269,9 @@ bool readGift(const std::string& utf8, ExchangeQuiz& quiz, std::string& error) {
     SourceQuestion q;
     std::string why;
     if (!readBlock(block, ignore, q, why)) {
-      quiz.skipped.push_back(message(MessageId::ExchangeSkippedAt,
-                                     {{"line", block.line}, {"why", message(MessageId::ExchangeShortAnswersOnly, {{"why", why}})}}));
+      quiz.skipped.push_back(
+          message(MessageId::ExchangeSkippedAt,
+                  {{"line", block.line}, {"why", message(MessageId::ExchangeShortAnswersOnly, {{"why", why}})}}));
       pairOpen = false;
       continue;
     }

@@ -170,7 +170,8 @@ bool picturePixelsDecode(const std::vector<uint8_t>& b, MediaType type, std::str
 
 bool pictureSize(const std::vector<uint8_t>& b, int& width, int& height) {
   int channels = 0;
-  return b.size() <= 0x7FFFFFFF && stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &width, &height, &channels);
+  return b.size() <= 0x7FFFFFFF &&
+         stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &width, &height, &channels);
 }
 
 namespace {

@@ -34,7 +34,8 @@ std::string urlOf(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const unsigned char c : name) {
-    if (c <= ' ' || c >= 0x7F || c == '%' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '#' || c == '?') {
+    if (c <= ' ' || c >= 0x7F || c == '%' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '#' ||
+        c == '?') {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 15];
@@ -58,7 +59,9 @@ std::string nameOfUrl(const std::string& url) {
   return out;
 }
 
-std::string imageHtml(const std::string& name) { return "<p><img src=\"" + urlOf(kPluginFile + name) + "\" alt=\"\"></p>"; }
+std::string imageHtml(const std::string& name) {
+  return "<p><img src=\"" + urlOf(kPluginFile + name) + "\" alt=\"\"></p>";
+}
 std::string fileElement(const std::string& name, const PictureFiles& pictures) {
   const auto found = pictures.find(name);
   if (found == pictures.end()) return "";
@@ -90,7 +93,8 @@ std::string questionXml(const QuizSource& source, const SourceQuestion& q, size_
   if (pair) {
     for (size_t j = 0; j < q.answers.size(); ++j) {
       const std::string& label = (j == 0 ? source.column1 : source.column2).text;
-      html += "<p>" + (label.empty() ? "" : htmlOf(label) + " ") + xmlEscape(clozePart(answerForms(source, q, j))) + "</p>";
+      html += "<p>" + (label.empty() ? "" : htmlOf(label) + " ") + xmlEscape(clozePart(answerForms(source, q, j))) +
+              "</p>";
     }
   }
   xml += "    <questiontext format=\"html\">\n      <text>" + xmlEscape(html) + "</text>" +
@@ -98,7 +102,8 @@ std::string questionXml(const QuizSource& source, const SourceQuestion& q, size_
   std::string feedback = q.explanation.text.empty() ? "" : "<p>" + htmlOf(q.explanation.text) + "</p>";
   if (!q.revealPicture.text.empty()) feedback += imageHtml(q.revealPicture.text);
   xml += "    <generalfeedback format=\"html\">\n      <text>" + xmlEscape(feedback) + "</text>" +
-         (q.revealPicture.text.empty() ? "" : fileElement(q.revealPicture.text, pictures)) + "\n    </generalfeedback>\n";
+         (q.revealPicture.text.empty() ? "" : fileElement(q.revealPicture.text, pictures)) +
+         "\n    </generalfeedback>\n";
   xml += "    <defaultgrade>1</defaultgrade>\n    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n";
   if (!pair) {
     xml += "    <usecase>0</usecase>\n";
@@ -212,7 +217,8 @@ bool readCloze(const std::string& html, bool ignoreAccents, SourceQuestion& q, s
     if (type != "SHORTANSWER" && type != "SA" && type != "MW")
       return why = message(MessageId::ClozePartType, {{"type", type}}), false;
     std::vector<std::string> forms;
-    if (!clozeForms(plainOfHtml(part.substr(second + 1)), forms)) return why = message(MessageId::ClozePartNoFullAnswer), false;
+    if (!clozeForms(plainOfHtml(part.substr(second + 1)), forms))
+      return why = message(MessageId::ClozePartNoFullAnswer), false;
     setAnswerForms(forms, ignoreAccents, q);
     if (first) before = html.substr(0, open);
     first = false;
@@ -258,13 +264,13 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
   for (const XmlNode& node : root.children) {
     if (node.name != "question") continue;
     const std::string type = node.attribute("type");
-        if (type == "category") {
+    if (type == "category") {
       category = node.textOf("category");
       continue;
     }
     if (type != "shortanswer" && type != "multianswer") {
       quiz.skipped.push_back(skippedAt(node, message(MessageId::ExchangeShortAnswersOnly,
-                                                       {{"why", message(MessageId::MoodleXmlType, {{"type", type}})}})));
+                                                     {{"why", message(MessageId::MoodleXmlType, {{"type", type}})}})));
       continue;
     }
     SourceQuestion q;

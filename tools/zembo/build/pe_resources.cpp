@@ -94,11 +94,9 @@ size_t dataDirectoryAt(const PeLayout& pe, uint32_t index) { return pe.dataDirec
 
 bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
   const uint64_t size = image.size();
-  if (size < 64 || image[0] != 'M' || image[1] != 'Z')
-    return refuse(error, message(MessageId::PeNoMz));
+  if (size < 64 || image[0] != 'M' || image[1] != 'Z') return refuse(error, message(MessageId::PeNoMz));
   const uint32_t peOffset = get32(image, 0x3c);
-  if (peOffset < kDosHeaderSize)
-    return refuse(error, message(MessageId::PeOffsetInMz, {{"offset", hex(peOffset)}}));
+  if (peOffset < kDosHeaderSize) return refuse(error, message(MessageId::PeOffsetInMz, {{"offset", hex(peOffset)}}));
   if (uint64_t(peOffset) + 4 + kCoffHeaderSize > size)
     return refuse(error, message(MessageId::PeOffsetPastEnd, {{"offset", hex(peOffset)}}));
   if (image[peOffset] != 'P' || image[peOffset + 1] != 'E' || image[peOffset + 2] || image[peOffset + 3])
@@ -110,12 +108,9 @@ bool parseLayout(const std::vector<uint8_t>& image, PeLayout& pe, std::string& e
   if (pe.optionalOffset + 2 > size) return refuse(error, message(MessageId::PeOptionalCut));
   pe.magic = get16(image, pe.optionalOffset);
   size_t countOffset;
-  if (pe.magic == kMagicPe32)
-    countOffset = 92;
-  else if (pe.magic == kMagicPe32Plus)
-    countOffset = 108;
-  else
-    return refuse(error, message(MessageId::PeUnknownMagic, {{"magic", hex(pe.magic)}}));
+  if (pe.magic == kMagicPe32) countOffset = 92;
+  else if (pe.magic == kMagicPe32Plus) countOffset = 108;
+  else return refuse(error, message(MessageId::PeUnknownMagic, {{"magic", hex(pe.magic)}}));
   if (optionalSize < countOffset + 4 || pe.optionalOffset + optionalSize > size)
     return refuse(error, message(MessageId::PeOptionalShort, {{"size", hex(optionalSize)}}));
   pe.sectionAlignment = get32(image, pe.optionalOffset + 32);
@@ -218,7 +213,8 @@ struct TreeReader {
     if (!claim(offset, kDataEntrySize, MessageId::PeDataEntry)) return false;
     const uint32_t rva = get32(image, base + offset);
     const uint32_t length = get32(image, base + offset + 4);
-    const std::string label = message(MessageId::PeResourceLabel, {{"type", type}, {"name", name}, {"language", language}});
+    const std::string label = message(MessageId::PeResourceLabel,
+                                      {{"type", type}, {"name", name}, {"language", language}});
     if (length == 0) {  // nothing to read, wherever it points
       out.push_back(PeResource{type, name, language, {}});
       return true;
@@ -228,10 +224,10 @@ struct TreeReader {
       return refuse(error, message(MessageId::PeDataOutside, {{"label", label}, {"rva", hex(rva)}, {"size", length}}));
     // Real resources never overlap, so their total cannot exceed the file.
     dataBytes += length;
-    if (dataBytes > image.size())
-      return refuse(error, message(MessageId::PeDataTooMuch));
+    if (dataBytes > image.size()) return refuse(error, message(MessageId::PeDataTooMuch));
     const size_t from = size_t(s->rawPointer) + (rva - s->virtualAddress);
-    out.push_back(PeResource{type, name, language, std::vector<uint8_t>(image.begin() + from, image.begin() + from + length)});
+    out.push_back(
+        PeResource{type, name, language, std::vector<uint8_t>(image.begin() + from, image.begin() + from + length)});
     return true;
   }
 
@@ -262,15 +258,15 @@ struct TreeReader {
       }
       const bool isDirectory = (target & kSubdirectoryFlag) != 0;
       if (isDirectory != (level < kResourceLevels - 1))
-        return refuse(error, message(MessageId::PeDirectoryDepth, {{"where", where(offset)}, {"fault", message(isDirectory ? MessageId::PeTooDeep : MessageId::PeDataTooHigh)}}));
+        return refuse(error,
+                      message(MessageId::PeDirectoryDepth,
+                              {{"where", where(offset)},
+                               {"fault", message(isDirectory ? MessageId::PeTooDeep : MessageId::PeDataTooHigh)}}));
       const uint32_t next = target & ~kSubdirectoryFlag;
       bool ok;
-      if (level == 0)
-        ok = readDirectory(next, 1, label, std::string());
-      else if (level == 1)
-        ok = readDirectory(next, 2, type, label);
-      else
-        ok = readData(next, type, name, uint16_t(key));
+      if (level == 0) ok = readDirectory(next, 1, label, std::string());
+      else if (level == 1) ok = readDirectory(next, 2, type, label);
+      else ok = readData(next, type, name, uint16_t(key));
       if (!ok) return false;
     }
     return true;
@@ -349,8 +345,12 @@ struct SortedResource {
 // Where everything of a resource section goes, for sorted, duplicate-free
 // resources: the tables, then the strings, the data entries and the data.
 struct SectionPlan {
-  struct NameGroup { size_t first, count; };
-  struct TypeGroup { size_t firstName, nameCount; };
+  struct NameGroup {
+    size_t first, count;
+  };
+  struct TypeGroup {
+    size_t firstName, nameCount;
+  };
   std::vector<NameGroup> names;
   std::vector<TypeGroup> types;
   std::vector<uint32_t> typeTable, nameTable;
@@ -374,13 +374,22 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
     ++plan.names.back().count;
   }
   uint64_t at = tableSize(plan.types.size());
-  for (const auto& t : plan.types) { plan.typeTable.push_back(uint32_t(at)); at += tableSize(t.nameCount); }
-  for (const auto& n : plan.names) { plan.nameTable.push_back(uint32_t(at)); at += tableSize(n.count); }
+  for (const auto& t : plan.types) {
+    plan.typeTable.push_back(uint32_t(at));
+    at += tableSize(t.nameCount);
+  }
+  for (const auto& n : plan.names) {
+    plan.nameTable.push_back(uint32_t(at));
+    at += tableSize(n.count);
+  }
   for (const SortedResource& r : all) {
     if (r.type.named) plan.strings[r.type.name] = 0;
     if (r.name.named) plan.strings[r.name.name] = 0;
   }
-  for (auto& s : plan.strings) { s.second = uint32_t(at); at += 2 + 2 * s.first.size(); }
+  for (auto& s : plan.strings) {
+    s.second = uint32_t(at);
+    at += 2 + 2 * s.first.size();
+  }
   at = alignUp(at, kDataAlignment);
   plan.dataEntries = at;
   at += kDataEntrySize * all.size();
@@ -398,7 +407,7 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
 // Writes the planned section's tables into out at base, where out holds zeros
 // up to the first data (plan.dataAt[0]); the data follows in the order of all.
 void writeSectionTables(const std::vector<SortedResource>& all, const SectionPlan& plan, uint32_t sectionRva,
-                  std::vector<uint8_t>& out, size_t base) {
+                        std::vector<uint8_t>& out, size_t base) {
   const auto entry = [&](size_t at, const ResourceKey& key, uint32_t target) {
     put32(out, base + at, key.named ? (plan.strings.at(key.name) | kNameFlag) : key.id);
     put32(out, base + at + 4, target);
@@ -493,7 +502,8 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
                       std::vector<uint8_t>& out, std::string& error) {
   std::vector<PeResourceData> data;
   data.reserve(resources.size());
-  for (const PeResource& r : resources) data.push_back(PeResourceData{r.type, r.name, r.language, r.data.data(), r.data.size()});
+  for (const PeResource& r : resources)
+    data.push_back(PeResourceData{r.type, r.name, r.language, r.data.data(), r.data.size()});
   return writePeResources(image, data, out, error);
 }
 
@@ -514,22 +524,27 @@ namespace {
 
 // Whether resources can be written into the image without losing any of it.
 bool checkWritable(const std::vector<uint8_t>& image, PeLayout& pe, std::string& error) {
-  if (pe.dataDirectoryCount <= kResourceDirectoryIndex)
-    return refuse(error, message(MessageId::PeNoResourceEntry));
+  if (pe.dataDirectoryCount <= kResourceDirectoryIndex) return refuse(error, message(MessageId::PeNoResourceEntry));
   if (!isPowerOfTwo(pe.fileAlignment) || pe.fileAlignment > kMaxFileAlignment || !isPowerOfTwo(pe.sectionAlignment) ||
       pe.sectionAlignment < pe.fileAlignment)
-    return refuse(error, message(MessageId::PeAlignment, {{"file", hex(pe.fileAlignment)}, {"section", hex(pe.sectionAlignment)}}));
-  if (pe.dataDirectoryCount > kCertificateDirectoryIndex && get32(image, dataDirectoryAt(pe, kCertificateDirectoryIndex) + 4))
+    return refuse(error, message(MessageId::PeAlignment,
+                                 {{"file", hex(pe.fileAlignment)}, {"section", hex(pe.sectionAlignment)}}));
+  if (pe.dataDirectoryCount > kCertificateDirectoryIndex &&
+      get32(image, dataDirectoryAt(pe, kCertificateDirectoryIndex) + 4))
     return refuse(error, message(MessageId::PeSigned));
   if (get32(image, pe.coffOffset + 8) || get32(image, pe.coffOffset + 12))
     return refuse(error, message(MessageId::PeSymbols));
-  if (pe.sizeOfHeaders > image.size() || pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
+  if (pe.sizeOfHeaders > image.size() ||
+      pe.sizeOfHeaders < pe.sectionTableOffset + pe.sections.size() * kSectionHeaderSize)
     return refuse(error, message(MessageId::PeSizeOfHeaders, {{"size", hex(pe.sizeOfHeaders)}}));
   // The headers are rewritten (and a section laid at its old file offset would cut
   // them off), so no section's file data may share their bytes.
   for (size_t i = 0; i < pe.sections.size(); ++i)
     if (pe.sections[i].rawSize && pe.sections[i].rawPointer < pe.sizeOfHeaders)
-      return refuse(error, message(MessageId::PeSectionInHeaders, {{"n", i + 1}, {"name", pe.sections[i].name}, {"at", hex(pe.sections[i].rawPointer)}, {"size", hex(pe.sizeOfHeaders)}}));
+      return refuse(error, message(MessageId::PeSectionInHeaders, {{"n", i + 1},
+                                                                   {"name", pe.sections[i].name},
+                                                                   {"at", hex(pe.sections[i].rawPointer)},
+                                                                   {"size", hex(pe.sizeOfHeaders)}}));
   pe.rawEnd = std::max<uint64_t>(pe.rawEnd, pe.sizeOfHeaders);
   for (size_t i = size_t(std::min<uint64_t>(pe.rawEnd, image.size())); i < image.size(); ++i)
     if (image[i])
@@ -542,7 +557,9 @@ bool sortResources(const std::vector<PeResourceData>& resources, std::vector<Sor
                    std::string& error) {
   for (const PeResourceData& r : resources) {
     SortedResource s{{}, {}, r.language, r.data, r.size};
-    if (!parseKey(r.type, message(MessageId::PeRoleType), s.type, error) || !parseKey(r.name, message(MessageId::PeRoleName), s.name, error)) return false;
+    if (!parseKey(r.type, message(MessageId::PeRoleType), s.type, error) ||
+        !parseKey(r.name, message(MessageId::PeRoleName), s.name, error))
+      return false;
     sorted.push_back(s);
   }
   const auto before = [](const SortedResource& a, const SortedResource& b) {
@@ -553,7 +570,9 @@ bool sortResources(const std::vector<PeResourceData>& resources, std::vector<Sor
   std::stable_sort(sorted.begin(), sorted.end(), before);
   for (size_t i = 1; i < sorted.size(); ++i)
     if (!before(sorted[i - 1], sorted[i]))
-      return refuse(error, message(MessageId::PeDuplicate, {{"type", keyText(sorted[i].type)}, {"name", keyText(sorted[i].name)}, {"language", sorted[i].language}}));
+      return refuse(error, message(MessageId::PeDuplicate, {{"type", keyText(sorted[i].type)},
+                                                            {"name", keyText(sorted[i].name)},
+                                                            {"language", sorted[i].language}}));
   return true;
 }
 
@@ -563,8 +582,8 @@ struct SectionPlace {
   const Section* moved = nullptr;    // the base relocations moved up behind a rebuilt section
   bool replace = false;              // the section is rebuilt where the old one was
   uint64_t sectionRva = 0, fileOffset = 0;
-  size_t header = 0;                 // offset of its section header
-  uint64_t oldRawSize = 0;           // file bytes of the section it replaces
+  size_t header = 0;        // offset of its section header
+  uint64_t oldRawSize = 0;  // file bytes of the section it replaces
 };
 
 bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, SectionPlace& place, std::string& error) {
@@ -582,8 +601,7 @@ bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, Section
     if (after && current->rawSize && s.rawSize && s.rawPointer >= uint64_t(current->rawPointer) + current->rawSize &&
         !moved && relocationsMovable(image, pe, s, current->virtualAddress))
       moved = &s;
-    else
-      replace = false;
+    else replace = false;
   }
   if (!replace) moved = nullptr;
   place.current = current;
@@ -608,8 +626,7 @@ bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, Section
       header + kSectionHeaderSize > image.size())
     return refuse(error, message(MessageId::PeNoRoom));
   for (size_t i = header; i < header + kSectionHeaderSize; ++i)
-    if (image[i])
-      return refuse(error, message(MessageId::PeRoomInUse, {{"at", hex(header)}}));
+    if (image[i]) return refuse(error, message(MessageId::PeRoomInUse, {{"at", hex(header)}}));
   return true;
 }
 
@@ -717,7 +734,8 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
   put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
   put32(head, sizeOfInitializedDataOffset(pe),
-        uint32_t(std::min<uint64_t>(0xffffffffu, (initialized > place.oldRawSize ? initialized - place.oldRawSize : 0) + rawSize)));
+        uint32_t(std::min<uint64_t>(0xffffffffu,
+                                    (initialized > place.oldRawSize ? initialized - place.oldRawSize : 0) + rawSize)));
   // Last, the part the headers are in.
   put32(head, checkSumOffset(pe), 0);
   sum += wordSum(head.data(), head.size());

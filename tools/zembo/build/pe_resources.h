@@ -8,8 +8,8 @@
 #include "text/files.h"
 
 struct PeResource {
-  std::string type;   // "#3" for a numeric type, else the name in upper case ("PATCH", "IMG")
-  std::string name;   // "#104" for a numeric id, else the name in upper case ("A")
+  std::string type;  // "#3" for a numeric type, else the name in upper case ("PATCH", "IMG")
+  std::string name;  // "#104" for a numeric id, else the name in upper case ("A")
   uint16_t language;
   std::vector<uint8_t> data;
 };
@@ -20,7 +20,7 @@ bool readPeResources(const std::vector<uint8_t>& image, std::vector<PeResource>&
 // A resource to write whose bytes stay where they are until they are copied
 // into the image, once.
 struct PeResourceData {
-  std::string type;   // as in PeResource
+  std::string type;  // as in PeResource
   std::string name;
   uint16_t language;
   const uint8_t* data;

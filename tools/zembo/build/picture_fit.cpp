@@ -265,8 +265,9 @@ bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t
   // SIMD, RGB without) is packed into RGB in place, sparing a photo's copy.
   const bool opaque = type == MediaType::Jpeg;
   int storedWidth = 0, storedHeight = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_memory(bytes.data(), length, &storedWidth, &storedHeight, &channels, 4), stbi_image_free);
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(bytes.data(), length, &storedWidth,
+                                                                         &storedHeight, &channels, 4),
+                                                   stbi_image_free);
   if (!pixels && type != MediaType::Png) return true;
   if (!pixels) {
     error = message(MessageId::PictureDamagedOrUnsupported, {{"reason", stbi_failure_reason()}});

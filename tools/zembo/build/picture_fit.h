@@ -24,11 +24,10 @@ void shownPictureSize(int width, int height, int& shownWidth, int& shownHeight);
 // JPEG (quality 90), a drawing of 256 colours or fewer becomes an 8-bit BMP
 // of its own colours, a photograph a JPEG; transparent parts are laid over
 // the quiz's background. A fitted picture that would be no smaller than the
-// file given is left as given, since the player shows both at one size. A JPEG with an EXIF orientation is turned upright. Pictures
-// that fit already are left alone (fit.fitted false), so fitting a fitted
-// picture changes nothing. False with a reason when the
-// picture cannot be decoded. decoded, when given, tells whether every pixel
-// was decoded on the way (so that a check need not decode them again).
+// file given is left as given, since the player shows both at one size. A JPEG with an EXIF orientation is turned
+// upright. Pictures that fit already are left alone (fit.fitted false), so fitting a fitted picture changes nothing.
+// False with a reason when the picture cannot be decoded. decoded, when given, tells whether every pixel was decoded on
+// the way (so that a check need not decode them again).
 bool fitPicture(const std::vector<uint8_t>& bytes, MediaType type, const uint8_t background[3],
                 std::vector<uint8_t>& out, PictureFit& fit, std::string& error, bool* decoded = nullptr);
 // A BMP of RGB pixels, top row first: 8-bit with a palette when at most 256

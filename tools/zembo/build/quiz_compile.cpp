@@ -110,12 +110,13 @@ struct PictureStep {
 // A JPEG stored turned with an EXIF orientation, which the players do not read.
 void warnIfTurned(PictureStep& step, MessageId mend) {
   const std::vector<uint8_t>& bytes = *step.bytes;
-  const int orientation = step.type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : kUprightOrientation;
+  const int orientation = step.type == MediaType::Jpeg ? jpegOrientation(bytes.data(), bytes.size())
+                                                       : kUprightOrientation;
   if (orientation == kUprightOrientation) return;
   // How the stored pixels look beside the photo the camera showed.
-  static const MessageId kLooks[] = {M::LookSideways, M::LookSideways, M::LookMirrored, M::LookUpsideDown,
-                                     M::LookUpsideDownMirrored, M::LookSideways, M::LookSideways, M::LookSideways,
-                                     M::LookSideways};
+  static const MessageId kLooks[] = {M::LookSideways,   M::LookSideways,           M::LookMirrored,
+                                     M::LookUpsideDown, M::LookUpsideDownMirrored, M::LookSideways,
+                                     M::LookSideways,   M::LookSideways,           M::LookSideways};
   step.warn(message(M::PictureTurned,
                     {{"file", step.file}, {"look", message(kLooks[orientation])}, {"orientation", orientation}}),
             message(mend));
@@ -155,8 +156,11 @@ void fitOrKeep(PictureStep& step, const CompileOptions& options, bool pixelsLeft
     shownPictureSize(width, height, shownWidth, shownHeight);
     // Twice the shown size each way: four times the pixels anybody sees.
     if (shownWidth > 0 && width > 2 * shownWidth && height > 2 * shownHeight) {
-      step.warn(message(M::PictureOversized, {{"file", step.file}, {"width", width}, {"height", height},
-                                              {"shown_width", shownWidth}, {"shown_height", shownHeight},
+      step.warn(message(M::PictureOversized, {{"file", step.file},
+                                              {"width", width},
+                                              {"height", height},
+                                              {"shown_width", shownWidth},
+                                              {"shown_height", shownHeight},
                                               {"bytes", bytes.size()}}),
                 message(M::PictureOversizedMend));
     }
@@ -234,7 +238,8 @@ class Compiler {
       // Every such character at once, so that one check finds them all.
       for (const size_t offset : nonCp1252Offsets(t.text)) {
         add(t.line, question,
-            message(M::TextNotCp1252, {{"what", what}, {"character", describeCharacterAt(t.text, offset)},
+            message(M::TextNotCp1252, {{"what", what},
+                                       {"character", describeCharacterAt(t.text, offset)},
                                        {"at", characterNumber(t.text, offset)}}),
             message(M::TextNotCp1252Mend));
       }
@@ -265,7 +270,8 @@ class Compiler {
       else if (i + 1 == count) list = message(M::ListOr, {{"list", list}, {"last", names[i]}});
       else list += std::string(", ") + names[i];
     }
-    add(t.line, 0, message(M::UnknownName, {{"key", key}, {"value", t.text}}), message(M::WriteOneOf, {{"names", list}}));
+    add(t.line, 0, message(M::UnknownName, {{"key", key}, {"value", t.text}}),
+        message(M::WriteOneOf, {{"names", list}}));
     return -1;
   }
 
@@ -328,8 +334,8 @@ class Compiler {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, what, question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
-    const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif ||
-                       facts.type == MediaType::Bmp || facts.type == MediaType::Png;
+    const bool known = facts.type == MediaType::Jpeg || facts.type == MediaType::Gif || facts.type == MediaType::Bmp ||
+                       facts.type == MediaType::Png;
     if (!known) {
       add(t.line, question, message(M::NotAPicture, {{"file", named(what, t)}, {"kind", facts.name}}),
           message(M::NotAPictureMend));
@@ -372,8 +378,11 @@ class Compiler {
     const MediaType wanted = audio ? MediaType::Mp3 : MediaType::Avi;
     if (facts.type != wanted) {
       add(t.line, question,
-          message(audio ? M::ClipNotMp3 : M::ClipNotAvi, {{"file", named(message(M::WhatClip), t)}, {"kind", facts.name}}),
-          message(!audio ? M::ClipNotAviMend : facts.type == MediaType::Wav ? M::ClipWavMend : M::ClipNotMp3Mend));
+          message(audio ? M::ClipNotMp3 : M::ClipNotAvi,
+                  {{"file", named(message(M::WhatClip), t)}, {"kind", facts.name}}),
+          message(!audio                         ? M::ClipNotAviMend
+                  : facts.type == MediaType::Wav ? M::ClipWavMend
+                                                 : M::ClipNotMp3Mend));
       return;
     }
     if (!audio) {
@@ -398,7 +407,8 @@ class Compiler {
     if (!bytes) return;
     if (!isWebVideo(*bytes)) {
       add(t.line, question,
-          message(M::WebClipNotVideo, {{"file", named(message(M::WhatWebClip), t)}, {"kind", identifyMedia(*bytes).name}}),
+          message(M::WebClipNotVideo,
+                  {{"file", named(message(M::WhatWebClip), t)}, {"kind", identifyMedia(*bytes).name}}),
           message(M::WebClipNotVideoMend));
       return;
     }
@@ -434,7 +444,8 @@ class Compiler {
   // Encodes a decoded block as the player stores it; checks the codec's limits.
   void encode(const std::string& plain, const std::string& what, std::vector<uint8_t>& block) {
     if (plain.size() > static_cast<size_t>(kLzwMaxInput)) {
-      const std::string size = message(M::BlockTooLarge, {{"what", what}, {"size", plain.size()}, {"max", kLzwMaxInput}});
+      const std::string size = message(M::BlockTooLarge,
+                                       {{"what", what}, {"size", plain.size()}, {"max", kLzwMaxInput}});
       add(0, 0,
           plain.size() > static_cast<size_t>(kLzwDecodeCapacity)
               ? message(M::BlockBeyondDecoder, {{"fault", size}, {"capacity", kLzwDecodeCapacity}})
@@ -461,7 +472,8 @@ class Compiler {
     // The player only decodes, so make sure that decoding gives the block back.
     output = nullptr;
     const LzwResult back = lzwDecode(block.data(), static_cast<int32_t>(block.size()), &output, &reported);
-    const bool same = back == LzwResult::Ok && output && decodedLength(reported) == static_cast<int32_t>(plain.size()) &&
+    const bool same = back == LzwResult::Ok && output &&
+                      decodedLength(reported) == static_cast<int32_t>(plain.size()) &&
                       std::equal(input, input + plain.size(), output);
     lzwFree(output);
     if (!same) {
@@ -504,8 +516,8 @@ class Compiler {
   struct Settings {
     int kind = 0, reveal = 0, accents = 0;  // -1: an unknown name, reported
     QuizKind quizKind = QuizKind::TextList;
-    bool clips = false;           // an audio or video quiz
-    bool grid = false;            // any kind but a text list
+    bool clips = false;  // an audio or video quiz
+    bool grid = false;   // any kind but a text list
     bool revealText = false, revealPicture = false;
     bool revealReported = false;  // the reveal mode was found wrong and said once
     int count = 0;                // questions in the source
@@ -528,16 +540,11 @@ struct KeyboardForm {
   MessageId name;
 };
 constexpr KeyboardForm kKeyboardForms[] = {
-    {'\x92', "'", MessageId::KeyApostrophe},
-    {'\x91', "'", MessageId::KeyQuoteLeft},
-    {'\x93', "\"", MessageId::KeyDoubleQuoteLeft},
-    {'\x94', "\"", MessageId::KeyDoubleQuoteRight},
-    {'\xAB', "\"", MessageId::KeyGuillemetLeft},
-    {'\xBB', "\"", MessageId::KeyGuillemetRight},
-    {'\xA0', " ", MessageId::KeyNoBreakSpace},
-    {'\x9C', "oe", MessageId::KeyLigatureOe},
-    {'\x8C', "OE", MessageId::KeyLigatureOeCapital},
-    {'\xE6', "ae", MessageId::KeyLigatureAe},
+    {'\x92', "'", MessageId::KeyApostrophe},         {'\x91', "'", MessageId::KeyQuoteLeft},
+    {'\x93', "\"", MessageId::KeyDoubleQuoteLeft},   {'\x94', "\"", MessageId::KeyDoubleQuoteRight},
+    {'\xAB', "\"", MessageId::KeyGuillemetLeft},     {'\xBB', "\"", MessageId::KeyGuillemetRight},
+    {'\xA0', " ", MessageId::KeyNoBreakSpace},       {'\x9C', "oe", MessageId::KeyLigatureOe},
+    {'\x8C', "OE", MessageId::KeyLigatureOeCapital}, {'\xE6', "ae", MessageId::KeyLigatureAe},
     {'\xC6', "AE", MessageId::KeyLigatureAeCapital},
 };
 
@@ -571,11 +578,13 @@ void Compiler::hardToType(const SourceText& source, const std::string& answer, c
   const std::string list = joinedList(names);
   const std::string keyboard = cp1252ToUtf8(typed);
   const std::string quotedKeyboard = "\"" + keyboard + "\"";
-  const std::string accept = !variants.empty() ? "" : answers == 2 ? (answer_ == 1 ? "[[" + quotedKeyboard + "], []]" : "[[], [" + quotedKeyboard + "]]")
-                                          : "[" + quotedKeyboard + "]";
+  const std::string accept = !variants.empty() ? ""
+                             : answers == 2
+                                 ? (answer_ == 1 ? "[[" + quotedKeyboard + "], []]" : "[[], [" + quotedKeyboard + "]]")
+                                 : "[" + quotedKeyboard + "]";
   warn(source.line, question,
-       message(M::HardToType, {{"what", what}, {"names", list}, {"typed", quotedKeyboard},
-                               {"verdict", cp1252ToUtf8(judged.word)}}),
+       message(M::HardToType,
+               {{"what", what}, {"names", list}, {"typed", quotedKeyboard}, {"verdict", cp1252ToUtf8(judged.word)}}),
        message(M::HardToTypeMend, {{"typed", quotedKeyboard},
                                    {"accept", accept.empty() ? message(M::AddToAcceptList, {{"typed", quotedKeyboard}})
                                                              : "accept = " + accept}}));
@@ -680,7 +689,8 @@ void Compiler::sameAnswers(const std::vector<std::array<std::string, 2>>& answer
     const size_t j = found.first->second;
     const SourceQuestion& q = source_.questions[i];
     warn(q.answersLine ? q.answersLine : q.line, static_cast<int>(i + 1),
-         message(perQuestion == 2 ? M::SameAnswersTwo : M::SameAnswersOne, {{"n", j + 1}}), message(M::SameAnswersMend));
+         message(perQuestion == 2 ? M::SameAnswersTwo : M::SameAnswersOne, {{"n", j + 1}}),
+         message(M::SameAnswersMend));
   }
 }
 
@@ -717,8 +727,9 @@ void Compiler::header(Quiz& quiz) {
                     explanation = message(M::WhatExplanation);
   copyText(quiz.title, shown(s.title, title, 0, kTitleLabel, quizText(s.title, title, 0, true)).c_str());
   copyText(quiz.author, shown(s.author, author, 0, kAuthorLabel, quizText(s.author, author, 0, true)).c_str());
-  copyText(quiz.explanation, shown(s.explanation, explanation, 0, kHeaderExplanationLabel,
-                                   quizText(s.explanation, explanation, 0, true)).c_str());
+  copyText(quiz.explanation,
+           shown(s.explanation, explanation, 0, kHeaderExplanationLabel, quizText(s.explanation, explanation, 0, true))
+               .c_str());
   copyText(quiz.columnLabel1, quizText(s.column1, "column1", 0, true).c_str());
   copyText(quiz.columnLabel2, quizText(s.column2, "column2", 0, true).c_str());
 
@@ -768,7 +779,8 @@ void Compiler::revealSettings() {
 bool Compiler::questions(Quiz& quiz, const MediaProgress& progress) {
   mediaTotal_ = 0;
   for (const SourceQuestion& q : source_.questions) {
-    mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() + !q.revealPicture.text.empty();
+    mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() +
+                   !q.revealPicture.text.empty();
     for (const SourceText* t : {&q.picture, &q.clip, &q.webClip, &q.revealPicture}) {
       if (t->line != 0) ++mediaUses_[t->text];
     }
@@ -793,17 +805,16 @@ void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&tex
   const int perQuestion = settings_.perQuestion;
   const int answers = static_cast<int>(q.answers.size());
   if (answers != 1 && answers != 2) {
-    add(q.answersLine ? q.answersLine : q.line, number,
-        message(M::AnswerCount, {{"n", answers}}), message(M::AnswerCountMend));
+    add(q.answersLine ? q.answersLine : q.line, number, message(M::AnswerCount, {{"n", answers}}),
+        message(M::AnswerCountMend));
   } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
-    add(q.answersLine, number,
-        message(M::AnswerCountDiffers, {{"n", answers}, {"first", perQuestion}}),
+    add(q.answersLine, number, message(M::AnswerCountDiffers, {{"n", answers}, {"first", perQuestion}}),
         message(M::AnswerCountDiffersMend, {{"first", perQuestion}}));
   }
   answers_.emplace_back();
-  if (q.accept.size() > static_cast<size_t>(answers) || (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
-    add(q.acceptLine, number,
-        message(answers == 2 ? M::AcceptPerAnswer : M::AcceptTooManyLists),
+  if (q.accept.size() > static_cast<size_t>(answers) ||
+      (answers == 2 && !q.acceptNested && !q.accept.empty() && !q.accept[0].empty())) {
+    add(q.acceptLine, number, message(answers == 2 ? M::AcceptPerAnswer : M::AcceptTooManyLists),
         message(answers == 2 ? M::AcceptPerAnswerMend : M::AcceptTooManyListsMend));
   }
   for (int a = 0; a < answers && a < 2; ++a) {
@@ -828,13 +839,11 @@ void Compiler::answerForm(const SourceText& answer, const std::string& what, int
     add(answer.line, number, message(M::AnswerEmpty, {{"what", what}}), message(M::AnswerEmptyMend));
   } else if (t.front() == ' ' || t.back() == ' ') {
     // Judging sets them aside, but a right answer is rewritten as stored.
-    add(answer.line, number,
-        message(M::AnswerBlanks, {{"what", what}}), message(M::RemoveBlanks));
+    add(answer.line, number, message(M::AnswerBlanks, {{"what", what}}), message(M::RemoveBlanks));
   }
   // The answer box holds one line, and Tab and Enter are the dialog's.
   if (std::any_of(t.begin(), t.end(), [](char c) { return c > 0 && c < 0x20; })) {
-    add(answer.line, number,
-        message(M::AnswerControl, {{"what", what}}), message(M::AnswerControlMend));
+    add(answer.line, number, message(M::AnswerControl, {{"what", what}}), message(M::AnswerControlMend));
   }
 }
 
@@ -859,7 +868,8 @@ bool Compiler::question(Quiz& quiz, int i) {
       shared(q.explanation.line, number, message(M::ExplanationNotRevealed),
              message(set.clips ? M::ExplanationNotRevealedClipMend : M::ExplanationNotRevealedMend));
     }
-    if (set.grid && set.revealText) shown(q.explanation, message(M::WhatExplanation), number, kExplanationLabel, explanation);
+    if (set.grid && set.revealText)
+      shown(q.explanation, message(M::WhatExplanation), number, kExplanationLabel, explanation);
     copyText(quizItemAt(quiz, i)->explanation, explanation.c_str());
   }
   // With an unknown kind, which media a question needs is unknown too.
@@ -874,7 +884,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
   if (q.picture.line != 0) {
     if (set.quizKind != QuizKind::Pictures) {
       shared(q.picture.line, number, message(M::PictureOutOfPlace),
-          message(set.clips ? M::PictureOutOfPlaceClipMend : M::PictureOutOfPlaceMend));
+             message(set.clips ? M::PictureOutOfPlaceClipMend : M::PictureOutOfPlaceMend));
     } else {
       picture(q.picture, message(M::WhatPicture), number, id(number), set.rgb);
     }
@@ -885,7 +895,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
   if (q.clip.line != 0) {
     if (!set.clips) {
       shared(q.clip.line, number, message(M::ClipOutOfPlace),
-          message(set.quizKind == QuizKind::Pictures ? M::ClipOutOfPlacePictureMend : M::RemoveIt));
+             message(set.quizKind == QuizKind::Pictures ? M::ClipOutOfPlacePictureMend : M::RemoveIt));
     } else {
       clip(q.clip, number, set.quizKind, images_);
     }
@@ -907,7 +917,8 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
         shared(q.revealPicture.line, number, message(M::RevealPictureInClipQuiz), message(M::RemoveRevealPicture));
       }
     } else if (!set.revealPicture && !set.revealReported) {
-      shared(q.revealPicture.line, number, message(M::RevealPictureNotRevealed), message(M::RevealPictureNotRevealedMend));
+      shared(q.revealPicture.line, number, message(M::RevealPictureNotRevealed),
+             message(M::RevealPictureNotRevealedMend));
     } else {
       picture(q.revealPicture, message(M::WhatRevealPicture), number, kRevealPictureBase + i, set.rgb);
     }
@@ -925,7 +936,8 @@ void Compiler::rewardCodes(Quiz& quiz) {
         message(M::TooManyCodesMend, {{"max", kMaxRewardCodes}}));
   } else if (static_cast<int>(s.codes.size()) > count) {
     add(s.codes[count].line, 0,
-        message(M::CodePastScore, {{"n", count + 1}, {"questions", countedMessage(count, M::CountQuestionOne, M::CountQuestionMany)}}),
+        message(M::CodePastScore,
+                {{"n", count + 1}, {"questions", countedMessage(count, M::CountQuestionOne, M::CountQuestionMany)}}),
         message(M::CodePastScoreMend));
   }
   for (size_t c = 0; c < s.codes.size() && c < static_cast<size_t>(kMaxRewardCodes); ++c) {
@@ -944,8 +956,7 @@ void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   const Settings& set = settings_;
   out.extensions = writeQuizExtensions(extensions_);
   if (out.extensions.size() > static_cast<size_t>(kLzwMaxInput)) {
-    add(0, 0,
-        message(M::ExtensionsTooLarge, {{"size", out.extensions.size()}, {"max", kLzwMaxInput}}),
+    add(0, 0, message(M::ExtensionsTooLarge, {{"size", out.extensions.size()}, {"max", kLzwMaxInput}}),
         message(M::ExtensionsTooLargeMend));
     return;
   }
@@ -984,4 +995,3 @@ void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& com
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }
 
 const char* revealModeName(int mode) { return mode >= 0 && mode < 4 ? kRevealNames[mode] : nullptr; }
-

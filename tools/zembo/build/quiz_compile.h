@@ -16,7 +16,6 @@
 #include "build/quiz_source.h"
 #include "build/source_files.h"
 
-
 // What fitting the pictures did, for the build's report.
 struct FittingReport {
   size_t pictures = 0;
@@ -31,9 +30,9 @@ struct QuizImage {
 };
 
 struct CompiledQuiz {
-  std::string definition;   // decoded PATCH 104
-  std::string rewardCodes;  // decoded PATCH 105
-  std::string extensions;   // decoded PATCH 106; empty: the quiz has no extension and no PATCH 106
+  std::string definition;                // decoded PATCH 104
+  std::string rewardCodes;               // decoded PATCH 105
+  std::string extensions;                // decoded PATCH 106; empty: the quiz has no extension and no PATCH 106
   std::vector<uint8_t> definitionBlock;  // stored PATCH 104
   std::vector<uint8_t> codesBlock;       // stored PATCH 105
   std::vector<uint8_t> extensionsBlock;  // stored PATCH 106, empty when there is none
@@ -45,7 +44,7 @@ struct CompiledQuiz {
 };
 
 struct CompileOptions {
-  bool keepPictures = false;  // store pictures as given (PNG still becomes BMP)
+  bool keepPictures = false;                     // store pictures as given (PNG still becomes BMP)
   PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
   int workers = 0;  // threads fitting pictures side by side; 0: the machine's cores (at most 12)
 };
@@ -60,5 +59,5 @@ void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& com
                  const MediaProgress& progress = {}, const CompileOptions& options = {});
 
 // The names of kinds and reveal modes in quiz.toml, by value.
-const char* kindName(int kind);          // "text", "pictures", "audio", "video"; null when out of range
-const char* revealModeName(int mode);    // "none", "picture", "text", "text+picture"; null when out of range
+const char* kindName(int kind);        // "text", "pictures", "audio", "video"; null when out of range
+const char* revealModeName(int mode);  // "none", "picture", "text", "text+picture"; null when out of range

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 std::string resourceName(int id) { return "#" + std::to_string(id); }
 
 // The number of a "#n" name, or -1.
@@ -43,7 +42,8 @@ bool decodeBlock(const PeResource& r, const std::string& what, std::string& plai
     plain.assign(reinterpret_cast<char*>(output), decodedLength(reported));
   lzwFree(output);
   if (result != LzwResult::Ok) {
-    error = message(MessageId::BlockNotDecoding, {{"what", what}, {"id", r.name.substr(1)}, {"result", lzwResultName(result)}});
+    error = message(MessageId::BlockNotDecoding,
+                    {{"what", what}, {"id", r.name.substr(1)}, {"result", lzwResultName(result)}});
     return false;
   }
   return true;
@@ -139,7 +139,8 @@ QuizResources findQuizResources(std::vector<PeResource>& resources, std::vector<
     else if (r.type == kPatchType && id == kRewardCodesResource && !found.codes) found.codes = &r;
     else if (r.type == kPatchType && id == kExtensionsResource && !found.extensions) found.extensions = &r;
     else if (r.type == kImageType && id >= 0 && !found.images.count(id)) found.images[id] = &r;
-    else if (r.type == kPatchType || r.type == kImageType) notes.push_back(message(MessageId::LeftOut, {{"what", r.type + " " + r.name}}));
+    else if (r.type == kPatchType || r.type == kImageType)
+      notes.push_back(message(MessageId::LeftOut, {{"what", r.type + " " + r.name}}));
   }
   return found;
 }
@@ -288,7 +289,8 @@ void sourceOfStoredQuiz(StoredQuiz& stored, QuizSource& source, std::vector<Medi
     SourceQuestion q = sourceQuestion(quiz, extensions, i);
     char number[16];
     std::snprintf(number, sizeof number, "%03d", i + 1);
-    if (quizKind == QuizKind::Pictures) takeImage(kQuestionPictureBase + i + 1, std::string("question-") + number, q.picture);
+    if (quizKind == QuizKind::Pictures)
+      takeImage(kQuestionPictureBase + i + 1, std::string("question-") + number, q.picture);
     if (quizKind == QuizKind::Audio || quizKind == QuizKind::Video)
       takeImage(kQuestionPictureBase + i + 1, std::string("clip-") + number, q.clip);
     if (revealPicture) takeImage(kRevealPictureBase + i, std::string("reveal-") + number, q.revealPicture);

@@ -35,9 +35,9 @@ struct MediaOut {
 struct StoredQuiz {
   QuizPointer quiz;
   QuizExtensions extensions;
-  std::string extensionBlock;  // decoded PATCH 106; empty when there is none or it does not decode
+  std::string extensionBlock;                  // decoded PATCH 106; empty when there is none or it does not decode
   std::map<int, std::vector<uint8_t>> images;  // the first IMG of each number
-  std::vector<std::string> notes;  // resources left out, each said once
+  std::vector<std::string> notes;              // resources left out, each said once
 };
 // False, with a reason, when the exe carries no quiz or a damaged one.
 bool readQuizExe(const std::vector<uint8_t>& exe, StoredQuiz& stored, std::string& error);

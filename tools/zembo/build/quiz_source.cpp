@@ -49,8 +49,7 @@ struct Reader {
     return false;
   }
 
-  void textList(const toml::node& node, const std::string& key, int question, std::vector<SourceText>& out,
-                int& line) {
+  void textList(const toml::node& node, const std::string& key, int question, std::vector<SourceText>& out, int& line) {
     line = lineOf(node);
     const toml::array* list = node.as_array();
     if (!list) {

@@ -31,7 +31,9 @@ std::string scormManifest(const ScormPackage& package) {
   const std::string title = xmlEscape(package.title);
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<manifest identifier=\"" + id + "\" version=\"1.0\"\n"
+      "<manifest identifier=\"" +
+      id +
+      "\" version=\"1.0\"\n"
       "    xmlns=\"http://www.imsproject.org/xsd/imscp_rootv1p1p2\"\n"
       "    xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\"\n"
       "    xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
@@ -39,17 +41,27 @@ std::string scormManifest(const ScormPackage& package) {
       "http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd "
       "http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd\">\n"
       "  <metadata>\n    <schema>ADL SCORM</schema>\n    <schemaversion>1.2</schemaversion>\n  </metadata>\n"
-      "  <organizations default=\"" + id + "-org\">\n"
-      "    <organization identifier=\"" + id + "-org\">\n"
-      "      <title>" + title + "</title>\n"
-      "      <item identifier=\"" + id + "-item\" identifierref=\"" + id + "-sco\" isvisible=\"true\">\n"
-      "        <title>" + title + "</title>\n"
+      "  <organizations default=\"" +
+      id +
+      "-org\">\n"
+      "    <organization identifier=\"" +
+      id +
+      "-org\">\n"
+      "      <title>" +
+      title +
+      "</title>\n"
+      "      <item identifier=\"" +
+      id + "-item\" identifierref=\"" + id +
+      "-sco\" isvisible=\"true\">\n"
+      "        <title>" +
+      title +
+      "</title>\n"
       "      </item>\n"
       "    </organization>\n"
       "  </organizations>\n"
       "  <resources>\n"
-      "    <resource identifier=\"" + id + "-sco\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"" +
-      xmlEscape(uriOf(package.launch)) + "\">\n";
+      "    <resource identifier=\"" +
+      id + "-sco\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"" + xmlEscape(uriOf(package.launch)) + "\">\n";
   for (const std::string& file : package.files) xml += "      <file href=\"" + xmlEscape(uriOf(file)) + "\"/>\n";
   xml += "    </resource>\n  </resources>\n</manifest>\n";
   return xml;

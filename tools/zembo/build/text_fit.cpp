@@ -15,8 +15,7 @@ constexpr int kMarginPercent = 10;
 
 const TextLabel kQuestionTextLabel = {MessageId::LabelQuestionText, &kGuiFont, 550, 20, true};
 const TextLabel kTitleLabel = {MessageId::LabelTitle, &kSystemFont, 220, 18, true};
-const TextLabel kHeaderExplanationLabel = {MessageId::LabelHeaderExplanation,
-                                           &kGuiFont, 199, 28, true};
+const TextLabel kHeaderExplanationLabel = {MessageId::LabelHeaderExplanation, &kGuiFont, 199, 28, true};
 const TextLabel kAuthorLabel = {MessageId::LabelAuthor, &kGuiFont, 105, 18, true};
 const TextLabel kRewardCodeBox = {MessageId::LabelCode, &kGuiFont, 50 - kEditMargins, 16, false};
 const TextLabel kColumnLabel = {MessageId::LabelColumn, &kGuiFont, 95, 20, true};
@@ -81,11 +80,15 @@ std::string textFitProblem(const TextLabel& label, const std::string& text) {
   const int width = textWidth(font, text);
   if (!label.wraps || shownLines == 1) {
     if (width > label.width) {
-      return message(MessageId::TextCutWide, {{"width", width}, {"label", message(label.name)}, {"shown", label.width},
+      return message(MessageId::TextCutWide, {{"width", width},
+                                              {"label", message(label.name)},
+                                              {"shown", label.width},
                                               {"cut", width - label.width}});
     }
     if (width > narrower) {
-      return message(MessageId::TextNearlyWide, {{"width", width}, {"margin", kMarginPercent}, {"shown", label.width},
+      return message(MessageId::TextNearlyWide, {{"width", width},
+                                                 {"margin", kMarginPercent},
+                                                 {"shown", label.width},
                                                  {"label", message(label.name)}});
     }
     return "";
@@ -95,8 +98,8 @@ std::string textFitProblem(const TextLabel& label, const std::string& text) {
     return message(MessageId::TextCutLines, {{"lines", lines}, {"label", message(label.name)}, {"shown", shownLines}});
   }
   if (linesNeeded(font, text, narrower) > shownLines) {
-    return message(MessageId::TextNearlyLines, {{"shown", shownLines}, {"label", message(label.name)},
-                                                {"margin", kMarginPercent}});
+    return message(MessageId::TextNearlyLines,
+                   {{"shown", shownLines}, {"label", message(label.name)}, {"margin", kMarginPercent}});
   }
   return "";
 }

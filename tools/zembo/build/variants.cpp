@@ -13,8 +13,7 @@ uint8_t byteAt(const std::string& s, size_t i) { return static_cast<uint8_t>(s[i
 // The letter of an accented Windows-1252 letter without its accent, or 0.
 char plainLetter(uint8_t c) {
   // 0xC0..0xFF, one per byte; 0 where there is nothing to take off (Æ, ×, ß, æ, ÷...).
-  static const char kPlain[65] =
-      "AAAAAA\0CEEEEIIII\0NOOOOO\0OUUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
+  static const char kPlain[65] = "AAAAAA\0CEEEEIIII\0NOOOOO\0OUUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
   if (c >= 0xC0) return kPlain[c - 0xC0];
   switch (c) {
     case 0x8A: return 'S';

@@ -45,7 +45,8 @@ const char* mimeOf(const std::vector<uint8_t>& bytes) {
     case MediaType::Mp3: return "audio/mpeg";
     default: break;
   }
-  if (bytes.size() >= 4 && bytes[0] == 0x1A && bytes[1] == 0x45 && bytes[2] == 0xDF && bytes[3] == 0xA3) return "video/webm";
+  if (bytes.size() >= 4 && bytes[0] == 0x1A && bytes[1] == 0x45 && bytes[2] == 0xDF && bytes[3] == 0xA3)
+    return "video/webm";
   return "video/mp4";
 }
 
@@ -81,7 +82,9 @@ std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
 
 }  // namespace
 
-std::string webPageKey(const CompiledQuiz& compiled, bool video) { return contentKey(compiled, pageMedia(compiled, video)); }
+std::string webPageKey(const CompiledQuiz& compiled, bool video) {
+  return contentKey(compiled, pageMedia(compiled, video));
+}
 
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 
@@ -96,9 +99,10 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
   // tells this form from the older pages' decoded blocks.
   std::string json = "{\"stored\":true,\"definition\":\"" + base64(compiled.definitionBlock) + "\",\"codes\":\"" +
                      base64(compiled.codesBlock) + "\"" +
-                     (compiled.extensionsBlock.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
-                     ",\"key\":\"" + contentKey(compiled, media) +
-                     "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
+                     (compiled.extensionsBlock.empty()
+                          ? ""
+                          : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
+                     ",\"key\":\"" + contentKey(compiled, media) + "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
     json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
             base64(*media[i]->bytes) + "\"";
@@ -153,7 +157,9 @@ struct JsonCursor {
       if (at >= text.size()) return false;
       const char e = text[at++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
@@ -164,7 +170,10 @@ struct JsonCursor {
           unsigned unit = 0;
           for (int k = 0; k < 4; ++k) {
             const char h = text[at++];
-            const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            const int v = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
             if (v < 0) return false;
             unit = unit * 16 + unsigned(v);
           }
@@ -223,8 +232,8 @@ bool parseQuizData(const std::string& json, QuizData& data) {
 
 // A block of the page as the exe stores it: the older pages' decoded blocks
 // are encoded again.
-bool storedBlock(const QuizData& data, const char* key, bool needed, std::vector<PeResource>& resources,
-                 int id, std::string& error) {
+bool storedBlock(const QuizData& data, const char* key, bool needed, std::vector<PeResource>& resources, int id,
+                 std::string& error) {
   const auto found = data.fields.find(key);
   if (found == data.fields.end()) {
     if (needed) error = message(MessageId::PageBlockMissing, {{"key", key}});

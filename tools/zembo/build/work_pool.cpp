@@ -37,10 +37,10 @@ int WorkPool::workers() const { return 1; }
 struct WorkPool::State {
   int workers = 1;
   std::mutex lock;
-  std::condition_variable queued;    // a task was queued, or the pool closes
-  std::condition_variable progress;  // a task was taken or finished
-  std::deque<std::function<void()>> tasks;  // submitted, not started
-  size_t running = 0;                       // started, not finished
+  std::condition_variable queued;            // a task was queued, or the pool closes
+  std::condition_variable progress;          // a task was taken or finished
+  std::deque<std::function<void()> > tasks;  // submitted, not started
+  size_t running = 0;                        // started, not finished
   bool closing = false;
   std::vector<std::thread> threads;
 

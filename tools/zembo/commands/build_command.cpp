@@ -74,8 +74,8 @@ struct ComposedPage {
   std::string key;        // the key the page keeps its answers under
   size_t mediaCount = 0;  // media files the page carries
 };
-bool composePage(const std::string& dir, const fs::path& target, const std::string& sheet,
-                 const BuildOptions& options, ComposedPage& composed) {
+bool composePage(const std::string& dir, const fs::path& target, const std::string& sheet, const BuildOptions& options,
+                 ComposedPage& composed) {
   std::error_code ec;
   std::string error;
   // The quiz's own problems first: they are what its maker can mend.
@@ -87,7 +87,8 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
   if (video && !webClipsComplete(dir, source)) return false;
   for (const fs::path& input : inputs) {
     if (fs::equivalent(target, input, ec))
-      return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})), false;
+      return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})),
+             false;
   }
 
   fs::path pagePath;
@@ -96,8 +97,7 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
   std::vector<uint8_t> pageBytes;
   if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
   const std::string page(pageBytes.begin(), pageBytes.end());
-  if (!hasQuizMark(page))
-    return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}})), false;
+  if (!hasQuizMark(page)) return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}})), false;
   composed.html = webPage(page, compiled, video, sheet, composed.mediaCount);
   composed.key = webPageKey(compiled, video);
   return true;
@@ -114,9 +114,10 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
   if (!composePage(dir, target, sheet, options, page)) return kExitFailure;
 
   if (!writeFileAtomically(target, std::vector<uint8_t>(page.html.begin(), page.html.end()), error)) return fail(error);
-  std::printf("%s\n", message(MessageId::ExeBuilt, {{"out", pathToUtf8(target)},
-                                                    {"counts", questionsAndMedia(page.source.questions.size(), page.mediaCount)},
-                                                    {"bytes", page.html.size()}})
+  std::printf("%s\n", message(MessageId::ExeBuilt,
+                              {{"out", pathToUtf8(target)},
+                               {"counts", questionsAndMedia(page.source.questions.size(), page.mediaCount)},
+                               {"bytes", page.html.size()}})
                           .c_str());
   return 0;
 }
@@ -135,11 +136,11 @@ int runBuildScorm(const std::string& dir, const std::string& out, const BuildOpt
   std::vector<uint8_t> zip;
   if (!scormPagePackage(page.html, page.key, title, zip, error)) return fail(error);
   if (!writeFileAtomically(target, zip, error)) return fail(error);
-  std::printf("%s\n", message(MessageId::ScormBuilt, {{"out", pathToUtf8(target)},
-                                                      {"questions", countedMessage(page.source.questions.size(),
-                                                                                   MessageId::CountQuestionOne,
-                                                                                   MessageId::CountQuestionMany)},
-                                                      {"bytes", zip.size()}})
+  std::printf("%s\n", message(MessageId::ScormBuilt,
+                              {{"out", pathToUtf8(target)},
+                               {"questions", countedMessage(page.source.questions.size(), MessageId::CountQuestionOne,
+                                                            MessageId::CountQuestionMany)},
+                               {"bytes", zip.size()}})
                           .c_str());
   return 0;
 }
@@ -157,13 +158,11 @@ void addBuildCommand(CLI::App& app, int& status) {
   auto* build = app.add_subcommand("build", message(MessageId::HelpBuild));
   build->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
   build->add_option("-o,--output", options->out, message(MessageId::HelpBuildOutput));
-  auto* playerOption = build->add_option("--player", options->player,
-                    message(MessageId::HelpBuildPlayer));
+  auto* playerOption = build->add_option("--player", options->player, message(MessageId::HelpBuildPlayer));
   build->add_flag("--strict", options->build.strict, message(MessageId::HelpBuildStrict));
   build->add_flag("--keep-pictures", options->build.keepPictures,
                   message(MessageId::HelpBuildKeepPictures, {{"box", kPictureBox}}));
-  build->add_flag("--web", options->web, message(MessageId::HelpBuildWeb))
-      ->excludes(playerOption);
+  build->add_flag("--web", options->web, message(MessageId::HelpBuildWeb))->excludes(playerOption);
   build->add_flag("--scorm", options->scorm, message(MessageId::HelpBuildScorm))
       ->excludes(playerOption)
       ->excludes("--web");

@@ -15,9 +15,10 @@ int runCheck(const std::string& dir, const BuildOptions& options) {
   BuildOptions checking = options;
   checking.depth = PictureDepth::Decode;
   if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
-  std::printf("%s\n", message(MessageId::CheckOk, {{"dir", dir}, {"counts", questionsAndMedia(source.questions.size(),
-                                                                                             compiled.images.size())}})
-                          .c_str());
+  std::printf("%s\n",
+              message(MessageId::CheckOk,
+                      {{"dir", dir}, {"counts", questionsAndMedia(source.questions.size(), compiled.images.size())}})
+                  .c_str());
   return 0;
 }
 

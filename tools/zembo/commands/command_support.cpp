@@ -55,12 +55,15 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
   QuizFolder folder(pathFromUtf8(dir));
   if (readQuizSource(folder, source, problems)) {
     const bool showProgress = stderrIsTerminal();
-    compileQuiz(source, folder, compiled, problems, [&](size_t done, size_t total) {
-      if (showProgress && total >= kProgressThreshold) {
-        std::fputs(message(MessageId::MediaProgress, {{"done", done}, {"total", total}}).c_str(), stderr);
-        if (done == total) std::fputc('\n', stderr);
-      }
-    }, CompileOptions{options.keepPictures, options.depth, workersFromEnvironment()});
+    compileQuiz(
+        source, folder, compiled, problems,
+        [&](size_t done, size_t total) {
+          if (showProgress && total >= kProgressThreshold) {
+            std::fputs(message(MessageId::MediaProgress, {{"done", done}, {"total", total}}).c_str(), stderr);
+            if (done == total) std::fputc('\n', stderr);
+          }
+        },
+        CompileOptions{options.keepPictures, options.depth, workersFromEnvironment()});
   }
   const size_t errors = problems.size(), warnings = compiled.warnings.size();
   problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
@@ -69,15 +72,21 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
   }
   sortProblems(problems);
   reportProblems(problems);
-  const auto problemCount = [](size_t n) { return countedMessage(n, MessageId::CountProblemOne, MessageId::CountProblemMany); };
-  const auto warningCount = [](size_t n) { return countedMessage(n, MessageId::CountWarningOne, MessageId::CountWarningMany); };
+  const auto problemCount = [](size_t n) {
+    return countedMessage(n, MessageId::CountProblemOne, MessageId::CountProblemMany);
+  };
+  const auto warningCount = [](size_t n) {
+    return countedMessage(n, MessageId::CountWarningOne, MessageId::CountWarningMany);
+  };
   const auto summary = [&](const std::string& counts) {
     std::fprintf(stderr, "%s\n", message(MessageId::ToolSummary, {{"dir", dir}, {"counts", counts}}).c_str());
   };
   if (errors > 0 || (options.strict && warnings > 0)) {
     if (options.strict) summary(problemCount(errors + warnings));
     else if (warnings == 0) summary(problemCount(errors));
-    else summary(message(MessageId::CountListSeparator, {{"first", problemCount(errors)}, {"second", warningCount(warnings)}}));
+    else
+      summary(message(MessageId::CountListSeparator,
+                      {{"first", problemCount(errors)}, {"second", warningCount(warnings)}}));
     return false;
   }
   if (warnings > 0) summary(warningCount(warnings));
@@ -171,7 +180,8 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   for (const fs::path& input : inputs) {
     std::error_code ec;
     if (outExists && fs::equivalent(out, input, ec)) {
-      return fail(message(MessageId::OutputIsQuizInput, {{"out", pathToUtf8(out)}, {"input", pathToUtf8(input)}})), false;
+      return fail(message(MessageId::OutputIsQuizInput, {{"out", pathToUtf8(out)}, {"input", pathToUtf8(input)}})),
+             false;
     }
   }
   std::vector<uint8_t> stubBytes;
@@ -200,7 +210,6 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   return true;
 }
 
-
 fs::path defaultOutput(const std::string& dir, const std::string& extension) {
   std::error_code ec;
   const std::string name = quizName(pathFromUtf8(dir)) + extension;
@@ -218,10 +227,6 @@ std::string quizName(const fs::path& dir) {
   return name.empty() ? "quiz" : name;
 }
 
-
-
-
-
 bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) {
   std::vector<Problem> problems;
   QuizFolder folder(pathFromUtf8(dir));
@@ -235,4 +240,3 @@ bool readQuizQuestion(const std::string& dir, int question, QuizSource& source) 
   }
   return true;
 }
-

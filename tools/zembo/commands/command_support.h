@@ -25,8 +25,8 @@ std::string questionsAndMedia(size_t questions, size_t media);
 
 // How check and build treat a source.
 struct BuildOptions {
-  bool strict = false;        // warnings count as problems
-  bool keepPictures = false;  // pictures stored as given, not fitted
+  bool strict = false;                           // warnings count as problems
+  bool keepPictures = false;                     // pictures stored as given, not fitted
   PictureDepth depth = PictureDepth::Structure;  // how far each picture is checked
 };
 

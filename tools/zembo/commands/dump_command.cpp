@@ -52,17 +52,20 @@ int runDump(const std::string& exePath, const std::string& dir) {
     return fail(message(MessageId::DumpIntoLink, {{"dir", pathToUtf8(target)}}));
   }
 #ifdef _WIN32
-  if (isWindowsDeviceName(pathToUtf8(target))) return fail(message(MessageId::DumpIntoDevice, {{"dir", pathToUtf8(target)}}));
+  if (isWindowsDeviceName(pathToUtf8(target)))
+    return fail(message(MessageId::DumpIntoDevice, {{"dir", pathToUtf8(target)}}));
 #endif
   if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
     return fail(message(MessageId::DumpIntoExisting, {{"dir", pathToUtf8(target)}}));
   }
   // Everything goes into a temporary folder first, so a failure leaves nothing half-written.
   const fs::path staging = temporarySibling(fs::absolute(target, ec));
-  if (!fs::create_directories(staging, ec)) return fail(message(MessageId::FolderNotCreated, {{"dir", pathToUtf8(target)}}));
+  if (!fs::create_directories(staging, ec))
+    return fail(message(MessageId::FolderNotCreated, {{"dir", pathToUtf8(target)}}));
   const std::string toml = writeQuizToml(source);
   bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
-  for (size_t i = 0; ok && i < media.size(); ++i) ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
+  for (size_t i = 0; ok && i < media.size(); ++i)
+    ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
   if (ok) {
     fs::remove(target, ec);  // an empty folder only, checked above
     fs::rename(staging, target, ec);
@@ -73,9 +76,10 @@ int runDump(const std::string& exePath, const std::string& dir) {
     fs::remove_all(staging, ec);
     return fail(error);
   }
-  std::printf("%s\n", message(MessageId::Written, {{"out", pathToUtf8(target)},
-                                                   {"counts", questionsAndMedia(source.questions.size(), media.size())}})
-                          .c_str());
+  std::printf("%s\n",
+              message(MessageId::Written, {{"out", pathToUtf8(target)},
+                                           {"counts", questionsAndMedia(source.questions.size(), media.size())}})
+                  .c_str());
   return 0;
 }
 

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // "1 question", "3 questions".
-std::string questionCount(size_t n) { return countedMessage(n, MessageId::CountQuestionOne, MessageId::CountQuestionMany); }
+std::string questionCount(size_t n) {
+  return countedMessage(n, MessageId::CountQuestionOne, MessageId::CountQuestionMany);
+}
 
 // A picture the build has just read whole: the same bound as its.
 constexpr uintmax_t kPictureFileLimit = uintmax_t(512) << 20;
@@ -44,7 +46,8 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
     for (const size_t q : giftMisreads(source))
       fail(describeProblem(Problem{gift, 0, static_cast<int>(q), message(MessageId::ExportGiftArrow),
                                    message(MessageId::ExportGiftArrowMend), true}));
-    std::printf("%s\n", message(MessageId::ExportGiftWritten, {{"file", gift}, {"questions", questionCount(n)}}).c_str());
+    std::printf("%s\n",
+                message(MessageId::ExportGiftWritten, {{"file", gift}, {"questions", questionCount(n)}}).c_str());
   }
   if (!xml.empty()) {
     // The pictures as given, not as fitted for the player: Moodle shows them larger.
@@ -61,10 +64,11 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
     }
     if (!writeText(xml, dir, writeMoodleXml(source, pictures), error)) return fail(error);
     std::printf("%s\n", message(MessageId::ExportMoodleXmlWritten,
-                               {{"file", xml},
-                                {"questions", questionCount(n)},
-                                {"pictures", countedMessage(pictures.size(), MessageId::CountPictureOne, MessageId::CountPictureMany)}})
-                           .c_str());
+                                {{"file", xml},
+                                 {"questions", questionCount(n)},
+                                 {"pictures", countedMessage(pictures.size(), MessageId::CountPictureOne,
+                                                             MessageId::CountPictureMany)}})
+                            .c_str());
   }
   if (clips) std::printf("%s\n", message(MessageId::ExportClipsLeftOut, {{"dir", dir}}).c_str());
   return 0;

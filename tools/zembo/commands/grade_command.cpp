@@ -89,13 +89,16 @@ bool gradeSheet(const Quiz& quiz, const std::string& path, GradedSheet& sheet) {
   }
   // Each box judged by the player's rules: its answer, its variants, the quiz's accents.
   const SheetBoard board(boxTexts);
-  for (int64_t k = 0; k < boxes; ++k) sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
+  for (int64_t k = 0; k < boxes; ++k)
+    sheet.verdicts.push_back(judgeBox(quiz, board, static_cast<int>(kFirstBoxId + k)).verdict);
   if (lines != boxes) {
     std::fprintf(stderr, "%s\n",
                  message(lines < boxes ? MessageId::SheetShort : MessageId::SheetLong,
                          {{"sheet", path},
-                          {"lines", countedMessage(static_cast<size_t>(lines), MessageId::CountLineOne, MessageId::CountLineMany)},
-                          {"boxes", countedMessage(static_cast<size_t>(boxes), MessageId::CountBoxOne, MessageId::CountBoxMany)}})
+                          {"lines", countedMessage(static_cast<size_t>(lines), MessageId::CountLineOne,
+                                                   MessageId::CountLineMany)},
+                          {"boxes", countedMessage(static_cast<size_t>(boxes), MessageId::CountBoxOne,
+                                                   MessageId::CountBoxMany)}})
                      .c_str());
   }
   for (int q = 1; q <= quiz.questionCount; ++q) {
@@ -226,7 +229,8 @@ bool hasWildcard(const fs::path& part) { return pathToUtf8(part).find_first_of("
 std::vector<fs::path> matchingEntries(const fs::path& folder, const std::string& pattern, bool folders) {
   std::vector<fs::path> out;
   std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     const bool kind = folders ? it->is_directory(ec) : it->is_regular_file(ec);
     if (kind && wildcardMatch(pattern, pathToUtf8(it->path().filename())))
       out.push_back(folder.empty() ? it->path().filename() : folder / it->path().filename());
@@ -275,7 +279,8 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
       if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(input), ec))
         return fail(message(MessageId::CsvIsSheet, {{"csv", csv}}));
     }
-    if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(exePath), ec)) return fail(message(MessageId::CsvIsQuiz, {{"csv", csv}}));
+    if (fs::equivalent(pathFromUtf8(csv), pathFromUtf8(exePath), ec))
+      return fail(message(MessageId::CsvIsQuiz, {{"csv", csv}}));
   }
   int status = 0;
   std::vector<GradedSheet> sheets;
@@ -298,7 +303,8 @@ int runGrade(const std::string& exePath, const std::vector<std::string>& sheetAr
   }
   const TableWords spreadsheet{true, "%", "\xC3\xA9l\xC3\xA8ve", "r\xC3\xA9solue par"};
   const std::string table = spreadsheetCsv(gradeTable(*quiz, titles, sheets, spreadsheet));
-  if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error)) return fail(error);
+  if (!writeFileAtomically(pathFromUtf8(csv), std::vector<uint8_t>(table.begin(), table.end()), error))
+    return fail(error);
   std::printf("%s\n", message(sheets.size() == 1 ? MessageId::SheetsGradedOne : MessageId::SheetsGradedMany,
                               {{"csv", csv}, {"n", sheets.size()}})
                           .c_str());

@@ -26,8 +26,9 @@ bool argumentText(const std::string& what, const std::string& utf8, std::string&
     return false;
   }
   if (cutLikeABox && text.size() >= static_cast<size_t>(kTextSize)) {
-    std::fprintf(stderr, "%s\n",
-                 message(MessageId::ArgumentCut, {{"what", what}, {"size", text.size()}, {"max", kMaxTextLength}}).c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        message(MessageId::ArgumentCut, {{"what", what}, {"size", text.size()}, {"max", kMaxTextLength}}).c_str());
     text.resize(kMaxTextLength);
   }
   if (text.size() >= static_cast<size_t>(kTextSize)) {

@@ -40,8 +40,9 @@ int runLzwEncode(const std::string& in, const std::string& out) {
   lzwFree(output);
   if (result != LzwResult::Ok) {
     const std::string why = result == LzwResult::NoInput ? message(MessageId::EncodeEmpty)
-                            : result == LzwResult::TooLarge ? message(MessageId::EncodeTooLarge, {{"max", kLzwMaxInput}})
-                                                            : "";
+                            : result == LzwResult::TooLarge
+                                ? message(MessageId::EncodeTooLarge, {{"max", kLzwMaxInput}})
+                                : "";
     return fail(message(MessageId::EncodeFailed, {{"file", in}, {"result", lzwResultName(result)}}) + why);
   }
   if (!writeOutput(out, block, error)) return fail(error);
@@ -65,14 +66,14 @@ int runLzwDecode(const std::string& in, const std::string& out) {
     const std::string why = result == LzwResult::NoInput   ? message(MessageId::DecodeEmpty)
                             : result == LzwResult::BadCode ? message(MessageId::DecodeBadCode)
                             : result == LzwResult::TooLarge
-                                ? message(MessageId::DecodeTooLarge, {{"max", kLzwMaxInput}, {"capacity", kLzwDecodeCapacity}})
+                                ? message(MessageId::DecodeTooLarge,
+                                          {{"max", kLzwMaxInput}, {"capacity", kLzwDecodeCapacity}})
                                 : "";
     return fail(message(MessageId::DecodeFailed, {{"file", in}, {"result", lzwResultName(result)}}) + why);
   }
   if (!writeOutput(out, decoded, error)) return fail(error);
   return 0;
 }
-
 
 }  // namespace
 

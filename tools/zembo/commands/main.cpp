@@ -33,11 +33,13 @@ int main(int argc, char** argv) {
   // Subcommands take the help flag and the formatter's words from the main
   // command when they are added, so these come first.
   app.set_help_flag("-h,--help", message(MessageId::HelpHelp));
-  const std::pair<const char*, MessageId> labels[] = {
-      {"Usage", MessageId::HelpLabelUsage},       {"OPTIONS", MessageId::HelpLabelOptions},
-      {"SUBCOMMAND", MessageId::HelpLabelSubcommand}, {"REQUIRED", MessageId::HelpLabelRequired},
-      {"Positionals", MessageId::HelpLabelPositionals}, {"Needs", MessageId::HelpLabelNeeds},
-      {"Excludes", MessageId::HelpLabelExcludes}};
+  const std::pair<const char*, MessageId> labels[] = {{"Usage", MessageId::HelpLabelUsage},
+                                                      {"OPTIONS", MessageId::HelpLabelOptions},
+                                                      {"SUBCOMMAND", MessageId::HelpLabelSubcommand},
+                                                      {"REQUIRED", MessageId::HelpLabelRequired},
+                                                      {"Positionals", MessageId::HelpLabelPositionals},
+                                                      {"Needs", MessageId::HelpLabelNeeds},
+                                                      {"Excludes", MessageId::HelpLabelExcludes}};
   for (const auto& [label, id] : labels) app.get_formatter()->label(label, message(id));
   app.require_subcommand(1);
   std::string language;

@@ -31,16 +31,17 @@ const char* const kKinds[] = {"text", "pictures", "audio", "video"};
 
 std::string templateToml(const std::string& kind, const std::string& title) {
   const bool grid = kind != "text";
-  std::string t =
-      "# A quiz source made by \"zembo new\". Fill it in; \"zembo check FOLDER\" says what\n"
-      "# is left to mend and \"zembo play FOLDER\" tries it. docs/quiz-format.md describes\n"
-      "# every key. Lines that start with # are comments.\n\n"
-      "# The quiz's name: the window caption and the header.\n"
-      "title = " + tomlString(title) + "\n"
-      "# Shown in the header after \"Par :\".\n"
-      "author = \"\"\n"
-      "# The line of instructions in the header.\n"
-      "explanation = \"\"\n";
+  std::string t = "# A quiz source made by \"zembo new\". Fill it in; \"zembo check FOLDER\" says what\n"
+                  "# is left to mend and \"zembo play FOLDER\" tries it. docs/quiz-format.md describes\n"
+                  "# every key. Lines that start with # are comments.\n\n"
+                  "# The quiz's name: the window caption and the header.\n"
+                  "title = " +
+                  tomlString(title) +
+                  "\n"
+                  "# Shown in the header after \"Par :\".\n"
+                  "author = \"\"\n"
+                  "# The line of instructions in the header.\n"
+                  "explanation = \"\"\n";
   if (kind == "text") {
     t += "# A numbered list of questions (the other kinds are pictures, audio and video).\n"
          "kind = \"text\"\n"
@@ -56,7 +57,8 @@ std::string templateToml(const std::string& kind, const std::string& title) {
     t += kind == "audio" ? "# A grid of sound clips (MP3), each with its play and stop buttons; at most "
                          : "# A grid of video clips (AVI, Motion JPEG: docs/media-formats.md); at most ";
     t += std::to_string(kMaxClipQuestions) + ".\n";
-    t += "kind = \"" + kind + "\"\n"
+    t += "kind = \"" + kind +
+         "\"\n"
          "# What a solved question reveals: \"none\" or \"text\" (its explanation).\n"
          "reveal = \"none\"\n";
   }
@@ -78,14 +80,18 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "[[question]]\ntext = \"Italie\"\nanswers = [\"Rome\"]\n";
   } else if (kind == "pictures") {
     t += "# Its picture: a JPEG, GIF, BMP or PNG file of this folder, shown fitted into\n"
-         "# " + std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) + " pixels.\n"
+         "# " +
+         std::to_string(kPictureBox) + " x " + std::to_string(kPictureBox) +
+         " pixels.\n"
          "[[question]]\nanswers = [\"Tour Eiffel\"]\npicture = \"tour-eiffel.jpg\"\n"
          "# reveal_picture = \"paris.jpg\"       (with reveal = \"picture\" or \"text+picture\")\n"
          "# explanation = \"Elle a 330 m.\"      (with reveal = \"text\" or \"text+picture\")\n";
   } else {
     const std::string extension = kind == "audio" ? "mp3" : "avi";
     t += "# Its clip: a file of this folder.\n"
-         "[[question]]\nanswers = [\"canard\"]\nclip = \"canard." + extension + "\"\n"
+         "[[question]]\nanswers = [\"canard\"]\nclip = \"canard." +
+         extension +
+         "\"\n"
          "# explanation = \"Le canard nage sur l'\xC3\xA9tang.\"   (with reveal = \"text\")\n";
   }
   return t;
@@ -100,15 +106,27 @@ const struct {
   const char* name;
   Column column;
 } kColumnNames[] = {
-    {"answer", Answer},           {"answer1", Answer},         {"reponse", Answer},   {"reponse1", Answer},
-    {"answer2", Answer2},         {"reponse2", Answer2},       {"text", Text},        {"question", Text},
-    {"picture", Picture},         {"image", Picture},          {"clip", Clip},        {"explanation", Explanation},
-    {"explication", Explanation}, {"revealpicture", RevealPicture}, {"imagerevelee", RevealPicture},
+    {"answer", Answer},
+    {"answer1", Answer},
+    {"reponse", Answer},
+    {"reponse1", Answer},
+    {"answer2", Answer2},
+    {"reponse2", Answer2},
+    {"text", Text},
+    {"question", Text},
+    {"picture", Picture},
+    {"image", Picture},
+    {"clip", Clip},
+    {"explanation", Explanation},
+    {"explication", Explanation},
+    {"revealpicture", RevealPicture},
+    {"imagerevelee", RevealPicture},
 };
 
 const char* kColumnList =
     "answer (r\xC3\xA9ponse), answer2 (r\xC3\xA9ponse2), text (question), picture (image), clip, explanation "
-    "(explication), reveal_picture (image_r\xC3\xA9v\xC3\xA9l\xC3\xA9" "e)";
+    "(explication), reveal_picture (image_r\xC3\xA9v\xC3\xA9l\xC3\xA9"
+    "e)";
 
 std::string normalColumnName(const std::string& utf8) {
   std::string out;
@@ -138,7 +156,7 @@ int columnOf(const std::string& header) {
 // A media file to copy into the new folder: from where, and its name there.
 struct MediaCopy {
   fs::path from;
-  std::string name;  // relative to the new folder, with '/'
+  std::string name;            // relative to the new folder, with '/'
   std::vector<uint8_t> bytes;  // written when from is empty
 };
 
@@ -165,7 +183,8 @@ struct MediaCollector {
     const fs::path relative = pathFromUtf8(name).lexically_normal();
     const bool inside = !relative.empty() && relative.is_relative() && !relative.has_root_name() &&
                         *relative.begin() != "..";
-    const std::string where = message(MessageId::TableMedia, {{"line", line}, {"what", message(what)}, {"file", givenName}});
+    const std::string where = message(MessageId::TableMedia,
+                                      {{"line", line}, {"what", message(what)}, {"file", givenName}});
     if (!inside) {
       errors.push_back(message(MessageId::TableMediaOutside, {{"where", where}}));
       return givenName;
@@ -173,7 +192,8 @@ struct MediaCollector {
     const fs::path from = tableFolder / relative;
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) {
-      errors.push_back(message(MessageId::TableMediaMissing, {{"where", where}, {"path", pathToUtf8(from.lexically_normal())}}));
+      errors.push_back(
+          message(MessageId::TableMediaMissing, {{"where", where}, {"path", pathToUtf8(from.lexically_normal())}}));
       return givenName;
     }
     if (!resolvesInside(from, tableFolder)) {
@@ -217,14 +237,15 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
   for (int c = 0; c < static_cast<int>(header.fields.size()); ++c) {
     const int column = columnOf(header.fields[c]);
     if (column >= 0 && where[column] >= 0) {
-      errors.push_back(message(MessageId::TableColumnTwice,
-                               {{"line", header.line}, {"first", where[column] + 1}, {"second", c + 1}, {"name", header.fields[c]}}));
+      errors.push_back(message(
+          MessageId::TableColumnTwice,
+          {{"line", header.line}, {"first", where[column] + 1}, {"second", c + 1}, {"name", header.fields[c]}}));
     } else if (column >= 0) {
       where[column] = c;
     } else if (anyValue(rows, c)) {
       std::fprintf(stderr, "%s\n",
-                   message(MessageId::TableColumnUnknown, {{"table", label}, {"n", c + 1}, {"name", header.fields[c]},
-                                                           {"columns", kColumnList}})
+                   message(MessageId::TableColumnUnknown,
+                           {{"table", label}, {"n", c + 1}, {"name", header.fields[c]}, {"columns", kColumnList}})
                        .c_str());
     }
   }
@@ -257,9 +278,11 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
   // rest of the table still makes the quiz.
   const auto leaveOut = [&](Column column, MessageId why, MessageId mend) {
     std::fprintf(stderr, "%s\n",
-                 message(MessageId::TableColumnLeftOut, {{"table", label}, {"n", where[column] + 1},
+                 message(MessageId::TableColumnLeftOut, {{"table", label},
+                                                         {"n", where[column] + 1},
                                                          {"name", header.fields[where[column]]},
-                                                         {"why", message(why)}, {"mend", message(mend)}})
+                                                         {"why", message(why)},
+                                                         {"mend", message(mend)}})
                      .c_str());
     where[column] = -1;
   };
@@ -298,13 +321,18 @@ void quizOfTable(const CsvTable& table, const fs::path& tableFolder, const std::
     field(RevealPicture, q.revealPicture);
     if (!q.picture.text.empty()) q.picture.text = media.add(q.picture.text, MessageId::WhatPicture, row.line);
     if (!q.clip.text.empty()) q.clip.text = media.add(q.clip.text, MessageId::WhatClip, row.line);
-    if (!q.revealPicture.text.empty()) q.revealPicture.text = media.add(q.revealPicture.text, MessageId::WhatRevealPicture, row.line);
+    if (!q.revealPicture.text.empty())
+      q.revealPicture.text = media.add(q.revealPicture.text, MessageId::WhatRevealPicture, row.line);
     s.questions.push_back(std::move(q));
     made.questionLines.push_back(row.line);
   }
   if (s.questions.empty()) errors.push_back(message(MessageId::TableNoRows));
   s.kind = SourceText{quizKind, 1};
-  s.reveal = SourceText{explains && revealsPicture ? "text+picture" : explains ? "text" : revealsPicture ? "picture" : "none", 1};
+  s.reveal = SourceText{explains && revealsPicture ? "text+picture"
+                        : explains                 ? "text"
+                        : revealsPicture           ? "picture"
+                                                   : "none",
+                        1};
 }
 
 // ---- Picture folders -----------------------------------------------------
@@ -403,8 +431,10 @@ bool quizOfPictures(const fs::path& folder, bool inPlace, NewQuiz& made, std::st
     q.answers.push_back(SourceText{answerOfFileName(pathFromUtf8(name)), 1});
     if (looksLikeCameraName(q.answers[0].text)) {
       std::fprintf(stderr, "%s\n",
-                   message(MessageId::CameraName, {{"dir", pathToUtf8(folder)}, {"n", made.source.questions.size() + 1},
-                                                   {"file", name}, {"answer", q.answers[0].text}})
+                   message(MessageId::CameraName, {{"dir", pathToUtf8(folder)},
+                                                   {"n", made.source.questions.size() + 1},
+                                                   {"file", name},
+                                                   {"answer", q.answers[0].text}})
                        .c_str());
     }
     q.picture = SourceText{name, 1};
@@ -526,13 +556,16 @@ int checkNewQuiz(const std::string& dir, const NewQuiz& made, const std::string&
   if (!problems.empty()) {
     return fail(message(MessageId::NewWithProblems,
                         {{"dir", dir},
-                         {"problems", countedMessage(problems.size(), MessageId::CountProblemOne, MessageId::CountProblemMany)}}));
+                         {"problems",
+                          countedMessage(problems.size(), MessageId::CountProblemOne, MessageId::CountProblemMany)}}));
   }
-  std::printf("%s\n", message(MessageId::NewMade, {{"dir", dir},
-                                                   {"questions", countedMessage(count, MessageId::CountQuestionOne,
-                                                                                MessageId::CountQuestionMany)},
-                                                   {"kind", source.kind.text}, {"from", from}})
-                          .c_str());
+  std::printf("%s\n",
+              message(MessageId::NewMade,
+                      {{"dir", dir},
+                       {"questions", countedMessage(count, MessageId::CountQuestionOne, MessageId::CountQuestionMany)},
+                       {"kind", source.kind.text},
+                       {"from", from}})
+                  .c_str());
   return 0;
 }
 
@@ -543,16 +576,18 @@ std::string tomlOfNewQuiz(const NewQuiz& made, const std::string& from) {
          writeQuizToml(made.source);
 }
 
-bool isKind(const std::string& kind) { return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds); }
+bool isKind(const std::string& kind) {
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
 
 int runNew(const std::string& dir, const std::string& kind, const std::string& csv, const std::string& pictures) {
   std::error_code ec;
   const fs::path target = pathFromUtf8(dir);
   if (!kind.empty() && !isKind(kind)) return fail(message(MessageId::NewUnknownKind, {{"kind", kind}}));
-  if (kind.empty() && csv.empty() && pictures.empty())
-    return fail(message(MessageId::NewStartFrom));
+  if (kind.empty() && csv.empty() && pictures.empty()) return fail(message(MessageId::NewStartFrom));
 
-  const bool inPlace = !pictures.empty() && fs::exists(target, ec) && fs::equivalent(target, pathFromUtf8(pictures), ec);
+  const bool inPlace = !pictures.empty() && fs::exists(target, ec) &&
+                       fs::equivalent(target, pathFromUtf8(pictures), ec);
   if (inPlace) {
     if (fs::exists(target / kQuizFileName, ec)) return fail(message(MessageId::NewHoldsQuiz, {{"dir", dir}}));
   } else if (fs::exists(target, ec) && !(fs::is_directory(target, ec) && fs::is_empty(target, ec))) {
@@ -589,7 +624,8 @@ int runNew(const std::string& dir, const std::string& kind, const std::string& c
   if (csv.empty() && pictures.empty()) {
     const std::string toml = templateToml(kind, title);
     if (!writeQuizFolder(target, toml, {}, error)) return fail(error);
-    std::printf("%s\n", message(MessageId::NewTemplate, {{"dir", dir}, {"kind", kind}, {"file", kQuizFileName}}).c_str());
+    std::printf("%s\n",
+                message(MessageId::NewTemplate, {{"dir", dir}, {"kind", kind}, {"file", kQuizFileName}}).c_str());
     return 0;
   }
   if (made.source.title.text.empty()) made.source.title = SourceText{title, 1};
@@ -614,10 +650,10 @@ void addNewCommand(CLI::App& app, int& status) {
   make->add_option("DIR", options->dir, message(MessageId::HelpNewDir))->required();
   auto* kindOption = make->add_option("--kind", options->kind, message(MessageId::HelpNewKind));
   auto* fromOption = make->add_option("--from", options->table, message(MessageId::HelpNewFrom));
-  auto* picturesOption = make->add_option("--from-pictures", options->pictures, message(MessageId::HelpNewFromPictures));
+  auto* picturesOption = make->add_option("--from-pictures", options->pictures,
+                                          message(MessageId::HelpNewFromPictures));
   fromOption->excludes(picturesOption);
   kindOption->excludes(picturesOption);
-  make->callback([options, &status] {
-    status = runNew(options->dir, options->kind, options->table, options->pictures);
-  });
+  make->callback(
+      [options, &status] { status = runNew(options->dir, options->kind, options->table, options->pictures); });
 }

@@ -34,7 +34,8 @@ int runPlay(const std::string& dir, const std::string& player, bool fresh) {
   const fs::path folder = cache / "zembo" / "play" / playFolderName(pathFromUtf8(dir));
   if (fresh) fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return fail(message(MessageId::PlayFolderNotCreated, {{"dir", pathToUtf8(folder)}}));
+  if (!fs::is_directory(folder, ec))
+    return fail(message(MessageId::PlayFolderNotCreated, {{"dir", pathToUtf8(folder)}}));
   const fs::path exe = folder / pathFromUtf8(quizName(pathFromUtf8(dir)) + ".exe");
   if (!makeExe(dir, player, exe, BuildOptions{})) return kExitFailure;
   std::fprintf(stderr, "%s\n", message(MessageId::Playing, {{"dir", pathToUtf8(folder)}}).c_str());

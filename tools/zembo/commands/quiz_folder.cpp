@@ -20,7 +20,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
-  for (int n = 0; !ec && it != end && n < kNamesLooked; it.increment(ec), ++n) names.push_back(pathToUtf8(it->path().filename()));
+  for (int n = 0; !ec && it != end && n < kNamesLooked; it.increment(ec), ++n)
+    names.push_back(pathToUtf8(it->path().filename()));
   return names;
 }
 
@@ -78,8 +79,8 @@ bool explainMissingQuizFile(const fs::path& dir, std::vector<Problem>& problems)
     photos = fs::weakly_canonical(fs::absolute(dir, ec), ec);
   const fs::path made = photos.parent_path() / pathFromUtf8(pathToUtf8(photos.filename()) + "-quiz");
   problems.push_back(Problem{pathToUtf8(dir / kQuizFileName), 0, 0, message(MessageId::FolderOfPictures),
-                             message(MessageId::FolderOfPicturesMend,
-                                     {{"new", shellWord(pathToUtf8(made))}, {"folder", shellWord(pathToUtf8(photos))}})});
+                             message(MessageId::FolderOfPicturesMend, {{"new", shellWord(pathToUtf8(made))},
+                                                                       {"folder", shellWord(pathToUtf8(photos))}})});
   return true;
 }
 
@@ -100,8 +101,7 @@ bool QuizFolder::read(const std::string& name, uintmax_t maxBytes, std::vector<u
       fault = missingFile();
       const std::string near = nearName(dir_, name);
       if (!near.empty()) fault.mend = message(MessageId::NearNameMend, {{"name", near}});
-    }
-    else fault = {error.substr(error.rfind(": ") + 2), message(MessageId::GiveReadableFile)};
+    } else fault = {error.substr(error.rfind(": ") + 2), message(MessageId::GiveReadableFile)};
     return false;
   }
   inputs_.push_back(path);
@@ -114,7 +114,8 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   const fs::path& dir = folder.dir();
   std::error_code ec;  // a name too long for the file system throws otherwise
   if (!fs::is_directory(dir, ec)) {
-    problems.push_back(Problem{pathToUtf8(dir), 0, 0, message(MessageId::NotAFolder), message(MessageId::NotAFolderMend)});
+    problems.push_back(
+        Problem{pathToUtf8(dir), 0, 0, message(MessageId::NotAFolder), message(MessageId::NotAFolderMend)});
     return false;
   }
   const fs::path file = dir / kQuizFileName;
@@ -123,8 +124,8 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   if (!readFile(file, bytes, error, kQuizFileLimit)) {
     std::error_code missing;
     if (!fs::exists(file, missing) && explainMissingQuizFile(dir, problems)) return false;
-    problems.push_back(Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2),
-                               message(MessageId::QuizFileMissingMend)});
+    problems.push_back(
+        Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2), message(MessageId::QuizFileMissingMend)});
     return false;
   }
   folder.inputs_.push_back(file);

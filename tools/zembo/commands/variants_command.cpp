@@ -31,13 +31,15 @@ int runVariants(const std::string& dir, int question) {
     if (question != 0 && q != question) continue;
     const std::vector<SourceText>& answers = source.questions[q - 1].answers;
     for (size_t a = 0; a < answers.size(); ++a) {
-      const std::string heading = answers.size() > 1 ? message(MessageId::VariantsHeadingAnswer, {{"n", q}, {"answer", a + 1}})
-                                                     : message(MessageId::VariantsHeading, {{"n", q}});
+      const std::string heading = answers.size() > 1
+                                      ? message(MessageId::VariantsHeadingAnswer, {{"n", q}, {"answer", a + 1}})
+                                      : message(MessageId::VariantsHeading, {{"n", q}});
       std::string expected;
       size_t bad = 0;
       if (!utf8ToCp1252(answers[a].text, expected, bad)) {
         std::fprintf(stderr, "%s\n",
-                     message(MessageId::VariantsNotCp1252, {{"dir", dir}, {"what", heading},
+                     message(MessageId::VariantsNotCp1252, {{"dir", dir},
+                                                            {"what", heading},
                                                             {"character", describeCharacterAt(answers[a].text, bad)}})
                          .c_str());
         status = kExitFailure;
@@ -57,11 +59,12 @@ int runVariants(const std::string& dir, int question) {
         }
       }
       const std::string variants = joinForms(accepted);
-      const std::string notes =
-          !ignoreAccents ? acceptedLine
-          : acceptedLine.empty() ? message(MessageId::VariantsAccentsIgnored)
-                                 : message(MessageId::ProblemMend, {{"what", acceptedLine},
-                                                                    {"mend", message(MessageId::VariantsAccentsIgnored)}});
+      const std::string notes = !ignoreAccents ? acceptedLine
+                                : acceptedLine.empty()
+                                    ? message(MessageId::VariantsAccentsIgnored)
+                                    : message(MessageId::ProblemMend,
+                                              {{"what", acceptedLine},
+                                               {"mend", message(MessageId::VariantsAccentsIgnored)}});
       std::vector<TextRow> rows{{message(MessageId::VariantsColumnVariant), message(MessageId::VariantsColumnTyped),
                                  message(MessageId::VariantsColumnVerdict)}};
       for (const AnswerVariant& v : answerVariants(expected)) {
@@ -69,8 +72,7 @@ int runVariants(const std::string& dir, int question) {
         rows.push_back({v.name, shown(v.text), cp1252ToUtf8(word)});
       }
       std::printf("%s%s%s\n%s%s%s", first ? "" : "\n", message(MessageId::ProblemPlace, {{"place", heading}}).c_str(),
-                  shown(expected).c_str(), notes.c_str(),
-                  notes.empty() ? "" : "\n", alignedTable(rows, "  ").c_str());
+                  shown(expected).c_str(), notes.c_str(), notes.empty() ? "" : "\n", alignedTable(rows, "  ").c_str());
       first = false;
     }
   }
@@ -87,6 +89,7 @@ void addVariantsCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<Options>();
   auto* variants = app.add_subcommand("variants", message(MessageId::HelpVariants));
   variants->add_option("DIR", options->dir, message(MessageId::HelpQuizFolder))->required();
-  variants->add_option("--question", options->question, message(MessageId::HelpVariantsQuestion))->check(CLI::PositiveNumber);
+  variants->add_option("--question", options->question, message(MessageId::HelpVariantsQuestion))
+      ->check(CLI::PositiveNumber);
   variants->callback([options, &status] { status = runVariants(options->dir, options->question); });
 }

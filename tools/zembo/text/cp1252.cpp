@@ -70,14 +70,58 @@ struct Composition {
   } letters[12];
 };
 constexpr Composition kCompositions[] = {
-    {0x0300, {{'A', 0x00C0}, {'E', 0x00C8}, {'I', 0x00CC}, {'O', 0x00D2}, {'U', 0x00D9}, {'a', 0x00E0}, {'e', 0x00E8}, {'i', 0x00EC}, {'o', 0x00F2}, {'u', 0x00F9}}},  // grave
-    {0x0301, {{'A', 0x00C1}, {'E', 0x00C9}, {'I', 0x00CD}, {'O', 0x00D3}, {'U', 0x00DA}, {'Y', 0x00DD}, {'a', 0x00E1}, {'e', 0x00E9}, {'i', 0x00ED}, {'o', 0x00F3}, {'u', 0x00FA}, {'y', 0x00FD}}},  // acute
-    {0x0302, {{'A', 0x00C2}, {'E', 0x00CA}, {'I', 0x00CE}, {'O', 0x00D4}, {'U', 0x00DB}, {'a', 0x00E2}, {'e', 0x00EA}, {'i', 0x00EE}, {'o', 0x00F4}, {'u', 0x00FB}}},  // circumflex
+    {0x0300,
+     {{'A', 0x00C0},
+      {'E', 0x00C8},
+      {'I', 0x00CC},
+      {'O', 0x00D2},
+      {'U', 0x00D9},
+      {'a', 0x00E0},
+      {'e', 0x00E8},
+      {'i', 0x00EC},
+      {'o', 0x00F2},
+      {'u', 0x00F9}}},  // grave
+    {0x0301,
+     {{'A', 0x00C1},
+      {'E', 0x00C9},
+      {'I', 0x00CD},
+      {'O', 0x00D3},
+      {'U', 0x00DA},
+      {'Y', 0x00DD},
+      {'a', 0x00E1},
+      {'e', 0x00E9},
+      {'i', 0x00ED},
+      {'o', 0x00F3},
+      {'u', 0x00FA},
+      {'y', 0x00FD}}},  // acute
+    {0x0302,
+     {{'A', 0x00C2},
+      {'E', 0x00CA},
+      {'I', 0x00CE},
+      {'O', 0x00D4},
+      {'U', 0x00DB},
+      {'a', 0x00E2},
+      {'e', 0x00EA},
+      {'i', 0x00EE},
+      {'o', 0x00F4},
+      {'u', 0x00FB}}},                                                                                     // circumflex
     {0x0303, {{'A', 0x00C3}, {'N', 0x00D1}, {'O', 0x00D5}, {'a', 0x00E3}, {'n', 0x00F1}, {'o', 0x00F5}}},  // tilde
-    {0x0308, {{'A', 0x00C4}, {'E', 0x00CB}, {'I', 0x00CF}, {'O', 0x00D6}, {'U', 0x00DC}, {'Y', 0x0178}, {'a', 0x00E4}, {'e', 0x00EB}, {'i', 0x00EF}, {'o', 0x00F6}, {'u', 0x00FC}, {'y', 0x00FF}}},  // diaeresis
-    {0x030A, {{'A', 0x00C5}, {'a', 0x00E5}}},  // ring
+    {0x0308,
+     {{'A', 0x00C4},
+      {'E', 0x00CB},
+      {'I', 0x00CF},
+      {'O', 0x00D6},
+      {'U', 0x00DC},
+      {'Y', 0x0178},
+      {'a', 0x00E4},
+      {'e', 0x00EB},
+      {'i', 0x00EF},
+      {'o', 0x00F6},
+      {'u', 0x00FC},
+      {'y', 0x00FF}}},                                                       // diaeresis
+    {0x030A, {{'A', 0x00C5}, {'a', 0x00E5}}},                                // ring
     {0x030C, {{'S', 0x0160}, {'Z', 0x017D}, {'s', 0x0161}, {'z', 0x017E}}},  // caron
-    {0x0327, {{'C', 0x00C7}, {'c', 0x00E7}}},  // cedilla
+    {0x0327, {{'C', 0x00C7}, {'c', 0x00E7}}},                                // cedilla
 };
 
 uint32_t composed(uint32_t letter, uint32_t mark) {

@@ -105,13 +105,13 @@ std::string outputPathProblem(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
   if (ec || !fs::exists(status)) return std::string();
-  const MessageId what = fs::is_symlink(status)     ? MessageId::KindSymlink
-                         : fs::is_directory(status) ? MessageId::KindFolder
-                         : fs::is_fifo(status)      ? MessageId::KindFifo
+  const MessageId what = fs::is_symlink(status)                                       ? MessageId::KindSymlink
+                         : fs::is_directory(status)                                   ? MessageId::KindFolder
+                         : fs::is_fifo(status)                                        ? MessageId::KindFifo
                          : fs::is_block_file(status) || fs::is_character_file(status) ? MessageId::KindDevice
-                         : fs::is_socket(status)    ? MessageId::KindSocket
-                         : fs::is_regular_file(status) ? MessageId::Count
-                                                     : MessageId::KindOther;
+                         : fs::is_socket(status)                                      ? MessageId::KindSocket
+                         : fs::is_regular_file(status)                                ? MessageId::Count
+                                                                                      : MessageId::KindOther;
   if (what != MessageId::Count) {
     return pathFault(path, message(MessageId::OutputNotRegular, {{"kind", message(what)}}));
   }

@@ -5,9 +5,9 @@
 #include <vector>
 
 struct Problem {
-  std::string file;   // "quiz.toml", or a media file's name
-  int line = 0;       // 0 when there is no line to name
-  int question = 0;   // 1.. when the fault belongs to one question
+  std::string file;  // "quiz.toml", or a media file's name
+  int line = 0;      // 0 when there is no line to name
+  int question = 0;  // 1.. when the fault belongs to one question
   std::string what;
   std::string mend;
   bool warning = false;  // what the player would show badly; does not stop a build

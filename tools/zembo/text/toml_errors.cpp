@@ -147,8 +147,9 @@ TomlErrorText explainTomlError(std::string_view content, int line, std::string_v
       const int first = earlierDefinition(lines, line, name);
       if (first > 0) {
         out.what = message(MessageId::TomlKeyTwice, {{"key", name}, {"line", line}, {"first", first}});
-        out.mend = message(name == "answers" || name == "text" || name == "picture" ? MessageId::TomlKeyTwiceQuestionMend
-                                                                                      : MessageId::TomlKeyTwiceMend);
+        out.mend = message(name == "answers" || name == "text" || name == "picture"
+                               ? MessageId::TomlKeyTwiceQuestionMend
+                               : MessageId::TomlKeyTwiceMend);
         return out;
       }
       const std::string_view value = trim(text.substr(shape.equals + 1));

@@ -93,8 +93,8 @@ int openQuizAndWait(const fs::path& exe, const fs::path& workDir, std::string& e
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workDir.c_str(), &startup, &process)) {
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
+                      &process)) {
     error = message(MessageId::StartFailedWindows, {{"path", exe.u8string()}, {"code", GetLastError()}});
     return -1;
   }

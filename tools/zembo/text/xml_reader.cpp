@@ -68,7 +68,8 @@ struct Reader {
       else if (ref.size() > 1 && ref[0] == '#') {
         const bool hex = ref[1] == 'x';
         const std::string digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        if (digits.empty() ||
+            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
           return fail(message(MessageId::XmlBadCharacterReference, {{"ref", ref}}));
         const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
         if (c > 0x10FFFF || (c < 0x80 && !allowed(static_cast<unsigned char>(c))) || (c >= 0xD800 && c <= 0xDFFF))
@@ -103,7 +104,8 @@ struct Reader {
       if (at >= s.size() || s[at] != '=') return fail(message(MessageId::XmlAttributeNoValue, {{"key", key}}));
       advance(1);
       skipBlanks();
-      if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return fail(message(MessageId::XmlAttributeUnquoted, {{"key", key}}));
+      if (at >= s.size() || (s[at] != '"' && s[at] != '\''))
+        return fail(message(MessageId::XmlAttributeUnquoted, {{"key", key}}));
       const char quote[2] = {s[at], 0};
       advance(1);
       if (!chars(quote, value)) return false;
@@ -118,7 +120,8 @@ struct Reader {
         advance(2);
         std::string closing;
         if (!name(closing)) return false;
-        if (closing != node.name) return fail(message(MessageId::XmlWrongClosingTag, {{"closing", closing}, {"name", node.name}}));
+        if (closing != node.name)
+          return fail(message(MessageId::XmlWrongClosingTag, {{"closing", closing}, {"name", node.name}}));
         skipBlanks();
         if (at >= s.size() || s[at] != '>') return fail(message(MessageId::XmlClosingTagOpen, {{"name", closing}}));
         advance(1);

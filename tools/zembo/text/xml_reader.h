@@ -10,7 +10,7 @@
 struct XmlNode {
   std::string name;  // element name; "!--" for a comment
   std::vector<std::pair<std::string, std::string>> attributes;
-  std::string text;  // the character data directly inside (a comment's text)
+  std::string text;               // the character data directly inside (a comment's text)
   std::vector<XmlNode> children;  // elements and comments, in order
   int line = 0;
 
