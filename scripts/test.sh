@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: native (plain and with ASan+UBSan), the Win32 tests and
 # end-to-end tests under Wine and Xvfb, the web player's tests under node and
-# headless chromium, and a short bounded run of each fuzzer.
+# headless chromium, a short bounded run of each fuzzer, and the C++ layout
+# (clang-format).
 # Installs and builds what it needs first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,14 @@ build() {
 }
 
 rm -f "$logs"/*.xml  # the skip check reads this run's JUnit files only
+# The C++ as clang-format 14 lays it out (.clang-format); the list of files
+# that differ is the failure's message.
+echo "== format"
+if bash scripts/format-check.sh >"$logs/format.log" 2>&1; then
+  passed=$((passed + 1)); tail -n 1 "$logs/format.log"
+else
+  cat "$logs/format.log"; failed=$((failed + 1)); status=1
+fi
 build native && native=ok
 # The tool's tests read the Windows tree's player stub: it is built before them.
 [ -n "${native:-}" ] && build windows && windows=ok
