@@ -126,11 +126,13 @@ TEST(PictureHeader, GivesTheSamplePicturesFormatAndTheSizeTheirDecoderShows) {
     PictureFormat format;
     int width, height;
   };
+  // clang-format off
   const Sample samples[] = {
-      {"france.jpg", PictureFormat::Jpeg, 154, 104},  {"italie.jpg", PictureFormat::Jpeg, 154, 104},
+      {"france.jpg", PictureFormat::Jpeg, 154, 104}, {"italie.jpg", PictureFormat::Jpeg, 154, 104},
       {"autriche.bmp", PictureFormat::Bmp, 154, 103}, {"belgique.gif", PictureFormat::Gif, 154, 104},
       {"paris.gif", PictureFormat::Gif, 206, 86},
   };
+  // clang-format on
   for (const Sample& s : samples) {
     const Bytes bytes = readSample(s.file);
     ASSERT_FALSE(bytes.empty()) << s.file;

@@ -23,79 +23,33 @@ TEST(Csv, ReadsEachDialectSpreadsheetsSave) {
     char found;
     const char* encoding;
     Rows rows;
+    // clang-format off
   } cases[] = {
-      {"Excel CSV UTF-8: BOM, semicolons, CR LF",
-       "\xEF\xBB\xBFr\xC3\xA9ponse;question\r\nAth\xC3\xA8nes;Gr\xC3\xA8"
-       "ce\r\n",
-       0,
-       ';',
-       "UTF-8 with a byte-order mark",
-       {{"r\xC3\xA9ponse", "question"},
-        {"Ath\xC3\xA8nes", "Gr\xC3\xA8"
-                           "ce"}}},
-      {"Windows-1252, commas, LF, no final line end",
-       "answer,text\nAth\xE8nes,Gr\xE8"
-       "ce",
-       0,
-       ',',
-       "Windows-1252",
-       {{"answer", "text"},
-        {"Ath\xC3\xA8nes", "Gr\xC3\xA8"
-                           "ce"}}},
-      {"Windows-1252 euro and curly apostrophe",
-       "answer\nl\x92"
-       "euro \x80\n",
-       0,
-       0,
-       "Windows-1252",
-       {{"answer"},
-        {"l\xE2\x80\x99"
-         "euro \xE2\x82\xAC"}}},
-      {"tabs, lone CR line ends (old Mac)",
-       "answer\ttext\rRome\tItalie\r",
-       0,
-       '\t',
-       "UTF-8",
+      {"Excel CSV UTF-8: BOM, semicolons, CR LF", "\xEF\xBB\xBFr\xC3\xA9ponse;question\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce\r\n",
+       0, ';', "UTF-8 with a byte-order mark", {{"r\xC3\xA9ponse", "question"}, {"Ath\xC3\xA8nes", "Gr\xC3\xA8" "ce"}}},
+      {"Windows-1252, commas, LF, no final line end", "answer,text\nAth\xE8nes,Gr\xE8" "ce", 0, ',', "Windows-1252",
+       {{"answer", "text"}, {"Ath\xC3\xA8nes", "Gr\xC3\xA8" "ce"}}},
+      {"Windows-1252 euro and curly apostrophe", "answer\nl\x92" "euro \x80\n", 0, 0, "Windows-1252",
+       {{"answer"}, {"l\xE2\x80\x99" "euro \xE2\x82\xAC"}}},
+      {"tabs, lone CR line ends (old Mac)", "answer\ttext\rRome\tItalie\r", 0, '\t', "UTF-8",
        {{"answer", "text"}, {"Rome", "Italie"}}},
-      {"a .tsv keeps commas and semicolons in texts",
-       "answer\ttext\nRome\tItalie, Europe; sud\n",
-       '\t',
-       '\t',
-       "UTF-8",
+      {"a .tsv keeps commas and semicolons in texts", "answer\ttext\nRome\tItalie, Europe; sud\n", '\t', '\t', "UTF-8",
        {{"answer", "text"}, {"Rome", "Italie, Europe; sud"}}},
       {"quoted: doubled quotes, separators, line breaks",
-       "answer;text\r\n\"Le \"\"Louvre\"\"\";\"un; deux\r\ntrois\"\r\n",
-       0,
-       ';',
-       "UTF-8",
+       "answer;text\r\n\"Le \"\"Louvre\"\"\";\"un; deux\r\ntrois\"\r\n", 0, ';', "UTF-8",
        {{"answer", "text"}, {"Le \"Louvre\"", "un; deux\ntrois"}}},
-      {"blanks around unquoted values go, quoted ones stay",
-       "answer , text\n Paris ,\" France \"\n",
-       0,
-       ',',
-       "UTF-8",
+      {"blanks around unquoted values go, quoted ones stay", "answer , text\n Paris ,\" France \"\n", 0, ',', "UTF-8",
        {{"answer", "text"}, {"Paris", " France "}}},
-      {"empty fields, a trailing separator and an empty line",
-       "a;b;\n;x;\n\n",
-       0,
-       ';',
-       "UTF-8",
+      {"empty fields, a trailing separator and an empty line", "a;b;\n;x;\n\n", 0, ';', "UTF-8",
        {{"a", "b", ""}, {"", "x", ""}, {""}}},
       {"one column: nothing is split", "answer\nParis, France\n", 0, 0, "UTF-8", {{"answer"}, {"Paris, France"}}},
-      {"the most frequent separator of the first line wins",
-       "a;b;c,d\n1;2;3,4\n",
-       0,
-       ';',
-       "UTF-8",
+      {"the most frequent separator of the first line wins", "a;b;c,d\n1;2;3,4\n", 0, ';', "UTF-8",
        {{"a", "b", "c,d"}, {"1", "2", "3,4"}}},
-      {"a separator inside a quoted header name does not count",
-       "\"a,b\";c\n1;2\n",
-       0,
-       ';',
-       "UTF-8",
+      {"a separator inside a quoted header name does not count", "\"a,b\";c\n1;2\n", 0, ';', "UTF-8",
        {{"a,b", "c"}, {"1", "2"}}},
       {"empty file", "", 0, 0, "UTF-8", {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CsvTable table;
     std::string error;
@@ -119,13 +73,13 @@ TEST(Csv, RefusesWhatItCannotReadWithTheLine) {
   struct Case {
     std::string bytes;
     const char* says;
+    // clang-format off
   } cases[] = {
       {"answer\nParis\n\"Rome\n\nBerlin\n", "line 3: a quoted text is not closed"},
-      {"\xFF\xFE"
-       "a\0n\0",
-       "UTF-16"},
+      {"\xFF\xFE" "a\0n\0", "UTF-16"},
       {"\xFE\xFF\0a", "UTF-16"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CsvTable table;
     std::string error;

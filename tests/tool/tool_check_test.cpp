@@ -81,60 +81,33 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
   for (int i = 0; i < 200; ++i)
     noisy += "[[question]]\nanswers = [\"" + noise(250) + "\"]\ntext = \"" + noise(70) + "\"\n";
 
+  // clang-format off
   const CheckCase cases[] = {
       {"bar in title", "title = \"A|B\"\nkind = \"text\"\n", {}, "quiz.toml:1: the title holds a \"|\""},
-      {"bar in answer",
-       kText + "[[question]]\nanswers = [\"Pa|ris\"]\n",
-       {},
-       "quiz.toml:4: question 1: the answer holds a \"|\""},
-      {"bar in explanation",
-       pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"x|y\"\n",
-       {{"p.gif", kGif}},
-       "quiz.toml:7: question 1: the explanation holds a \"|\""},
+      {"bar in answer", kText + "[[question]]\nanswers = [\"Pa|ris\"]\n", {}, "quiz.toml:4: question 1: the answer holds a \"|\""},
+      {"bar in explanation", pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\nexplanation = \"x|y\"\n",
+       {{"p.gif", kGif}}, "quiz.toml:7: question 1: the explanation holds a \"|\""},
       {"reveal in a text quiz", kText + "reveal = \"text\"\n", {}, "quiz.toml:3: a text quiz shows no explanation"},
-      {"line break in code",
-       kText + "codes = [\"A\\r\\nB\"]\n[[question]]\nanswers = [\"a\"]\n",
-       {},
+      {"line break in code", kText + "codes = [\"A\\r\\nB\"]\n[[question]]\nanswers = [\"a\"]\n", {},
        "quiz.toml:3: reward code 1 holds a line break"},
-      {"LF in code",
-       kText + "codes = [\"\", \"X\\nY\"]\n" + questions(2, "answers = [\"a\"]\n"),
-       {},
+      {"LF in code", kText + "codes = [\"\", \"X\\nY\"]\n" + questions(2, "answers = [\"a\"]\n"), {},
        "quiz.toml:3: reward code 2 holds a line break"},
-      {"ascii text over 259",
-       kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + a260 + "\"\n",
-       {},
+      {"ascii text over 259", kText + "[[question]]\nanswers = [\"a\"]\ntext = \"" + a260 + "\"\n", {},
        "quiz.toml:5: question 1: the question text is 260 bytes in Windows-1252"},
-      {"accented text over 259",
-       "title = \"" + e200a60 + "\"\nkind = \"text\"\n",
-       {},
+      {"accented text over 259", "title = \"" + e200a60 + "\"\nkind = \"text\"\n", {},
        "quiz.toml:1: the title is 260 bytes in Windows-1252"},
-      {"not Windows-1252",
-       kText + "author = \"\xE7\x8E\x8B\"\n",
-       {},
-       "quiz.toml:3: the author holds '\xE7\x8E\x8B' (U+738B)"},
+      {"not Windows-1252", kText + "author = \"\xE7\x8E\x8B\"\n", {}, "quiz.toml:3: the author holds '\xE7\x8E\x8B' (U+738B)"},
       {"256 questions", twoHundredFiftySixQuestions, {}, "quiz.toml:513: question 256: the quiz has 256 questions"},
       {"101 codes", codes101, {}, "quiz.toml:3: there are 101 reward codes"},
-      {"codes past the questions",
-       kText + "codes = [\"a\", \"b\"]\n[[question]]\nanswers = [\"a\"]\n",
-       {},
+      {"codes past the questions", kText + "codes = [\"a\", \"b\"]\n[[question]]\nanswers = [\"a\"]\n", {},
        "quiz.toml:3: code 2 is for a score of 2 but the quiz has 1 question;"},
       {"no answer", kText + "[[question]]\nanswers = []\n", {}, "quiz.toml:4: question 1: it has 0 answers"},
-      {"three answers",
-       kText + "[[question]]\nanswers = [\"a\", \"b\", \"c\"]\n",
-       {},
-       "quiz.toml:4: question 1: it has 3 answers"},
+      {"three answers", kText + "[[question]]\nanswers = [\"a\", \"b\", \"c\"]\n", {}, "quiz.toml:4: question 1: it has 3 answers"},
       {"answers key missing", kText + "[[question]]\ntext = \"x\"\n", {}, "quiz.toml:3: question 1: it has 0 answers"},
-      {"answer counts differ",
-       kText + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\", \"b\"]\n",
-       {},
+      {"answer counts differ", kText + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\", \"b\"]\n", {},
        "quiz.toml:6: question 2: it has 2 answers and question 1 has 1"},
-      {"empty answer",
-       kText + "[[question]]\nanswers = [\"  \"]\n",
-       {},
-       "quiz.toml:4: question 1: the answer is empty"},
-      {"answer with a blank",
-       kText + "[[question]]\nanswers = [\"Paris \"]\n",
-       {},
+      {"empty answer", kText + "[[question]]\nanswers = [\"  \"]\n", {}, "quiz.toml:4: question 1: the answer is empty"},
+      {"answer with a blank", kText + "[[question]]\nanswers = [\"Paris \"]\n", {},
        "quiz.toml:4: question 1: the answer begins or ends with a blank; judging sets blanks around an answer aside, "
        "but a right answer is written back into its box as stored"},
       {"unknown kind", "title = \"T\"\nkind = \"slides\"\n", {}, "quiz.toml:2: unknown kind \"slides\""},
@@ -142,142 +115,86 @@ TEST_F(ToolCheck, EachFaultIsReportedWithItsPlace) {
       {"no kind", "title = \"T\"\n", {}, "the quiz has no kind"},
       {"no title", "kind = \"text\"\n", {}, "the quiz has no title"},
       {"bad background", kText + "background = \"blue\"\n", {}, "quiz.toml:3: background \"blue\" is not a colour"},
-      {"missing picture file",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"tour.jpg\"\n",
-       {},
+      {"missing picture file", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"tour.jpg\"\n", {},
        "quiz.toml:5: question 1: picture \"tour.jpg\" is missing"},
       {"no picture", pictures + "[[question]]\nanswers = [\"a\"]\n", {}, "quiz.toml:3: question 1: it has no picture"},
-      {"webp picture",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.webp\"\n",
-       {{"p.webp", kWebp}},
+      {"webp picture", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.webp\"\n", {{"p.webp", kWebp}},
        "quiz.toml:5: question 1: picture \"p.webp\" is a WebP picture, not a picture the player reads"},
-      {"unknown bytes",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.jpg\"\n",
-       {{"p.jpg", "hello"}},
+      {"unknown bytes", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.jpg\"\n", {{"p.jpg", "hello"}},
        "quiz.toml:5: question 1: picture \"p.jpg\" is a file of unknown type"},
-      {"damaged png",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n",
-       {{"p.png", kPng.substr(0, 40)}},
+      {"damaged png", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"p.png\"\n", {{"p.png", kPng.substr(0, 40)}},
        "quiz.toml:5: question 1: picture \"p.png\" is a damaged"},
-      {"picture name too long for the file system",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"" + std::string(300, 'p') + ".gif\"\n",
-       {},
+      {"picture name too long for the file system", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"" +
+                                                        std::string(300, 'p') + ".gif\"\n", {},
        "quiz.toml:5: question 1: picture \"ppp"},
-      {"picture outside the folder",
-       pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"../p.gif\"\n",
-       {},
+      {"picture outside the folder", pictures + "[[question]]\nanswers = [\"a\"]\npicture = \"../p.gif\"\n", {},
        "quiz.toml:5: question 1: picture \"../p.gif\" is not a file inside the quiz folder"},
-      {"definition too large",
-       longTexts,
-       {},
-       "the quiz definition comes to 132614 bytes before compression, more than the 65535"},
+      {"definition too large", longTexts, {}, "the quiz definition comes to 132614 bytes before compression, more than the 65535"},
       {"definition compressed too large", noisy, {}, "the quiz definition compresses to more than the 65535 bytes"},
-      {"line break in answer",
-       kText + "[[question]]\nanswers = [\"Pa\\nris\"]\n",
-       {},
+      {"line break in answer", kText + "[[question]]\nanswers = [\"Pa\\nris\"]\n", {},
        "quiz.toml:4: question 1: the answer holds a line break"},
-      {"tab in answer",
-       kText + "[[question]]\nanswers = [\"a\", \"Pa\\tris\"]\n",
-       {},
+      {"tab in answer", kText + "[[question]]\nanswers = [\"a\", \"Pa\\tris\"]\n", {},
        "quiz.toml:4: question 1: answer 2 holds a line break, a tab"},
-      {"picture reveal in an audio quiz",
-       audio + "reveal = \"picture\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
-       {{"c.mp3", kMp3}},
-       "quiz.toml:3: an audio or video quiz shows no picture, so reveal \"picture\""},
-      {"text+picture reveal in a video quiz",
-       video + "reveal = \"text+picture\"\n[[question]]\nanswers = [\"a\"]\n"
-               "clip = \"c.avi\"\n",
-       {{"c.avi", kAvi}},
-       "quiz.toml:3: an audio or video quiz shows no picture"},
-      {"reveal picture in a video quiz",
-       video + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n"
-               "reveal_picture = \"r.gif\"\n",
-       {{"c.avi", kAvi}, {"r.gif", kGif}},
+      {"picture reveal in an audio quiz", audio + "reveal = \"picture\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:3: an audio or video quiz shows no picture, so reveal \"picture\""},
+      {"text+picture reveal in a video quiz", video + "reveal = \"text+picture\"\n[[question]]\nanswers = [\"a\"]\n"
+       "clip = \"c.avi\"\n", {{"c.avi", kAvi}}, "quiz.toml:3: an audio or video quiz shows no picture"},
+      {"reveal picture in a video quiz", video + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n"
+       "reveal_picture = \"r.gif\"\n", {{"c.avi", kAvi}, {"r.gif", kGif}},
        "quiz.toml:7: question 1: it has a reveal picture, but an audio or video quiz shows no picture"},
-      {"97 audio questions",
-       audio + questions(97, "answers = [\"a\"]\nclip = \"c.mp3\"\n"),
-       {{"c.mp3", kMp3}},
+      {"97 audio questions", audio + questions(97, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}},
        "quiz.toml:291: question 97: an audio or video quiz has play buttons for 96 questions"},
-      {"audio clip not mp3",
-       audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.gif\"\n",
-       {{"c.gif", kGif}},
+      {"audio clip not mp3", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.gif\"\n", {{"c.gif", kGif}},
        "quiz.toml:5: question 1: clip \"c.gif\" is a GIF picture; the player plays the clips of an audio quiz as MP3; "
        "convert it to MP3: ffmpeg -i IN"},
-      {"video clip not avi",
-       "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
-       {{"c.mp3", kMp3}},
-       "quiz.toml:5: question 1: clip \"c.mp3\" is an MP3 sound; the player plays the clips of a video quiz as AVI; "
+      {"video clip not avi", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:5: question 1: clip \"c.mp3\" is an MP3 sound; the player plays the clips of a video quiz as AVI; "
        "convert it to Motion JPEG AVI: ffmpeg -i IN"},
-      {"cinepak video",
-       video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n",
-       {{"c.avi", avi("cvid")}},
+      {"cinepak video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n", {{"c.avi", avi("cvid")}},
        "quiz.toml:5: question 1: clip \"c.avi\" is an AVI of 'cvid' video"},
-      {"avi without video",
-       video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n",
-       {{"c.avi", chunk("RIFF", "AVI " + chunk("LIST", "movi"))}},
-       "quiz.toml:5: question 1: clip \"c.avi\" is an AVI without a readable video stream"},
+      {"avi without video", video + "[[question]]\nanswers = [\"a\"]\nclip = \"c.avi\"\n",
+       {{"c.avi", chunk("RIFF", "AVI " + chunk("LIST", "movi"))}}, "quiz.toml:5: question 1: clip \"c.avi\" is an AVI without a readable video stream"},
       {"no clip", audio + "[[question]]\nanswers = [\"a\"]\n", {}, "quiz.toml:3: question 1: it has no clip"},
-      {"picture in a text quiz",
-       kText + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n",
-       {{"p.gif", kGif}},
+      {"picture in a text quiz", kText + "[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n", {{"p.gif", kGif}},
        "quiz.toml:5: question 1: it has a picture, but only a pictures quiz shows one"},
-      {"explanation never revealed",
-       audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n",
-       {{"c.mp3", kMp3}},
-       "quiz.toml:6: question 1: it has an explanation, but the quiz reveals no text"},
-      {"explanation in a text list",
-       kText + "[[question]]\nanswers = [\"a\"]\nexplanation = \"e\"\n",
-       {},
+      {"explanation never revealed", audio + "[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n",
+       {{"c.mp3", kMp3}}, "quiz.toml:6: question 1: it has an explanation, but the quiz reveals no text"},
+      {"explanation in a text list", kText + "[[question]]\nanswers = [\"a\"]\nexplanation = \"e\"\n", {},
        "quiz.toml:5: question 1: it has an explanation, but a text list shows none"},
-      {"reveal picture never shown",
-       pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
-                  "reveal_picture = \"p.gif\"\n",
-       {{"p.gif", kGif}},
-       "quiz.toml:7: question 1: it has a reveal picture, but the quiz reveals no picture"},
+      {"reveal picture never shown", pictures + "reveal = \"text\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.gif\"\n"
+       "reveal_picture = \"p.gif\"\n", {{"p.gif", kGif}}, "quiz.toml:7: question 1: it has a reveal picture, but the quiz reveals no picture"},
       {"unknown key", kText + "titel = \"x\"\n", {}, "quiz.toml:3: unknown key 'titel'"},
-      {"unknown question key",
-       kText + "[[question]]\nanswers = [\"a\"]\nanswer = \"b\"\n",
-       {},
+      {"unknown question key", kText + "[[question]]\nanswers = [\"a\"]\nanswer = \"b\"\n", {},
        "quiz.toml:5: question 1: unknown key 'answer'"},
       {"wrong type", "title = 3\nkind = \"text\"\n", {}, "quiz.toml:1: 'title' must be a text"},
-      {"answers not a list",
-       kText + "[[question]]\nanswers = \"a\"\n",
-       {},
-       "quiz.toml:4: question 1: 'answers' must be a list"},
+      {"answers not a list", kText + "[[question]]\nanswers = \"a\"\n", {}, "quiz.toml:4: question 1: 'answers' must be a list"},
       {"toml syntax", kText + "[[question]]\nanswers = [\"a\"\n", {}, "quiz.toml:4: a list is not closed"},
       // The TOML library asked whether such a letter is a blank by undefined behaviour.
       {"accented letter outside a string", kText + "\xC3\x80 = \"x\"\n", {}, "quiz.toml:3: the TOML syntax is wrong"},
   };
+  // clang-format on
   expectOneProblemEach(cases);
 }
 
 TEST_F(ToolCheck, SoundSourcesOfEveryKindPass) {
   std::string e130;
   for (int i = 0; i < 130; ++i) e130 += "\xC3\xA9";  // 260 bytes of UTF-8, 130 in the quiz
+  // clang-format off
   const CheckCase cases[] = {
-      {"text",
-       kText + "codes = [\"\", \"OR\"]\n[[question]]\ntext = \"" + e130 + "\"\nanswers = [\"Rome\"]\n" +
-           "[[question]]\nanswers = [\"\xE2\x82\xAC\"]\n",
-       {},
-       ""},
-      {"pictures",
-       "title = \"T\"\nkind = \"pictures\"\nreveal = \"text+picture\"\nbackground = \"#35cba3\"\n"
-       "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.png\"\nreveal_picture = \"r.gif\"\nexplanation = \"e\"\n"
-       "[[question]]\nanswers = [\"c\", \"d\"]\npicture = \"sub/p.gif\"\n",
-       {{"p.png", kPng}, {"r.gif", kGif}, {"sub/p.gif", kGif}},
-       ""},
-      {"audio",
-       "title = \"T\"\nkind = \"audio\"\n" + questions(96, "answers = [\"a\"]\nclip = \"c.mp3\"\n"),
-       {{"c.mp3", kMp3}},
-       ""},
-      {"video",
-       "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\nclip = \"c.avi\"\n"
-       "[[question]]\nanswers = [\"c\", \"d\"]\nclip = \"raw.avi\"\n",
-       {{"c.avi", kAvi}, {"raw.avi", avi(std::string(4, '\0'))}},
-       ""},
+      {"text", kText + "codes = [\"\", \"OR\"]\n[[question]]\ntext = \"" + e130 + "\"\nanswers = [\"Rome\"]\n" +
+                   "[[question]]\nanswers = [\"\xE2\x82\xAC\"]\n", {}, ""},
+      {"pictures", "title = \"T\"\nkind = \"pictures\"\nreveal = \"text+picture\"\nbackground = \"#35cba3\"\n"
+                   "[[question]]\nanswers = [\"a\", \"b\"]\npicture = \"p.png\"\nreveal_picture = \"r.gif\"\nexplanation = \"e\"\n"
+                   "[[question]]\nanswers = [\"c\", \"d\"]\npicture = \"sub/p.gif\"\n",
+       {{"p.png", kPng}, {"r.gif", kGif}, {"sub/p.gif", kGif}}, ""},
+      {"audio", "title = \"T\"\nkind = \"audio\"\n" + questions(96, "answers = [\"a\"]\nclip = \"c.mp3\"\n"), {{"c.mp3", kMp3}}, ""},
+      {"video", "title = \"T\"\nkind = \"video\"\n[[question]]\nanswers = [\"a\", \"b\"]\nclip = \"c.avi\"\n"
+                "[[question]]\nanswers = [\"c\", \"d\"]\nclip = \"raw.avi\"\n",
+       {{"c.avi", kAvi}, {"raw.avi", avi(std::string(4, '\0'))}}, ""},
       {"no question", kText, {}, ""},
       {"accented letter after a line continuation", "title = \"\"\"\\\n  \xC2\xA7\"\"\"\nkind = \"text\"\n", {}, ""},
   };
+  // clang-format on
   for (const CheckCase& c : cases) {
     const std::vector<Problem> problems = check(quiz(c.name, c.toml, c.files));
     EXPECT_TRUE(problems.empty()) << c.name << ": " << describeProblem(problems[0]);
@@ -310,41 +227,26 @@ TEST_F(ToolCheck, ReportsEveryFaultAtOnceAndFails) {
 // The common TOML mistakes in a teacher's words, at the line to mend; the
 // parser's own words only for the rare ones.
 TEST_F(ToolCheck, SyntaxMistakesAreSaidInPlainWords) {
+  // clang-format off
   const CheckCase cases[] = {
-      {"unclosed text",
-       "title = \"T\nkind = \"text\"\n",
-       {},
-       "quiz.toml:1: a text is not closed: a `\"` is missing on line 1"},
+      {"unclosed text", "title = \"T\nkind = \"text\"\n", {}, "quiz.toml:1: a text is not closed: a `\"` is missing on line 1"},
       {"missing equals", "title \"T\"\nkind = \"text\"\n", {}, "quiz.toml:1: a \"=\" is missing after 'title'"},
-      {"key twice",
-       "title = \"T\"\ntitle = \"U\"\nkind = \"text\"\n",
-       {},
+      {"key twice", "title = \"T\"\ntitle = \"U\"\nkind = \"text\"\n", {},
        "quiz.toml:2: 'title' is written twice on line 2 (first on line 1)"},
-      {"answers twice in a question",
-       kText + "[[question]]\nanswers = [\"a\"]\nanswers = [\"b\"]\n",
-       {},
+      {"answers twice in a question", kText + "[[question]]\nanswers = [\"a\"]\nanswers = [\"b\"]\n", {},
        "quiz.toml:5: 'answers' is written twice on line 5 (first on line 4); keep one; a new question starts"},
-      {"question header not closed",
-       kText + "[[question]\nanswers = [\"a\"]\n",
-       {},
+      {"question header not closed", kText + "[[question]\nanswers = [\"a\"]\n", {},
        "quiz.toml:3: a question header is not closed: \"]]\" is missing"},
-      {"list not closed, seen on the next line",
-       kText + "[[question]]\nanswers = [\"a\"\n[[question]]\nanswers = [\"b\"]\n",
-       {},
+      {"list not closed, seen on the next line", kText + "[[question]]\nanswers = [\"a\"\n[[question]]\nanswers = [\"b\"]\n", {},
        "quiz.toml:4: a list is not closed: a \"]\" is missing on line 4"},
-      {"bare word",
-       "title = Paris\nkind = \"text\"\n",
-       {},
+      {"bare word", "title = Paris\nkind = \"text\"\n", {},
        "quiz.toml:1: the value of 'title' is not a text on line 1: a text is written in double quotes; write it as title = \"Paris\""},
-      {"bare word in a list",
-       kText + "[[question]]\nanswers = [Paris]\n",
-       {},
+      {"bare word in a list", kText + "[[question]]\nanswers = [Paris]\n", {},
        "quiz.toml:4: the list 'answers' holds a word that is not in double quotes"},
-      {"rare mistake keeps the parser's words",
-       kText + "[[question]]\nanswers = [\"a\"]\ntext = 3x\n",
-       {},
+      {"rare mistake keeps the parser's words", kText + "[[question]]\nanswers = [\"a\"]\ntext = 3x\n", {},
        "quiz.toml:5: the TOML syntax is wrong on line 5 (Error while parsing"},
   };
+  // clang-format on
   expectOneProblemEach(cases);
 }
 
@@ -376,6 +278,7 @@ TEST_F(ToolCheck, OneMistakeGivesOneMessage) {
     const char* name;
     std::string toml;
     std::vector<std::string> expected;  // each problem's line, in order
+    // clang-format off
   } cases[] = {
       {"picture reveal in an audio quiz with explanations",
        audio + "reveal = \"picture\"\n" + questions(6, "answers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n"),
@@ -384,10 +287,10 @@ TEST_F(ToolCheck, OneMistakeGivesOneMessage) {
        audio + questions(4, "answers = [\"a\"]\nclip = \"c.mp3\"\nexplanation = \"e\"\n"),
        {"quiz.toml:6: questions 1 to 4 have an explanation, but the quiz reveals no text; set reveal = \"text\", or remove"}},
       {"clips missing from some questions",
-       audio + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n" +
-           questions(2, "answers = [\"a\"]\n"),
+       audio + "[[question]]\nanswers = [\"a\"]\n[[question]]\nanswers = [\"a\"]\nclip = \"c.mp3\"\n" + questions(2, "answers = [\"a\"]\n"),
        {"quiz.toml:3: questions 1, 3 and 4 have no clip"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<Problem> problems = check(quiz(c.name, c.toml, {{"c.mp3", kMp3}}));
     ASSERT_EQ(problems.size(), c.expected.size()) << c.name << ": " << describeProblem(problems.back());
@@ -438,10 +341,10 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
     const char* atCheck;  // substring of the one problem, or of the one warning after "~"
     const char* atBuild;
   };
+  // clang-format off
   const Case cases[] = {
       {"whole JPEG", jpeg, "", ""},
-      {"JPEG cut after 300 bytes", jpeg.substr(0, 300), "the JPEG ends inside a segment",
-       "the JPEG ends inside a segment"},
+      {"JPEG cut after 300 bytes", jpeg.substr(0, 300), "the JPEG ends inside a segment", "the JPEG ends inside a segment"},
       {"JPEG cut inside its scan", jpeg.substr(0, 2000), "a JPEG cut short inside its picture data",
        "~without its end marker (FF D9)"},
       {"JPEG lacking only its end marker", jpeg.substr(0, jpeg.size() - 2), "~without its end marker (FF D9)",
@@ -453,6 +356,7 @@ TEST_F(ToolCheck, PicturesAreDecodedWholeByCheckAndWalkedToTheirEndByBuild) {
        "the BMP ends inside its pixel rows"},
       {"BMP info size 0x7FFFFFFF", hugeInfo, "a size no BMP version has", "a size no BMP version has"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const fs::path dir =
         quiz(c.name, "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = \"p.img\"\n",
@@ -584,16 +488,18 @@ TEST(ToolNesting, KeysNestedPastAnyQuizAreRefusedBeforeTheParserSeesThem) {
     const char* name;
     std::string toml;
     int line;  // 0: not refused for its nesting
+    // clang-format off
   } cases[] = {
       {"table header", head + "[" + deep + "]\n", 3},
       {"array of tables", head + "[[" + deep + "]]\n", 3},
       {"dotted key", head + deep + " = 1\n", 3},
       {"key of an inline table", head + "x = {b = 1.5, " + deep + " = 2}\n", 3},
       {"after a multi-line string", head + "explanation = \"\"\"a.b.c\n[x.y]\n\"\"\"\n" + dotted(17) + " = 1\n", 6},
-      {"dots in strings, numbers and comments",
-       head + "author = \"" + deep + "\"\ny = '" + deep + "'\nz = [1.5, 2.5]  # " + deep + "\n", 0},
+      {"dots in strings, numbers and comments", head + "author = \"" + deep + "\"\ny = '" + deep + "'\nz = [1.5, 2.5]  # " +
+           deep + "\n", 0},
       {"as deep as allowed", head + "[" + dotted(kMaxTomlKeyParts) + "]\n", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QuizSource source;

@@ -139,36 +139,18 @@ struct GiftCase {
 };
 
 TEST(GiftReading, ShortAnswersReadAsMoodleReadsThem) {
+  // clang-format off
   const GiftCase cases[] = {
-      {"title and variants",
-       "::Capitale::Capitale de la France ? {=Paris =Lutèce}",
-       "Capitale de la France ?",
-       {"Paris"},
-       {"Lutèce"}},
-      {"escapes",
-       "Heure \\: 10\\:30 \\{x\\} \\~ \\# \\\\ {=10\\:30 =dix \\= 10 \\#1}",
-       "Heure : 10:30 {x} ~ # \\",
-       {"10:30"},
-       {"dix = 10 #1"}},
-      {"answer feedback and general feedback",
-       "Q ?{=Rome#Bravo ! =Roma #Oui ####Rome est la capitale.}",
-       "Q ?",
-       {"Rome"},
-       {"Roma"}},
-      {"percentages: only 100 % is right",
-       "Q ?{=%100%Paris =%50%Pari =%0%Londres =%100%PARIS}",
-       "Q ?",
-       {"Paris"},
-       {"PARIS"}},
-      {"comments inside and before",
-       "// un commentaire\n::T::Q\n// encore\nsur deux lignes {=a}",
-       "Q\nsur deux lignes",
-       {"a"},
-       {}},
+      {"title and variants", "::Capitale::Capitale de la France ? {=Paris =Lutèce}", "Capitale de la France ?", {"Paris"}, {"Lutèce"}},
+      {"escapes", "Heure \\: 10\\:30 \\{x\\} \\~ \\# \\\\ {=10\\:30 =dix \\= 10 \\#1}", "Heure : 10:30 {x} ~ # \\", {"10:30"}, {"dix = 10 #1"}},
+      {"answer feedback and general feedback", "Q ?{=Rome#Bravo ! =Roma #Oui ####Rome est la capitale.}", "Q ?", {"Rome"}, {"Roma"}},
+      {"percentages: only 100 % is right", "Q ?{=%100%Paris =%50%Pari =%0%Londres =%100%PARIS}", "Q ?", {"Paris"}, {"PARIS"}},
+      {"comments inside and before", "// un commentaire\n::T::Q\n// encore\nsur deux lignes {=a}", "Q\nsur deux lignes", {"a"}, {}},
       {"missing word", "Paris est la {=capitale} de la France.", "Paris est la _____ de la France.", {"capitale"}, {}},
       {"html format", "[html]<p>La <b>France</b> &amp; Paris</p>{=Paris}", "La France & Paris", {"Paris"}, {}},
       {"plain format, escaped line break", "[plain]Ligne 1\\nLigne 2{=x}", "Ligne 1\nLigne 2", {"x"}, {}},
   };
+  // clang-format on
   for (const GiftCase& c : cases) {
     SCOPED_TRACE(c.what);
     ExchangeQuiz quiz;
@@ -247,6 +229,7 @@ TEST(MoodleXmlReading, ShortAnswersAndClozeReadOthersSkipped) {
 }
 
 TEST(MoodleXmlReading, HostileOrBrokenXmlIsRefused) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"<!DOCTYPE quiz [<!ENTITY a \"aaaa\">]><quiz>&a;</quiz>", "document type declaration"},
       {"<quiz><question type=\"shortanswer\"></quiz>", "closes <question>"},
@@ -254,8 +237,9 @@ TEST(MoodleXmlReading, HostileOrBrokenXmlIsRefused) {
       {"<quiz>&#0;</quiz>", "bad character reference"},
       {"<quiz><question type=\"shortanswer\">", "never closes"},
       {"<questions/>", "where Moodle XML has <quiz>"},
-      {std::string(100, '<'), "a name expected"},
+      {std::string(100, '<') , "a name expected"},
   };
+  // clang-format on
   for (const auto& [xml, why] : cases) {
     SCOPED_TRACE(xml.substr(0, 40));
     ExchangeQuiz quiz;

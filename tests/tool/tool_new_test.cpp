@@ -70,32 +70,19 @@ TEST_F(ToolNew, TableOfEachDialectBecomesAQuizThatBuilds) {
     std::string bytes;
     std::vector<std::string> answers;
     std::vector<std::string> texts;
+    // clang-format off
   } cases[] = {
       {"excel-utf8.csv",
-       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8"
-       "ce;facile\r\nRome;Italie;\r\n;;\r\n",
-       {"Ath\xC3\xA8nes", "Rome"},
-       {"Gr\xC3\xA8"
-        "ce",
-        "Italie"}},
-      {"excel-1252.csv",
-       "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8"
-       "ce\r\nl\x92"
-       "Aquila;Italie\r\n",
-       {"Ath\xC3\xA8nes", "l\xE2\x80\x99"
-                          "Aquila"},
-       {"Gr\xC3\xA8"
-        "ce",
-        "Italie"}},
-      {"commas.csv",
-       "text,answer\n\"Pays-Bas, capitale\",Amsterdam\n\"Le \"\"grand\"\" port\",Rotterdam\n",
-       {"Amsterdam", "Rotterdam"},
-       {"Pays-Bas, capitale", "Le \"grand\" port"}},
-      {"tabs.tsv",
-       "answer\tanswer2\ttext\nTintin\tHerg\xC3\xA9\tLe reporter\nAst\xC3\xA9rix\tGoscinny\tLe Gaulois\n",
-       {"Tintin+Herg\xC3\xA9", "Ast\xC3\xA9rix+Goscinny"},
-       {"Le reporter", "Le Gaulois"}},
+       "\xEF\xBB\xBFR\xC3\xA9ponse;Question;Remarque\r\nAth\xC3\xA8nes;Gr\xC3\xA8" "ce;facile\r\nRome;Italie;\r\n;;\r\n",
+       {"Ath\xC3\xA8nes", "Rome"}, {"Gr\xC3\xA8" "ce", "Italie"}},
+      {"excel-1252.csv", "r\xE9ponse;question\r\nAth\xE8nes;Gr\xE8" "ce\r\nl\x92" "Aquila;Italie\r\n",
+       {"Ath\xC3\xA8nes", "l\xE2\x80\x99" "Aquila"}, {"Gr\xC3\xA8" "ce", "Italie"}},
+      {"commas.csv", "text,answer\n\"Pays-Bas, capitale\",Amsterdam\n\"Le \"\"grand\"\" port\",Rotterdam\n",
+       {"Amsterdam", "Rotterdam"}, {"Pays-Bas, capitale", "Le \"grand\" port"}},
+      {"tabs.tsv", "answer\tanswer2\ttext\nTintin\tHerg\xC3\xA9\tLe reporter\nAst\xC3\xA9rix\tGoscinny\tLe Gaulois\n",
+       {"Tintin+Herg\xC3\xA9", "Ast\xC3\xA9rix+Goscinny"}, {"Le reporter", "Le Gaulois"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     writeBytes(scratch / c.file, c.bytes);
     const fs::path dir = scratch / (std::string("quiz-") + c.file);
@@ -154,6 +141,7 @@ TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
   const struct Case {
     std::string table;
     const char* says;
+    // clang-format off
   } cases[] = {
       {"question;mot\nFrance;Paris\n", "line 1: no answer column"},
       {"answer;picture\nParis;paris.gif\nRome;rome.gif\n", "line 2: the picture 'paris.gif' is not a file"},
@@ -162,6 +150,7 @@ TEST_F(ToolNew, TableThatCannotMakeAQuizIsRefusedWithItsLineAndWritesNothing) {
       {"answer\n\"Paris\nRome\n", "line 2: a quoted text is not closed"},
       {"answer\n", "no row of questions"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     writeBytes(scratch / "t.csv", c.table);
     const ToolRun made = run({"new", (scratch / "q").string(), "--from", (scratch / "t.csv").string()});
@@ -185,12 +174,14 @@ TEST_F(ToolNew, TableNamingAFileOutsideItsFolderIsRefusedAndCopiesNothing) {
   const struct Case {
     std::string row;
     std::string says;
+    // clang-format off
   } cases[] = {
       {absolute, "line 3: the picture '" + absolute + "' lies outside the table's folder"},
       {"../secret/s.gif", "line 3: the picture '../secret/s.gif' lies outside the table's folder"},
       {"link.gif", "line 3: the picture 'link.gif' leads out of the table's folder through a symbolic link"},
       {"sub/far/s.gif", "line 3: the picture 'sub/far/s.gif' leads out of the table's folder through a symbolic link"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     writeBytes(scratch / "table" / "t.csv", "picture;answer\nok.gif;a\n" + c.row + ";b\n");
@@ -221,12 +212,14 @@ TEST_F(ToolNew, AColumnTheKindCannotShowIsLeftOutWithAWarning) {
     const char* warning;
     const char* kind;
     const char* reveal;
+    // clang-format off
   } cases[] = {
       {"question;r\xC3\xA9ponse;explication\nFrance;Paris;Capitale\nItalie;Rome;\n",
        "warning: column 3 ('explication') is left out: a text list shows no explanation", "text", "none"},
       {"clip;answer;explanation;reveal_picture\ncanard.mp3;canard;Il nage;mare.gif\n",
        "warning: column 4 ('reveal_picture') is left out: only a picture quiz shows a reveal picture", "audio", "text"},
   };
+  // clang-format on
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -265,6 +258,7 @@ TEST_F(ToolNew, PicturesNamedByTheCameraAreWarnedOf) {
   const struct {
     const char* file;
     bool camera;
+    // clang-format off
   } cases[] = {
       {"IMG_20240612_101502.jpg", true},
       {"DSC_0042.JPG", true},
@@ -280,6 +274,7 @@ TEST_F(ToolNew, PicturesNamedByTheCameraAreWarnedOf) {
       {"Pise 2.gif", false},
       {"Image de Paris.gif", false},
   };
+  // clang-format on
   const fs::path pictures = scratch / "photos";
   for (const auto& c : cases) writeBytes(pictures / c.file, kGif);
   const ToolRun made = run({"new", (scratch / "q").string(), "--from-pictures", pictures.string()});

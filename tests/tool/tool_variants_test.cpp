@@ -23,6 +23,7 @@ TEST(AnswerVariants, EachSlipIsMadeOnceAndOnlyWhereTheAnswerAllowsIt) {
   const struct {
     std::string answer;  // Windows-1252
     Named variants;
+    // clang-format off
   } cases[] = {
       {"Pays-Bas",
        {{"in capitals", "PAYS-BAS"},
@@ -42,39 +43,23 @@ TEST(AnswerVariants, EachSlipIsMadeOnceAndOnlyWhereTheAnswerAllowsIt) {
         {"letter missing", "L\x92Ha\xFF le R\xF4ses"},
         {"letter doubled", "L\x92Ha\xFF less R\xF4ses"},
         {"final dot", "L\x92Ha\xFF les R\xF4ses."}}},
-      {"\x9C"
-       "uf",
-       {{"in capitals", "\x8C"
-                        "UF"},
+      {"\x9C" "uf",
+       {{"in capitals", "\x8C" "UF"},
         {"oe and ae", "oeuf"},
-        {"letters swapped", "\x9C"
-                            "fu"},
-        {"letter missing", "\x9C"
-                           "f"},
-        {"letter doubled", "\x9C"
-                           "uuf"},
-        {"final dot", "\x9C"
-                      "uf."}}},
-      {"\xAB"
-       "A\xA0"
-       "B\xBB",
-       {{"keyboard quotes", "\"A\xA0"
-                            "B\""},
-        {"plain blank", "\xAB"
-                        "A B\xBB"},
-        {"letters swapped", "\xAB"
-                            "A\xA0"
-                            "B\xBB"},  // never two letters side by side: left out below
-        {"letter missing", "\xAB"
-                           "A\xA0\xBB"},
-        {"letter doubled", "\xAB"
-                           "A\xA0"
-                           "BB\xBB"},
-        {"final dot", "\xAB"
-                      "A\xA0"
-                      "B\xBB."}}},
+        {"letters swapped", "\x9C" "fu"},
+        {"letter missing", "\x9C" "f"},
+        {"letter doubled", "\x9C" "uuf"},
+        {"final dot", "\x9C" "uf."}}},
+      {"\xAB" "A\xA0" "B\xBB",
+       {{"keyboard quotes", "\"A\xA0" "B\""},
+        {"plain blank", "\xAB" "A B\xBB"},
+        {"letters swapped", "\xAB" "A\xA0" "B\xBB"},  // never two letters side by side: left out below
+        {"letter missing", "\xAB" "A\xA0\xBB"},
+        {"letter doubled", "\xAB" "A\xA0" "BB\xBB"},
+        {"final dot", "\xAB" "A\xA0" "B\xBB."}}},
       {"42", {{"final dot", "42."}}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Named expected;
     for (const auto& v : c.variants)
@@ -147,14 +132,13 @@ TEST_F(ToolVariants, VerdictsFollowTheAcceptedVariantsAndTheQuizsAccents) {
     const char* accents;
     Accents judged;
     const char* notes;
+    // clang-format off
   } cases[] = {
-      {"", Accents::Count,
-       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8"
-       "ce la romaine\"\n"},
+      {"", Accents::Count, "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"\n"},
       {"accents = \"ignore\"\n", Accents::Ignore,
-       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8"
-       "ce la romaine\"; accents ignored\n"},
+       "accepted as well: \"Lutetia\", \"Lut\xC3\xA8" "ce la romaine\"; accents ignored\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const fs::path dir = quiz("q", std::string("title = \"T\"\nkind = \"text\"\n") + c.accents +
                                        "[[question]]\nanswers = [\"Lut\xC3\xA8"
