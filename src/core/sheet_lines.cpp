@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kMaxText = 259;
+constexpr size_t kMaxText = kMaxTextLength;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr char kSheetSuffix[] = "txt";
@@ -16,7 +16,7 @@ constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
 
 }  // namespace
 
-void sheetNameFromModulePath(const char* modulePath, char (&name)[260]) {
+void sheetNameFromModulePath(const char* modulePath, char (&name)[kTextSize]) {
   const char* file = modulePath ? modulePath : "";
   for (const char* c = file; *c; ++c)
     if (*c == '\\') file = c + 1;
@@ -30,7 +30,7 @@ void sheetNameFromModulePath(const char* modulePath, char (&name)[260]) {
   name[keep + kSuffixLength] = '\0';
 }
 
-void sheetTemporaryName(const char* sheetName, char (&name)[260]) {
+void sheetTemporaryName(const char* sheetName, char (&name)[kTextSize]) {
   const char* sheet = sheetName ? sheetName : "";
   size_t length = 0;
   while (length < kMaxText - kTemporarySuffixLength && sheet[length] != '\0') ++length;

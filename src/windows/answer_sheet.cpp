@@ -84,7 +84,7 @@ enum class SaveResult { Saved, Failed, TemporaryRefused };
 // put in the sheet's place in one step: a save that fails or is killed at any
 // moment leaves the old sheet or the new one whole, and at most that one file.
 SaveResult saveThroughTemporary(HWND board, const char* name) {
-  char temporary[260];
+  char temporary[kTextSize];
   sheetTemporaryName(name, temporary);
   HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -146,7 +146,7 @@ void setSheetLockForTest(bool used) {
   state.heldElsewhere = false;
 }
 
-void answerSheetName(char (&name)[260]) {
+void answerSheetName(char (&name)[kTextSize]) {
   char path[MAX_PATH + 1] = "";
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   path[length < MAX_PATH ? length : MAX_PATH] = '\0';
@@ -157,7 +157,7 @@ void answerSheetName(char (&name)[260]) {
 // player) has nothing to keep and never writes over the sheet.
 void saveAnswerSheet(HWND board) {
   if (!boardHasAnswerBox(board) || state.heldElsewhere) return;
-  char name[260];
+  char name[kTextSize];
   answerSheetName(name);
   if (state.unreadable) {
     tellSaveFailed(kSheetKeptText, name);
@@ -175,7 +175,7 @@ void saveAnswerSheet(HWND board) {
 OpenSheet openAnswerSheet() {
   OpenSheet sheet{};
   state.unreadable = false;
-  char name[260];
+  char name[kTextSize];
   answerSheetName(name);
   takeSheetLock(name);
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -209,10 +209,10 @@ OpenSheet openAnswerSheet() {
   return sheet;
 }
 
-void nextSheetLine(OpenSheet& sheet, char (&line)[260]) {
+void nextSheetLine(OpenSheet& sheet, char (&line)[kTextSize]) {
   line[0] = '\0';
   if (sheet.view) readSheetLine(sheet.view, sheet.size, &sheet.position, line);
-  line[259] = '\0';
+  line[kMaxTextLength] = '\0';
 }
 
 void closeAnswerSheet(OpenSheet& sheet) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "core/quiz_contract.h"
+
 // The sheet's file name (no folder part).
-void answerSheetName(char (&name)[260]);
+void answerSheetName(char (&name)[kTextSize]);
 // Writes the sheet from the board's answer boxes; when it cannot, says so in
 // a message box and gives the focus back to the window that had it.
 void saveAnswerSheet(HWND board);
@@ -31,5 +33,5 @@ struct OpenSheet {
 };
 OpenSheet openAnswerSheet();
 // The next line for an answer box; empty when the sheet is used up or absent.
-void nextSheetLine(OpenSheet& sheet, char (&line)[260]);
+void nextSheetLine(OpenSheet& sheet, char (&line)[kTextSize]);
 void closeAnswerSheet(OpenSheet& sheet);

@@ -23,7 +23,7 @@ using AttachControlFunction = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUn
 
 constexpr DWORD kPlayerContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
 // A playing video takes the free space its cell leaves above its buttons.
-constexpr int kVideoAreaWidth = 260;
+constexpr int kVideoAreaWidth = kPictureBox;  // a clip plays in its cell's picture box
 constexpr int kVideoAreaHeight = 210;
 
 // The media host's whole state: one instance, for the run.

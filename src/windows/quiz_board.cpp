@@ -66,7 +66,7 @@ struct CellShape {
   int boxOffset;
   int areaOffset;  // for pictures: the row's picture height + this
 };
-constexpr CellShape kPictureCell = {260, 0, 10};
+constexpr CellShape kPictureCell = {kPictureBox, 0, 10};
 constexpr CellShape kAudioCell = {240, 20, 0};
 constexpr CellShape kVideoCell = {240, 20, 210};
 constexpr int kGridRowWidth = 890;
@@ -90,7 +90,7 @@ constexpr Box kGridNumberAboveLabels = {-30, -18, 29, 17};
 constexpr Box kGridNumberBelowLabels = {-30, 42, 29, 17};
 constexpr Box kPlayButton = {0, 0, 20, 20};
 constexpr Box kStopButton = {0, 20, 20, 19};
-constexpr Box kExplanation = {0, 46, 260, 65};
+constexpr Box kExplanation = {0, 46, kPictureBox, 65};
 constexpr int kAnswerHeight = 20;
 constexpr int kAnswerStep = 19;             // neighbouring borders coincide
 constexpr int kTwoAnswerBoxTrim = 59;       // box width W - 59
