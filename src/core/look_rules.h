@@ -24,6 +24,13 @@ constexpr uint32_t labelInk(uint8_t red, uint8_t green) {
   return red > kDarkestLight || green > kDarkestLight ? kDarkText : kLightText;
 }
 
+// The page's ink for text on a background it did not choose: black or
+// white, whichever contrasts more by the relative luminance of sRGB, so that
+// the ratio is never under 4.5:1. The exe keeps labelInk.
+uint32_t pageLabelInk(uint32_t background);
+// The contrast ratio of two colours, from 1 to 21.
+double contrastRatio(uint32_t first, uint32_t second);
+
 // The colour a verdict label takes by its word: "BRAVO" right, "FAUX" wrong,
 // "Anagramme" its own, "?" none (the system's defaults), every other text a hint.
 enum class VerdictTone { None, Right, Wrong, Anagram, Hint };

@@ -30,7 +30,8 @@
     return node;
   }
 
-  function makeBox(k, hint) {
+  // name: what a screen reader says for the box, as the exe names it.
+  function makeBox(k, name) {
     const box = el('input', 'box');
     box.type = 'text';
     box.id = 'box' + k;
@@ -40,10 +41,11 @@
     box.setAttribute('autocorrect', 'off');
     box.setAttribute('spellcheck', 'false');
     box.setAttribute('enterkeyhint', 'done');
-    if (hint) box.setAttribute('aria-label', hint);
+    box.setAttribute('aria-label', name);
     boxes[k] = box;
     const label = el('div', 'verdict', '?');
     label.id = 'verdict' + k;
+    label.setAttribute('aria-live', 'polite');
     labels[k] = label;
     return [box, label];
   }
@@ -98,8 +100,10 @@
   function buildList(board, questions) {
     for (let q = 0; q < questions; ++q) {
       const row = el('div', 'list-row');
-      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', judge.text(K.textField.questionText, q)));
-      for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j));
+      const question = judge.text(K.textField.questionText, q);
+      row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
+      const name = 'Question ' + (q + 1) + (question ? ' : ' + question : '');
+      for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j, name));
       board.append(row);
     }
   }
@@ -128,7 +132,8 @@
         if (source) {
           const picture = el('div', 'picture');
           const img = el('img');
-          img.alt = '';
+          // Never the answer: the picture is the question.
+          img.alt = 'Image de la question ' + (q + 1);
           img.addEventListener('load', () => {
             if (picture.dataset.sized) {
               picture.style.background = cornerColour(img);
@@ -175,7 +180,8 @@
       }
       for (let j = 1; j <= perQuestion; ++j) {
         const k = q * perQuestion + j;
-        const [box, label] = makeBox(k, perQuestion === 2 ? columns[j - 1] : '');
+        const name = 'Question ' + (q + 1) + (perQuestion === 2 && columns[j - 1] ? ', ' + columns[j - 1] : '');
+        const [box, label] = makeBox(k, name);
         if (perQuestion === 2) {
           const pair = el('div', 'pair');
           pair.append(box, label);

@@ -210,7 +210,8 @@ WEB_EXPORT("web_number") int webNumber(int field) {
     case kBoxes: return boxCount();
     case kReveal: return static_cast<int>(theQuiz.revealMode);
     case kBackground: return static_cast<int>(backgroundColour(theQuiz));
-    case kLabelInk: return static_cast<int>(labelInk(theQuiz.backgroundRed, theQuiz.backgroundGreen));
+    // The page's own rule: its labels reach 4.5:1 on any background.
+    case kLabelInk: return static_cast<int>(pageLabelInk(backgroundColour(theQuiz)));
     case kSolved: {
       PageBoard board;
       return solvedQuestions(theQuiz, board);

@@ -25,6 +25,30 @@ TEST(LookRules, LabelInkIsDarkWhenRedOrGreenIsLightWhateverTheBlue) {
   }
 }
 
+TEST(LookRules, PageInkReadsOnAnyBackground) {
+  struct Case {
+    int red, green, blue;
+    uint32_t ink;
+  };
+  const Case cases[] = {
+      {90, 95, 150, kLightText},  // the default background: black would be 3.51:1
+      {0x35, 0xcb, 0xa3, kDarkText}, {0xe8, 0xb0, 0x4a, kDarkText}, {0x40, 0x4a, 0x70, kLightText},
+      {0, 0, 255, kLightText},        {255, 0, 0, kDarkText},       {0, 255, 0, kDarkText},
+      {255, 255, 255, kDarkText},     {0, 0, 0, kLightText},
+      {118, 118, 118, kDarkText},  // where both inks read alike
+      {117, 117, 117, kLightText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "background " << c.red << ", " << c.green << ", " << c.blue);
+    const uint32_t background = lookColour(c.red, c.green, c.blue);
+    EXPECT_EQ(pageLabelInk(background), c.ink);
+    EXPECT_GE(contrastRatio(background, pageLabelInk(background)), 4.5);
+  }
+  // Every grey, where the two inks come closest.
+  for (uint32_t v = 0; v < 256; ++v) EXPECT_GE(contrastRatio(lookColour(v, v, v), pageLabelInk(lookColour(v, v, v))), 4.5) << v;
+  EXPECT_NEAR(contrastRatio(kDarkText, kLightText), 21.0, 1e-9);
+}
+
 TEST(LookRules, EachVerdictWordHasItsToneAndAnyOtherTextIsAHint) {
   struct Case {
     const char* word;
