@@ -1,4 +1,4 @@
-// Each sample page read as a screen reader and a checker read it: axe-core
+// Each sample page, and a quiz with its own link, read as a screen reader and a checker read it: axe-core
 // finds nothing against WCAG 2.2 A and AA at a desktop's and a phone's size,
 // before and after a box is answered; every box is named by its question
 // (and its column), pictures are named without their answer, verdicts and
@@ -26,14 +26,14 @@ function expect(ok, what) {
 
 // What the names are made of, from the sample's quiz.toml: the kind, the
 // columns, and each question's text and answers.
-function readSample(name) {
-  const toml = readFileSync(path.join(root, 'examples', name, 'quiz.toml'), 'utf8');
+function readSample(dir) {
+  const toml = readFileSync(path.join(dir, 'quiz.toml'), 'utf8');
   const value = (key, text) => {
     const match = new RegExp(`^${key} = (".*"|\\[.*\\])`, 'm').exec(text);
     return match ? JSON.parse(match[1]) : undefined;
   };
   const questions = toml.split('[[question]]').slice(1).map((part) => ({ text: value('text', part) || '', answers: value('answers', part) }));
-  return { kind: value('kind', toml), columns: [value('column1', toml), value('column2', toml)], questions };
+  return { kind: value('kind', toml), link: value('link', toml), columns: [value('column1', toml), value('column2', toml)], questions };
 }
 
 // Box k's expected name, and the question it belongs to (from 1).
@@ -67,6 +67,8 @@ async function checkPage(browser, name, sample, file, size) {
   await page.addStyleTag({ content: '.list-row { content-visibility: visible !important; }' });
 
   for (const violation of await axeViolations(page)) expect(false, `${tag}: before answering, ${violation}`);
+
+  if (sample.link) expect(await page.locator('#link').isVisible(), `${tag}: its link shows, for axe to weigh its colour`);
 
   const names = boxNames(sample);
   for (const [i, boxName] of names.entries()) {
@@ -104,15 +106,18 @@ async function checkPage(browser, name, sample, file, size) {
   await context.close();
 }
 
+// The samples, and a quiz with its own link in the header.
+const sources = ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs'].map((name) => [name, path.join(root, 'examples', name)]);
+sources.push(['extended', path.join(root, 'tests', 'fixtures', 'e2e', 'extended')]);
 const browser = await launchChromium();
-for (const name of ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs']) {
+for (const [name, dir] of sources) {
   const file = path.join(out, `${name}.html`);
-  const build = spawnSync(zembo, ['build', path.join(root, 'examples', name), '--web', '-o', file], { encoding: 'utf8' });
+  const build = spawnSync(zembo, ['build', dir, '--web', '-o', file], { encoding: 'utf8' });
   if (build.status !== 0) {
     expect(false, `${name}: zembo build --web failed: ${build.stderr}`);
     continue;
   }
-  const sample = readSample(name);
+  const sample = readSample(dir);
   for (const size of [{ width: 1000, height: 700 }, { width: 390, height: 844 }]) await checkPage(browser, name, sample, file, size);
   console.log(`${name}: checked`);
 }
