@@ -3,6 +3,7 @@
 // The exe makes its brushes from them, the page its style.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // A Windows colour value: red + 256 * green + 65536 * blue.
@@ -24,12 +25,26 @@ constexpr uint32_t labelInk(uint8_t red, uint8_t green) {
   return red > kDarkestLight || green > kDarkestLight ? kDarkText : kLightText;
 }
 
-// The page's ink for text on a background it did not choose: black or
-// white, whichever contrasts more by the relative luminance of sRGB, so that
-// the ratio is never under 4.5:1. The exe keeps labelInk.
-uint32_t pageLabelInk(uint32_t background);
+// A colour's relative luminance, from its sRGB components.
+inline double lookLinear(uint32_t component) {
+  const double c = component / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+inline double lookLuminance(uint32_t colour) {
+  return 0.2126 * lookLinear(colour & 0xff) + 0.7152 * lookLinear((colour >> 8) & 0xff) +
+         0.0722 * lookLinear((colour >> 16) & 0xff);
+}
 // The contrast ratio of two colours, from 1 to 21.
-double contrastRatio(uint32_t first, uint32_t second);
+inline double contrastRatio(uint32_t first, uint32_t second) {
+  const double a = lookLuminance(first) + 0.05, b = lookLuminance(second) + 0.05;
+  return a > b ? a / b : b / a;
+}
+// The page's ink for text on a background it did not choose: black or
+// white, whichever contrasts more, so that the ratio is never under 4.5:1.
+// Inline, so that the exe, which keeps labelInk, links no pow.
+inline uint32_t pageLabelInk(uint32_t background) {
+  return contrastRatio(background, kDarkText) >= contrastRatio(background, kLightText) ? kDarkText : kLightText;
+}
 
 // The colour a verdict label takes by its word: "BRAVO" right, "FAUX" wrong,
 // "Anagramme" its own, "?" none (the system's defaults), every other text a hint.
