@@ -32,8 +32,9 @@ TEST(LookRules, PageInkReadsOnAnyBackground) {
   };
   const Case cases[] = {
       {90, 95, 150, kLightText},  // the default background: black would be 3.51:1
-      {0x35, 0xcb, 0xa3, kDarkText}, {0xe8, 0xb0, 0x4a, kDarkText}, {0x40, 0x4a, 0x70, kLightText},
-      {0, 0, 255, kLightText},        {255, 0, 0, kDarkText},       {0, 255, 0, kDarkText},
+      {0x35, 0xcb, 0xa3, kDarkText},  {0xe8, 0xb0, 0x4a, kDarkText},
+      {0x40, 0x4a, 0x70, kLightText}, {0, 0, 255, kLightText},
+      {255, 0, 0, kDarkText},         {0, 255, 0, kDarkText},
       {255, 255, 255, kDarkText},     {0, 0, 0, kLightText},
       {118, 118, 118, kDarkText},  // where both inks read alike
       {117, 117, 117, kLightText},
@@ -45,7 +46,8 @@ TEST(LookRules, PageInkReadsOnAnyBackground) {
     EXPECT_GE(contrastRatio(background, pageLabelInk(background)), 4.5);
   }
   // Every grey, where the two inks come closest.
-  for (uint32_t v = 0; v < 256; ++v) EXPECT_GE(contrastRatio(lookColour(v, v, v), pageLabelInk(lookColour(v, v, v))), 4.5) << v;
+  for (uint32_t v = 0; v < 256; ++v)
+    EXPECT_GE(contrastRatio(lookColour(v, v, v), pageLabelInk(lookColour(v, v, v))), 4.5) << v;
   EXPECT_NEAR(contrastRatio(kDarkText, kLightText), 21.0, 1e-9);
 }
 
