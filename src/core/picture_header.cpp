@@ -4,12 +4,10 @@
 
 #include <cstring>
 
+#include "core/little_endian.h"
+
 namespace {
 
-uint16_t le16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t le32(const uint8_t* b) {
-  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 uint16_t be16(const uint8_t* b) { return uint16_t(b[0] << 8 | b[1]); }
 
 PictureCheck refuse(PictureHeader& h, PictureCheck result, const char* problem) {

@@ -4,6 +4,8 @@
 // the image, or round a loop, before the program can check anything.
 #include "core/resource_directory.h"
 
+#include "core/little_endian.h"
+
 namespace {
 
 constexpr uint32_t kDirectoryHeader = 16;   // characteristics, time, version, then the two counts
@@ -11,11 +13,6 @@ constexpr uint32_t kEntrySize = 8;          // name or id, then the offset of wh
 constexpr uint32_t kDataEntrySize = 16;     // RVA, size, code page, reserved
 constexpr uint32_t kHighBit = 0x80000000u;  // a name (not an id); a subdirectory (not a data entry)
 constexpr int kLevels = 3;                  // type, resource, language
-
-uint16_t le16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t le32(const uint8_t* b) {
-  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 
 // One walk down the directory: the section it may read and the directories
 // it went through.

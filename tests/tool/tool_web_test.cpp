@@ -4,6 +4,7 @@
 // zembo dump reads pages of the older form (decoded blocks) and the new.
 #include "tool_support.h"
 
+#include "text/base64.h"
 #include "build/pe_resources.h"
 
 namespace {
@@ -64,33 +65,13 @@ TEST_F(ToolWeb, PageCarriesTheBlocksAMediaMapAndTheExesSheetName) {
   EXPECT_NE(run.out.find("1 question, 2 media files"), std::string::npos) << run.out;
 }
 
+// The tool's own base64, over the strings these tests compare.
 std::string fromBase64(const std::string& text) {
-  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t n = 0;
-  int bits = 0;
-  for (char c : text) {
-    const size_t v = kDigits.find(c);
-    if (v == std::string::npos) break;
-    n = (n << 6) | uint32_t(v);
-    if ((bits += 6) >= 8) out += char(n >> (bits -= 8));
-  }
-  return out;
+  std::vector<uint8_t> bytes;
+  ::fromBase64(text, bytes);
+  return std::string(bytes.begin(), bytes.end());
 }
-std::string toBase64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) n |= uint8_t(bytes[i + 2]);
-    out += kDigits[n >> 18 & 63];
-    out += kDigits[n >> 12 & 63];
-    out += i + 1 < bytes.size() ? kDigits[n >> 6 & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
+std::string toBase64(const std::string& bytes) { return base64(bytes); }
 // A string field of the quiz data, base64 as written ("" when absent).
 std::string field(const std::string& data, const std::string& name) {
   const size_t at = data.find("\"" + name + "\":\"");

@@ -82,19 +82,16 @@ std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
 
 }  // namespace
 
-std::string webPageKey(const CompiledQuiz& compiled, bool video) {
-  return contentKey(compiled, pageMedia(compiled, video));
-}
-
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 
 std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
-                    size_t& mediaCount) {
+                    size_t& mediaCount, std::string& key) {
   std::string out = page;
   const size_t mark = out.find(kQuizMark);
   if (mark == std::string::npos) return std::string();
   const std::vector<const QuizImage*> media = pageMedia(compiled, video);
   mediaCount = media.size();
+  key = contentKey(compiled, media);
   // The blocks as the exe stores them, decoded by the page's judge; the flag
   // tells this form from the older pages' decoded blocks.
   std::string json = "{\"stored\":true,\"definition\":\"" + base64(compiled.definitionBlock) + "\",\"codes\":\"" +
@@ -102,7 +99,7 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
                      (compiled.extensionsBlock.empty()
                           ? ""
                           : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
-                     ",\"key\":\"" + contentKey(compiled, media) + "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
+                     ",\"key\":\"" + key + "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
   for (size_t i = 0; i < media.size(); ++i) {
     json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
             base64(*media[i]->bytes) + "\"";

@@ -15,8 +15,10 @@ bool hasQuizMark(const std::string& page);
 // blocks as the exe stores them, the media it shows (for a video quiz its web clips in place
 // of the AVIs; their number in mediaCount) and the name of the answer sheet
 // the exe built from the same folder keeps. Empty when page has no mark.
+// key is the one the page keeps its answers under: a hash of the quiz's
+// content, so that two quizzes of one origin never share answers.
 std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
-                    size_t& mediaCount);
+                    size_t& mediaCount, std::string& key);
 
 // A page made by webPage read back as the resources of the exe it stands
 // for: PATCH 104, 105 (and 106) as stored, and an IMG of each media number.
@@ -24,7 +26,3 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
 // again here. False, with a reason, when the page carries no quiz data or
 // damaged data.
 bool readWebPage(const std::string& page, std::vector<PeResource>& resources, std::string& error);
-
-// The key the page keeps its answers under, as webPage writes it in: a hash
-// of the quiz's content, so that two quizzes of one origin never share answers.
-std::string webPageKey(const CompiledQuiz& compiled, bool video);

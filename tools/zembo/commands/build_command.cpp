@@ -98,8 +98,7 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
   if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
   const std::string page(pageBytes.begin(), pageBytes.end());
   if (!hasQuizMark(page)) return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}})), false;
-  composed.html = webPage(page, compiled, video, sheet, composed.mediaCount);
-  composed.key = webPageKey(compiled, video);
+  composed.html = webPage(page, compiled, video, sheet, composed.mediaCount, composed.key);
   return true;
 }
 
