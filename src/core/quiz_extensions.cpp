@@ -4,6 +4,8 @@
 //   accents 1 ignore
 //   link 1 https://example.org/quiz Mon site
 //   accept 1 3 vingt et un|21
+//   alt 1 2 Un drapeau de trois bandes
+//   reveal-alt 1 2 Une tour de fer
 //   END
 // An entry is its name, its version and its value, separated by one blank.
 // The parser works in place on its copy: each line's CR becomes its zero.
@@ -54,17 +56,19 @@ bool isNamed(const Entry& entry, const char* name) {
   return entry.nameLength == std::strlen(name) && std::memcmp(entry.name, name, entry.nameLength) == 0;
 }
 
-// "3 a|b|c": box 3 (from 1) accepts a, b and c. A box's first entry stands.
-void readAccept(const char* value, ExtensionBlock& block) {
+// "3 TEXT": item 3 (from 1, at most count) is TEXT, of 1 to 259 bytes; with
+// forms, TEXT is '|'-separated forms of 1 to 259 bytes each. An item's first
+// entry stands.
+void readNumbered(const char* value, const char** items, int count, bool forms) {
   size_t at = 0;
-  int box = 0;
-  while (isDigit(value[at]) && at < 4) box = box * 10 + (value[at++] - '0');
+  int item = 0;
+  while (isDigit(value[at]) && at < 4) item = item * 10 + (value[at++] - '0');
   if (at == 0 || at > 3 || value[at] != ' ' || value[0] == '0') return;
-  if (box < 1 || box > kMaxExtensionBox || block.accept[box - 1]) return;
-  const char* forms = value + at + 1;
+  if (item < 1 || item > count || items[item - 1]) return;
+  const char* text = value + at + 1;
   size_t length = 0;
-  for (const char* c = forms;; ++c) {
-    if (*c == kFormSeparator || *c == '\0') {
+  for (const char* c = text;; ++c) {
+    if ((forms && *c == kFormSeparator) || *c == '\0') {
       if (length == 0 || length > kMaxText) return;
       if (*c == '\0') break;
       length = 0;
@@ -72,7 +76,7 @@ void readAccept(const char* value, ExtensionBlock& block) {
       ++length;
     }
   }
-  block.accept[box - 1] = forms;
+  items[item - 1] = text;
 }
 
 // "ADDRESS" or "ADDRESS TEXT": an address holds no blank. The first link stands.
@@ -95,7 +99,11 @@ void readEntry(const Entry& entry, ExtensionBlock& block) {
   } else if (isNamed(entry, "link")) {
     readLink(entry.value, block);
   } else if (isNamed(entry, "accept")) {
-    readAccept(entry.value, block);
+    readNumbered(entry.value, block.accept, kMaxExtensionBox, true);
+  } else if (isNamed(entry, "alt")) {
+    readNumbered(entry.value, block.alt, kMaxQuestions, false);
+  } else if (isNamed(entry, "reveal-alt")) {
+    readNumbered(entry.value, block.revealAlt, kMaxQuestions, false);
   }
 }
 
@@ -139,6 +147,9 @@ bool ExtensionBlock::empty() const {
   for (const char* forms : accept) {
     if (forms) return false;
   }
+  for (int i = 0; i < kMaxQuestions; ++i) {
+    if (alt[i] || revealAlt[i]) return false;
+  }
   return true;
 }
 
@@ -175,6 +186,11 @@ void freeExtensionBlock(ExtensionBlock* block) { std::free(block); }
 const char* boxAccepted(const ExtensionBlock* block, int64_t boxIndex) {
   if (!block || boxIndex < 0 || boxIndex >= kMaxExtensionBox) return nullptr;
   return block->accept[boxIndex];
+}
+
+const char* pictureAlt(const ExtensionBlock* block, int64_t questionIndex, bool reveal) {
+  if (!block || questionIndex < 0 || questionIndex >= kMaxQuestions) return nullptr;
+  return (reveal ? block->revealAlt : block->alt)[questionIndex];
 }
 
 void freeQuizExtensions(Quiz& quiz) {

@@ -1,5 +1,5 @@
 // The quiz's optional extensions (PATCH 106): accepted variants per answer
-// box, accents ignored, the quiz's own link. The one parser of the decoded
+// box, accents ignored, the quiz's own link, the pictures' descriptions. The one parser of the decoded
 // block, into a form without containers that the player, the web page and
 // the tool share (the tool's editable form and the writer live in
 // quiz_extensions_write.h).
@@ -26,6 +26,10 @@ struct ExtensionBlock {
   // Accepted variants by answer box (index 0 is box 1, control 4001): its
   // forms separated by kFormSeparator, or null for none.
   const char* accept[kMaxExtensionBox];
+  // What question i's picture and reveal picture show (index 0 is question
+  // 1), for those who cannot see them; null when the quiz does not say.
+  const char* alt[kMaxQuestions];
+  const char* revealAlt[kMaxQuestions];
 
   bool empty() const;
 };
@@ -42,5 +46,8 @@ void freeExtensionBlock(ExtensionBlock* block);
 
 // The '|'-separated variants of answer box index (from 0), null when it has none.
 const char* boxAccepted(const ExtensionBlock* block, int64_t boxIndex);
+// The description of question index's (from 0) picture, or of its reveal
+// picture; null when it has none.
+const char* pictureAlt(const ExtensionBlock* block, int64_t questionIndex, bool reveal);
 // The record's extensions are released here (also by freeQuiz).
 void freeQuizExtensions(Quiz& quiz);

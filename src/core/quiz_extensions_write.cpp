@@ -15,6 +15,30 @@ std::vector<std::string> splitForms(const char* list) {
   return forms;
 }
 
+// Question texts (index 0 is question 1) from the parsed block, up to the last given.
+std::vector<std::string> numberedTexts(const char* const* items) {
+  std::vector<std::string> texts;
+  for (int i = kMaxQuestions; i >= 1; --i) {
+    if (!items[i - 1]) continue;
+    if (texts.empty()) texts.resize(static_cast<size_t>(i));
+    texts[static_cast<size_t>(i - 1)] = items[i - 1];
+  }
+  return texts;
+}
+
+void writeNumbered(const char* name, const std::vector<std::string>& texts, std::string& out) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].empty()) out += std::string(name) + " 1 " + std::to_string(i + 1) + " " + texts[i] + kLineEnd;
+  }
+}
+
+bool allEmpty(const std::vector<std::string>& texts) {
+  for (const auto& text : texts) {
+    if (!text.empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool QuizExtensions::empty() const {
@@ -22,7 +46,7 @@ bool QuizExtensions::empty() const {
   for (const auto& forms : variants) {
     if (!forms.empty()) return false;
   }
-  return true;
+  return allEmpty(alts) && allEmpty(revealAlts);
 }
 
 bool isWebAddress(const std::string& address) {
@@ -42,6 +66,8 @@ bool parseQuizExtensions(const uint8_t* data, size_t size, QuizExtensions& out) 
     if (out.variants.empty()) out.variants.resize(static_cast<size_t>(box));
     out.variants[static_cast<size_t>(box - 1)] = splitForms(list);
   }
+  out.alts = numberedTexts(block->alt);
+  out.revealAlts = numberedTexts(block->revealAlt);
   freeExtensionBlock(block);
   return true;
 }
@@ -60,7 +86,16 @@ std::string writeQuizExtensions(const QuizExtensions& ext) {
     if (forms.empty()) continue;
     out += "accept 1 " + std::to_string(box + 1) + " " + joinForms(forms) + kLineEnd;
   }
+  writeNumbered("alt", ext.alts, out);
+  writeNumbered("reveal-alt", ext.revealAlts, out);
   return out + "END" + kLineEnd;
+}
+
+const std::string& questionAlt(const QuizExtensions* ext, int64_t questionIndex, bool reveal) {
+  static const std::string none;
+  if (!ext || questionIndex < 0) return none;
+  const std::vector<std::string>& texts = reveal ? ext->revealAlts : ext->alts;
+  return questionIndex < static_cast<int64_t>(texts.size()) ? texts[static_cast<size_t>(questionIndex)] : none;
 }
 
 const std::vector<std::string>* boxVariants(const QuizExtensions* ext, int64_t boxIndex) {

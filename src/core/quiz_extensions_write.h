@@ -17,6 +17,9 @@ struct QuizExtensions {
   std::string linkText;  // shown for link; empty: the address itself is shown
   // Accepted variants by answer box: index 0 is box 1 (control 4001).
   std::vector<std::vector<std::string>> variants;
+  // What each question's picture and reveal picture show: index 0 is
+  // question 1; empty where the quiz does not say.
+  std::vector<std::string> alts, revealAlts;
 
   bool empty() const;
 };
@@ -32,5 +35,8 @@ std::string writeQuizExtensions(const QuizExtensions& ext);
 
 // The variants of answer box index (from 0), none when it has none.
 const std::vector<std::string>* boxVariants(const QuizExtensions* ext, int64_t boxIndex);
+// The description of question index's (from 0) picture or reveal picture;
+// empty when it has none.
+const std::string& questionAlt(const QuizExtensions* ext, int64_t questionIndex, bool reveal);
 // Variants as the judge takes them: one '|'-separated list.
 std::string joinForms(const std::vector<std::string>& forms);

@@ -150,6 +150,67 @@ TEST(QuizExtensions, SkipsUnknownAndInvalidEntriesAlone) {
   }
 }
 
+// The pictures' descriptions ride in entries of their own, written after the
+// variants; a block holding only them is still a block.
+TEST(QuizExtensions, CarriesThePicturesDescriptions) {
+  QuizExtensions ext;
+  ext.alts = {"Un drapeau de trois bandes", "", "Une tour de fer"};
+  ext.revealAlts = {"", "Des canaux et des ponts"};
+  const std::string expected = block("alt 1 1 Un drapeau de trois bandes\r\n"
+                                     "alt 1 3 Une tour de fer\r\n"
+                                     "reveal-alt 1 2 Des canaux et des ponts\r\n");
+  ASSERT_EQ(writeQuizExtensions(ext), expected);
+  QuizExtensions back;
+  ASSERT_TRUE(parse(expected, back));
+  EXPECT_EQ(back.alts, ext.alts);
+  EXPECT_EQ(back.revealAlts, ext.revealAlts);
+  EXPECT_EQ(questionAlt(&back, 2, false), "Une tour de fer");
+  EXPECT_EQ(questionAlt(&back, 1, false), "");
+  EXPECT_EQ(questionAlt(&back, 1, true), "Des canaux et des ponts");
+
+  ExtensionBlock* parsed = parseExtensionBlock(reinterpret_cast<const uint8_t*>(expected.data()), expected.size());
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_FALSE(parsed->empty());
+  EXPECT_STREQ(pictureAlt(parsed, 0, false), "Un drapeau de trois bandes");
+  EXPECT_EQ(pictureAlt(parsed, 0, true), nullptr);
+  EXPECT_STREQ(pictureAlt(parsed, 1, true), "Des canaux et des ponts");
+  EXPECT_EQ(pictureAlt(parsed, -1, false), nullptr);
+  EXPECT_EQ(pictureAlt(parsed, kMaxQuestions, false), nullptr);
+  freeExtensionBlock(parsed);
+}
+
+// Readers of before the descriptions skip their entries and keep the rest
+// (checked against the parser as it stood without them); today's reader
+// skips a bad description alone.
+TEST(QuizExtensions, SkipsBadDescriptionsAlone) {
+  const std::string keep = "accept 1 2 21|vingt et un\r\nalt 1 1 Un drapeau\r\n";
+  const struct {
+    const char* name;
+    std::string entries;
+  } cases[] = {
+      {"question 0", "alt 1 0 x\r\n"},
+      {"question past the last", "alt 1 256 x\r\n"},
+      {"empty description", "alt 1 2 \r\n"},
+      {"description of 260 bytes", "alt 1 2 " + std::string(260, 'd') + "\r\n"},
+      {"second description of a question", "alt 1 1 Autre chose\r\n"},
+      {"newer version", "alt 2 2 x\r\nreveal-alt 2 2 y\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizExtensions ext;
+    ASSERT_TRUE(parse(block(keep + c.entries), ext));
+    EXPECT_EQ(ext.alts, std::vector<std::string>{"Un drapeau"});
+    EXPECT_TRUE(ext.revealAlts.empty());
+    ASSERT_NE(boxVariants(&ext, 1), nullptr);
+    EXPECT_EQ(boxVariants(&ext, 1)->size(), 2u);
+  }
+  QuizExtensions ext;
+  ASSERT_TRUE(parse(block("alt 1 255 " + std::string(259, 'd') + "\r\n"), ext));
+  EXPECT_EQ(questionAlt(&ext, 254, false), std::string(259, 'd')) << "the last question, the longest text";
+  ASSERT_TRUE(parse(block("alt 1 1 a|b\r\n"), ext));
+  EXPECT_EQ(questionAlt(&ext, 0, false), "a|b") << "a description is one text, not forms";
+}
+
 // A block that is not shaped as written is ignored whole, whatever it holds.
 TEST(QuizExtensions, IgnoresABlockWithDamagedFramingWhole) {
   const std::string entries = "accents 1 ignore\r\naccept 1 1 a\r\n";

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "build/exchange.h"
 #include "text/messages.h"
@@ -231,9 +232,13 @@ std::string writeGift(const QuizSource& source) {
     const size_t parts = q.answers.size();
     for (size_t j = 0; j < parts; ++j) {
       if (parts > 1) out += "// " + noteLine("pair", std::to_string(j + 1)) + "\n";
-      if (j == 0 && !q.picture.text.empty()) out += "// " + noteLine("picture", q.picture.text) + "\n";
-      if (j == 0 && !q.revealPicture.text.empty())
-        out += "// " + noteLine("reveal_picture", q.revealPicture.text) + "\n";
+      if (j == 0) {
+        for (const auto& [key, note] : {std::pair<const char*, const SourceText*>{"picture", &q.picture},
+                                        {"alt", &q.alt},
+                                        {"reveal_picture", &q.revealPicture},
+                                        {"reveal_alt", &q.revealAlt}})
+          if (!note->text.empty()) out += "// " + noteLine(key, note->text) + "\n";
+      }
       out += "::" + escapeGift(questionName(i, j, parts)) + "::" + escapeGift(shownText(q, i)) + " {";
       // A weight written out where a form begins with '%', which GIFT would take for one.
       for (const std::string& form : answerForms(source, q, j))
@@ -287,6 +292,10 @@ bool readGift(const std::string& utf8, ExchangeQuiz& quiz, std::string& error) {
     q.revealPicture = SourceText{noteValue(block, "reveal_picture"), block.line};
     for (const SourceText* name : {&q.picture, &q.revealPicture})
       if (!name->text.empty()) quiz.pictures.push_back(ExchangePicture{name->text, {}});
+    for (auto [key, alt] : {std::pair<const char*, SourceText*>{"alt", &q.alt}, {"reveal_alt", &q.revealAlt}}) {
+      const std::string text = noteValue(block, key);
+      if (!text.empty()) *alt = SourceText{text, block.line};
+    }
     quiz.source.questions.push_back(q);
     quiz.questionLines.push_back(block.line);
     pairOpen = pair == "1";

@@ -59,8 +59,9 @@ std::string nameOfUrl(const std::string& url) {
   return out;
 }
 
-std::string imageHtml(const std::string& name) {
-  return "<p><img src=\"" + urlOf(kPluginFile + name) + "\" alt=\"\"></p>";
+// alt: what the picture shows, "" when the quiz does not say.
+std::string imageHtml(const std::string& name, const std::string& alt) {
+  return "<p><img src=\"" + urlOf(kPluginFile + name) + "\" alt=\"" + htmlOf(alt) + "\"></p>";
 }
 std::string fileElement(const std::string& name, const PictureFiles& pictures) {
   const auto found = pictures.find(name);
@@ -88,7 +89,7 @@ std::string questionXml(const QuizSource& source, const SourceQuestion& q, size_
   if (!q.revealPicture.text.empty()) xml += "    <!-- " + noteLine("reveal_picture", q.revealPicture.text) + " -->\n";
   xml += "    <name><text>" + xmlEscape(questionName(index, 0, 1)) + "</text></name>\n";
   std::string html = q.text.text.empty() ? "" : "<p>" + htmlOf(q.text.text) + "</p>";
-  if (!q.picture.text.empty()) html += imageHtml(q.picture.text);
+  if (!q.picture.text.empty()) html += imageHtml(q.picture.text, q.alt.text);
   if (html.empty()) html = "<p>" + htmlOf(q.clip.text.empty() ? questionName(index, 0, 1) : q.clip.text) + "</p>";
   if (pair) {
     for (size_t j = 0; j < q.answers.size(); ++j) {
@@ -100,7 +101,7 @@ std::string questionXml(const QuizSource& source, const SourceQuestion& q, size_
   xml += "    <questiontext format=\"html\">\n      <text>" + xmlEscape(html) + "</text>" +
          (q.picture.text.empty() ? "" : fileElement(q.picture.text, pictures)) + "\n    </questiontext>\n";
   std::string feedback = q.explanation.text.empty() ? "" : "<p>" + htmlOf(q.explanation.text) + "</p>";
-  if (!q.revealPicture.text.empty()) feedback += imageHtml(q.revealPicture.text);
+  if (!q.revealPicture.text.empty()) feedback += imageHtml(q.revealPicture.text, q.revealAlt.text);
   xml += "    <generalfeedback format=\"html\">\n      <text>" + xmlEscape(feedback) + "</text>" +
          (q.revealPicture.text.empty() ? "" : fileElement(q.revealPicture.text, pictures)) +
          "\n    </generalfeedback>\n";

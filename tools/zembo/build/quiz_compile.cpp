@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -41,6 +42,23 @@ constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
 // A clip is played from a temporary file; a picture is decoded in memory.
 // Both come from one resource, so each stays well under the 4 GiB of a PE.
 constexpr uintmax_t kMediaFileLimit = 512u << 20;
+
+bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
+
+// True when the judged form of answer stands as whole words in the judged
+// form of text: "Paris" in "Une tour de Paris", not "or" in "doré".
+bool namesAnswer(const std::string& text, const std::string& answer, Accents accents) {
+  char haystack[kJudgedTextSize], needle[kJudgedTextSize];
+  judgedForm(haystack, text.c_str(), accents);
+  judgedForm(needle, answer.c_str(), accents);
+  const size_t length = std::strlen(needle);
+  if (length == 0) return false;
+  for (const char* at = std::strstr(haystack, needle); at; at = std::strstr(at + 1, needle)) {
+    const bool startsWord = at == haystack || !isWordByte(at[-1]);
+    if (startsWord && !isWordByte(at[length])) return true;
+  }
+  return false;
+}
 
 // 1 for the first character of a UTF-8 text; continuation bytes do not count.
 size_t characterNumber(const std::string& utf8, size_t offset) {
@@ -226,6 +244,8 @@ class Compiler {
   std::vector<std::string> acceptedVariants(const SourceQuestion& q, int a, int answers, const std::string& answer,
                                             int number);
   void link(QuizExtensions& ext);
+  std::string pictureAlt(const SourceText& t, const std::string& what, int number);
+  void pictureAlts(const SourceQuestion& q, int i);
   void sameAnswers(const std::vector<std::array<std::string, 2>>& answers, int perQuestion);
 
   // A text of the quiz: Windows-1252, at most 259 bytes, no zero, and no "|"
@@ -874,7 +894,58 @@ bool Compiler::question(Quiz& quiz, int i) {
   }
   // With an unknown kind, which media a question needs is unknown too.
   if (set.kind >= 0) questionMedia(q, i);
+  if (set.kind >= 0) pictureAlts(q, i);
   return true;
+}
+
+// A picture's description as stored: a quiz text of one line, not empty.
+std::string Compiler::pictureAlt(const SourceText& t, const std::string& what, int number) {
+  const std::string text = quizText(t, what, number, false);
+  if (t.text.find_first_not_of(' ') == std::string::npos) {
+    add(t.line, number, message(M::AltEmpty, {{"what", what}}), message(M::AltEmptyMend));
+  } else if (std::any_of(t.text.begin(), t.text.end(), [](char c) { return c > 0 && c < 0x20; })) {
+    // A line break would end the extension block's line.
+    add(t.line, number, message(M::AltControl, {{"what", what}}), message(M::AltControlMend));
+  }
+  return text;
+}
+
+// The descriptions of question i's (from 0) picture and reveal picture, into
+// the extensions; a warning when the first names an answer the judge takes.
+void Compiler::pictureAlts(const SourceQuestion& q, int i) {
+  const int number = i + 1;
+  const size_t index = static_cast<size_t>(i);
+  if (q.alt.line != 0) {
+    const std::string alt = pictureAlt(q.alt, message(M::WhatAlt), number);
+    if (settings_.quizKind != QuizKind::Pictures) {
+      shared(q.alt.line, number, message(M::AltWithoutPicture), message(M::RemoveAlt));
+    } else {
+      if (extensions_.alts.size() <= index) extensions_.alts.resize(index + 1);
+      extensions_.alts[index] = alt;
+    }
+    const int perQuestion = settings_.perQuestion == 2 ? 2 : 1;
+    for (int a = 0; a < perQuestion; ++a) {
+      std::vector<std::string> forms{answers_.back()[a]};
+      if (const auto* variants = boxVariants(&extensions_, int64_t{i} * perQuestion + a))
+        forms.insert(forms.end(), variants->begin(), variants->end());
+      const auto named = std::find_if(forms.begin(), forms.end(),
+                                      [&](const std::string& form) { return namesAnswer(alt, form, accents_); });
+      if (named != forms.end()) {
+        warn(q.alt.line, number, message(M::AltGivesAnswer, {{"answer", cp1252ToUtf8(*named)}}),
+             message(M::AltGivesAnswerMend));
+        break;
+      }
+    }
+  }
+  if (q.revealAlt.line != 0) {
+    const std::string alt = pictureAlt(q.revealAlt, message(M::WhatRevealAlt), number);
+    if (settings_.quizKind != QuizKind::Pictures || !settings_.revealPicture || q.revealPicture.line == 0) {
+      shared(q.revealAlt.line, number, message(M::RevealAltWithoutPicture), message(M::RevealAltWithoutPictureMend));
+    } else {
+      if (extensions_.revealAlts.size() <= index) extensions_.revealAlts.resize(index + 1);
+      extensions_.revealAlts[index] = alt;
+    }
+  }
 }
 
 // The picture, clip, web clip and reveal picture of question i (from 0), as its kind wants them.

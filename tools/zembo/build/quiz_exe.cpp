@@ -294,6 +294,11 @@ void sourceOfStoredQuiz(StoredQuiz& stored, QuizSource& source, std::vector<Medi
     if (quizKind == QuizKind::Audio || quizKind == QuizKind::Video)
       takeImage(kQuestionPictureBase + i + 1, std::string("clip-") + number, q.clip);
     if (revealPicture) takeImage(kRevealPictureBase + i, std::string("reveal-") + number, q.revealPicture);
+    // A description stays with its picture, so that the folder builds again.
+    if (q.picture.line != 0 && !questionAlt(&extensions, i, false).empty())
+      q.alt = given(questionAlt(&extensions, i, false));
+    if (q.revealPicture.line != 0 && !questionAlt(&extensions, i, true).empty())
+      q.revealAlt = given(questionAlt(&extensions, i, true));
     source.questions.push_back(std::move(q));
   }
   for (const auto& [id, r] : images) stored.notes.push_back(message(MessageId::ImageNeverShown, {{"id", id}}));

@@ -113,6 +113,8 @@ struct Reader {
       else if (name == "clip") text(value, name, number, q.clip);
       else if (name == "web_clip") text(value, name, number, q.webClip);
       else if (name == "reveal_picture") text(value, name, number, q.revealPicture);
+      else if (name == "alt") text(value, name, number, q.alt);
+      else if (name == "reveal_alt") text(value, name, number, q.revealAlt);
       else if (name == "accept") acceptLists(value, number, q);
       else unknownKey(key, number, message(MessageId::QuestionKeys).c_str());
     }
@@ -250,9 +252,11 @@ std::string writeQuizToml(const QuizSource& s) {
     }
     keyLine(out, "explanation", q.explanation, false);
     keyLine(out, "picture", q.picture, false);
+    keyLine(out, "alt", q.alt, false);
     keyLine(out, "clip", q.clip, false);
     keyLine(out, "web_clip", q.webClip, false);
     keyLine(out, "reveal_picture", q.revealPicture, false);
+    keyLine(out, "reveal_alt", q.revealAlt, false);
   }
   return out;
 }

@@ -28,6 +28,8 @@ struct SourceQuestion {
   SourceText clip;           // file name of the question's clip (audio and video kinds)
   SourceText webClip;        // the same clip as MP4 or WebM, for the web page (video kind)
   SourceText revealPicture;  // file name of the picture shown once solved
+  SourceText alt;            // what the picture shows, for pupils who cannot see it
+  SourceText revealAlt;      // what the reveal picture shows
   // Accepted variants, one list per answer (accept = [...] or [[...], [...]]).
   std::vector<std::vector<SourceText>> accept;
   int acceptLine = 0;
