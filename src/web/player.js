@@ -133,7 +133,7 @@
           const picture = el('div', 'picture');
           const img = el('img');
           // Never the answer: the picture is the question.
-          img.alt = 'Image de la question ' + (q + 1);
+          img.alt = judge.text(K.textField.alt, q) || 'Image de la question ' + (q + 1);
           img.addEventListener('load', () => {
             if (picture.dataset.sized) {
               picture.style.background = cornerColour(img);
@@ -250,6 +250,7 @@
     const source = mediaOf(K.revealPictureBase + q);
     if (!img || !source) return;
     img.dataset.reveal = source;
+    img.alt = judge.text(K.textField.revealAlt, q) || 'Image de la question ' + (q + 1);
     if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
   }
 

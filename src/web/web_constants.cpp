@@ -98,6 +98,8 @@ const Named kTextFields[] = {{"title", web::kTitle},
                              {"itemExplanation", web::kItemExplanation},
                              {"code", web::kCode},
                              {"link", web::kLink},
+                             {"alt", web::kAlt},
+                             {"revealAlt", web::kRevealAlt},
                              {"linkText", web::kLinkText}};
 const Named kNumberFields[] = {
     {"kind", web::kKind},         {"questions", web::kQuestions}, {"perQuestion", web::kPerQuestion},

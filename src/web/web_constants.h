@@ -21,7 +21,9 @@ enum TextField {
   kItemExplanation,
   kCode,
   kLink,
-  kLinkText
+  kLinkText,
+  kAlt,
+  kRevealAlt
 };
 enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk, kSolved };
 

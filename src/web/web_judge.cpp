@@ -237,6 +237,12 @@ WEB_EXPORT("web_text") const char* webText(int field, int index) {
     case kLink: return extensions && isWebAddress(extensions->link) ? extensions->link : "";
     case kLinkText:
       return extensions && isWebAddress(extensions->link) && extensions->linkText ? extensions->linkText : "";
+    // What the picture shows, "" when the quiz does not say.
+    case kAlt:
+    case kRevealAlt: {
+      const char* alt = pictureAlt(extensions, index, field == kRevealAlt);
+      return alt ? alt : "";
+    }
     default: return "";
   }
 }

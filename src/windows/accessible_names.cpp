@@ -15,6 +15,8 @@
 #include <new>
 
 #include "core/format_text.h"
+#include "core/quiz_extensions.h"
+#include "windows/board_pictures.h"
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
 #include "windows/player_state.h"
@@ -204,7 +206,16 @@ void accessibleDescriptionOf(HWND control, char* description, int size) {
   if (size <= 0) return;
   description[0] = '\0';
   const int id = GetDlgCtrlID(control);
-  if (isAnswerBox(id)) readBoardText(GetParent(control), id + kVerdictLabelOffset, description, size);
+  if (!isAnswerBox(id)) return;
+  // What the picture shows, then the verdict: only a pictures quiz's block carries descriptions.
+  int length = 0;
+  if (theQuiz) {
+    const int question = (id - kFirstBoxId) / boxesPerQuestion(*theQuiz);
+    const char* alt = pictureAlt(theQuiz->extensions, question, pictureRevealed(question + 1));
+    if (alt) length = formatText(description, size, "%s. ", alt);
+    if (length >= size) length = 0;
+  }
+  readBoardText(GetParent(control), id + kVerdictLabelOffset, description + length, size - length);
 }
 
 bool answerAccessibleObject(HWND control, WPARAM flags, LPARAM objectId, LRESULT& result) {

@@ -112,6 +112,10 @@ bool revealPictureWhenPainted(HWND control, int question) {
   return false;
 }
 
+bool pictureRevealed(int question) {
+  return question >= 1 && question <= kMaxQuestions && state.byQuestion[question - 1].revealed;
+}
+
 void releaseFarPictures(HWND board) {
   RECT client{};
   // A minimised board shows nothing, yet comes back as it was.

@@ -17,6 +17,9 @@ void showPictureWhenPainted(HWND control, int question, const RECT& emptyFrame);
 // reveal is what the control shows again after a release.
 bool revealPictureWhenPainted(HWND control, int question);
 
+// True once the judge revealed the picture of question (from 1).
+bool pictureRevealed(int question);
+
 // Releases the bitmaps of the board's picture controls lying more than two
 // client heights (or widths) outside its client area; each keeps its size
 // and gets the same bitmap again at its next paint.

@@ -2,19 +2,13 @@
 // finds nothing against WCAG 2.2 A and AA at a desktop's and a phone's size,
 // before and after a box is answered; every box is named by its question
 // (and its column), pictures are named without their answer, verdicts and
-// the score are live, and the keyboard's focus shows.
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+// the score are live, and the keyboard's focus shows. A quiz's own
+// descriptions of its pictures name them, a revealed one's after solving.
+import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { launchChromium, openPage, requireEnv, typeInto } from './web_support.mjs';
+import { axeViolations, buildPages, launchChromium, openPage, requireEnv, sampleSources, typeInto } from './web_support.mjs';
 
-const root = requireEnv('ZEMBO_ROOT');
 const out = path.join(requireEnv('ZEMBO_WEB_BUILD'), 'a11y');
-mkdirSync(out, { recursive: true });
-const zembo = path.join(requireEnv('ZEMBO_NATIVE_BUILD'), 'bin', 'zembo');
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const wcagTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
 
 let failures = 0;
 function expect(ok, what) {
@@ -32,7 +26,9 @@ function readSample(dir) {
     const match = new RegExp(`^${key} = (".*"|\\[.*\\])`, 'm').exec(text);
     return match ? JSON.parse(match[1]) : undefined;
   };
-  const questions = toml.split('[[question]]').slice(1).map((part) => ({ text: value('text', part) || '', answers: value('answers', part) }));
+  const questions = toml.split('[[question]]').slice(1).map((part) => ({
+    text: value('text', part) || '', answers: value('answers', part), alt: value('alt', part), revealAlt: value('reveal_alt', part),
+  }));
   return { kind: value('kind', toml), link: value('link', toml), columns: [value('column1', toml), value('column2', toml)], questions };
 }
 
@@ -48,14 +44,6 @@ function boxNames(sample) {
     });
   });
   return names;
-}
-
-async function axeViolations(page) {
-  if (!(await page.evaluate(() => !!window.axe))) await page.addScriptTag({ path: axePath });
-  return page.evaluate(async (tags) => {
-    const result = await window.axe.run(document, { runOnly: { type: 'tag', values: tags } });
-    return result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ') + ' (' + n.failureSummary.replace(/\s+/g, ' ') + ')').join(', ')}`);
-  }, wcagTags);
 }
 
 async function checkPage(browser, name, sample, file, size) {
@@ -80,7 +68,8 @@ async function checkPage(browser, name, sample, file, size) {
   if (sample.kind === 'pictures') {
     expect(alts.length === sample.questions.length, `${tag}: a picture for each question (${alts.length})`);
     alts.forEach((alt, q) => {
-      expect(alt === `Image de la question ${q + 1}`, `${tag}: picture ${q + 1} is named "${alt}"`);
+      const wanted = sample.questions[q].alt || `Image de la question ${q + 1}`;
+      expect(alt === wanted, `${tag}: picture ${q + 1} is named "${alt}", not "${wanted}"`);
       const said = alt.toLowerCase();
       for (const answer of sample.questions[q].answers) expect(!said.includes(answer.toLowerCase()), `${tag}: picture ${q + 1}'s name gives its answer`);
     });
@@ -102,21 +91,28 @@ async function checkPage(browser, name, sample, file, size) {
   await page.keyboard.press('Enter');
   const verdict = await page.locator('#verdict1').textContent();
   expect(verdict === 'BRAVO', `${tag}: box 1 answered right says ${verdict}`);
+  if (sample.kind === 'pictures') {
+    // Solved, its reveal shows: the reveal's description, else the plain name.
+    const alt = await page.locator('.picture img').first().getAttribute('alt');
+    const wanted = sample.questions[0].revealAlt || 'Image de la question 1';
+    expect(alt === wanted, `${tag}: picture 1 revealed is named "${alt}", not "${wanted}"`);
+  }
   for (const violation of await axeViolations(page)) expect(false, `${tag}: after answering, ${violation}`);
   await context.close();
 }
 
-// The samples, and a quiz with its own link in the header.
-const sources = ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs'].map((name) => [name, path.join(root, 'examples', name)]);
-sources.push(['extended', path.join(root, 'tests', 'fixtures', 'e2e', 'extended')]);
+// The pictures sample again with two of its pictures described, and the
+// first one's reveal.
+const described = path.join(out, 'described');
+rmSync(described, { recursive: true, force: true });
+cpSync(path.join(requireEnv('ZEMBO_ROOT'), 'examples', 'drapeaux'), described, { recursive: true });
+const flags = readFileSync(path.join(described, 'quiz.toml'), 'utf8').split('[[question]]');
+flags[1] += 'alt = "Trois bandes verticales : bleu, blanc, rouge"\nreveal_alt = "Une tour de fer au bord de la Seine"\n';
+flags[3] += 'alt = "Trois bandes verticales : vert, blanc, rouge"\n';
+writeFileSync(path.join(described, 'quiz.toml'), flags.join('[[question]]'));
+
 const browser = await launchChromium();
-for (const [name, dir] of sources) {
-  const file = path.join(out, `${name}.html`);
-  const build = spawnSync(zembo, ['build', dir, '--web', '-o', file], { encoding: 'utf8' });
-  if (build.status !== 0) {
-    expect(false, `${name}: zembo build --web failed: ${build.stderr}`);
-    continue;
-  }
+for (const [name, dir, file] of buildPages([...sampleSources(), ['described', described]], out, (what) => expect(false, what))) {
   const sample = readSample(dir);
   for (const size of [{ width: 1000, height: 700 }, { width: 390, height: 844 }]) await checkPage(browser, name, sample, file, size);
   console.log(`${name}: checked`);

@@ -1,7 +1,9 @@
 // What the web tests share: their settings from CTest, the page's constants
 // as the native tree wrote them, and Debian's chromium driven by
 // playwright-core (which downloads no browser of its own).
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -52,4 +54,39 @@ export async function typeInto(page, k, text) {
   await page.keyboard.press('Control+A');
   await page.keyboard.press('Backspace');
   if (text) await page.keyboard.type(text);
+}
+
+// axe-core's WCAG 2.2 A and AA violations on the page as it stands, each
+// with its first three elements and why they fail.
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const wcagTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => !!window.axe))) await page.addScriptTag({ path: axePath });
+  return page.evaluate(async (tags) => {
+    const result = await window.axe.run(document, { runOnly: { type: 'tag', values: tags } });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ') + ' (' + n.failureSummary.replace(/\s+/g, ' ') + ')').join(', ')}`);
+  }, wcagTags);
+}
+
+// The samples, and a quiz with its own link in the header: [name, folder].
+export function sampleSources() {
+  const root = requireEnv('ZEMBO_ROOT');
+  const sources = ['capitales', 'drapeaux', 'devinettes', 'mots-couleurs'].map((name) => [name, path.join(root, 'examples', name)]);
+  sources.push(['extended', path.join(root, 'tests', 'fixtures', 'e2e', 'extended')]);
+  return sources;
+}
+
+// Each [name, folder] built by the tool as out/name.html: [name, folder,
+// page] for those that built, onFail told of the others.
+export function buildPages(sources, out, onFail) {
+  mkdirSync(out, { recursive: true });
+  const zembo = path.join(requireEnv('ZEMBO_NATIVE_BUILD'), 'bin', 'zembo');
+  const pages = [];
+  for (const [name, dir] of sources) {
+    const file = path.join(out, `${name}.html`);
+    const build = spawnSync(zembo, ['build', dir, '--web', '-o', file], { encoding: 'utf8' });
+    if (build.status !== 0) onFail(`${name}: zembo build --web failed: ${build.stderr}`);
+    else pages.push([name, dir, file]);
+  }
+  return pages;
 }

@@ -1,5 +1,6 @@
 // What a screen reader reads of a real board through oleacc: each answer
-// box's name says its question, its description is its verdict, the media
+// box's name says its question, its description is what its picture shows
+// (when the quiz says) and its verdict, the media
 // buttons say what they do, and a verdict or score that changes raises the
 // events that have it read again (and an unchanged one raises none).
 #include <oleacc.h>
@@ -148,6 +149,34 @@ TEST_F(AccessibleNames, TheDescriptionIsTheVerdictAndAChangeIsHeardOnce) {
   judge(4001, "Madrid");
   EXPECT_TRUE(heard.empty()) << heard.size() << " events for a verdict that stayed";
   UnhookWinEvent(hook);
+}
+
+// With the fixtures of board.cmake: pictures 401 and 402, a reveal picture
+// for question 1 only.
+TEST_F(AccessibleNames, ABoxDescribesThePictureItShows) {
+  quiz.kind = QuizKind::Pictures;
+  quiz.revealMode = RevealMode::Picture;
+  addQuestion("Rouge");
+  addQuestion("Vert");
+  addQuestion("Bleu");
+  quiz.questionCount = 3;
+  QuizExtensions ext;
+  ext.alts = {"Un carr\xE9 plein", "Une bande"};
+  ext.revealAlts = {"Un ciel sans nuage"};
+  quiz.extensions = extensionBlockOf(ext);
+  ASSERT_NE(quiz.extensions, nullptr);
+  buildBoard();
+  EXPECT_EQ(readAccessible(control(4001)).description, L"Un carr\u00E9 plein. ?");
+  EXPECT_EQ(readAccessible(control(4003)).description, L"?") << "no description: the verdict alone";
+
+  type(4001, "rouge");
+  checkAnswer(&quiz, board, 4001);
+  EXPECT_EQ(readAccessible(control(4001)).description, L"Un ciel sans nuage. BRAVO") << "the reveal is shown now";
+  type(4002, "vert");
+  checkAnswer(&quiz, board, 4002);
+  EXPECT_EQ(readAccessible(control(4002)).description, L"BRAVO")
+      << "revealed without a description of its reveal: nothing said of a picture it may no longer show";
+  EXPECT_EQ(readAccessible(control(4002)).name, L"Question 2");
 }
 
 TEST_F(AccessibleNames, PlayAndStopSayWhatTheyDo) {

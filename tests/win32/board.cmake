@@ -63,7 +63,7 @@ set_source_files_properties(${board_fixture_dir}/board_fixtures.rc PROPERTIES
   OBJECT_DEPENDS "${board_fixture_files};${ZEMBO_ROOT}/tests/fixtures/board/not-a-picture.txt")
 add_custom_target(board_fixtures DEPENDS ${board_fixture_files})
 
-foreach(test board_layout_test board_pictures_test check_answer_test pictures_test)
+foreach(test accessible_names_test board_layout_test board_pictures_test check_answer_test pictures_test)
   if(TARGET ${test})
     target_sources(${test} PRIVATE ${board_fixture_dir}/board_fixtures.rc)
     add_dependencies(${test} board_fixtures)
