@@ -12,7 +12,7 @@ add_custom_command(OUTPUT ${tool_stub}
 add_custom_target(tool_stub DEPENDS ${tool_stub})
 foreach(test tool_build_test tool_check_test tool_commands_test tool_warnings_test tool_fitting_test tool_new_test tool_grade_test
              tool_variants_test tool_guide_test tool_extensions_test tool_messages_test tool_maker_mistakes_test
-             tool_web_test tool_scorm_test tool_exchange_test tool_workers_test)
+             tool_web_test tool_scorm_test tool_exchange_test tool_workers_test tool_descriptions_test)
   if(TARGET ${test})
     add_dependencies(${test} tool_stub zembo)
     target_compile_definitions(${test} PRIVATE ZEMBO_TEST_STUB="${tool_stub}")

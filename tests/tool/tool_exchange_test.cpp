@@ -1,5 +1,6 @@
 // Moodle's question formats: every sample quiz (and one with variants,
-// ignored accents, pairs and GIFT's special characters) exported as GIFT and
+// ignored accents, pairs and GIFT's special characters, and one whose
+// pictures are described) exported as GIFT and
 // as Moodle XML, read back by new --from and compiled into a quiz that judges
 // as the original; GIFT and Moodle XML as Moodle writes them read as Moodle
 // reads them, questions of other types skipped with their line.
@@ -43,10 +44,19 @@ class ToolExchange : public ScratchTest {};
 // definition's answers and the extension block (variants by box, accents).
 TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
   writeBytes(scratch / "variantes" / "quiz.toml", kVariantsToml);
+  // The flags again, their pictures described, in words that HTML and GIFT escape.
+  fs::copy(fs::path(ZEMBO_ROOT) / "examples" / "drapeaux", scratch / "decrits", fs::copy_options::recursive);
+  std::string flags = readText(scratch / "decrits" / "quiz.toml");
+  const std::string first = "picture = \"france.jpg\"\n";
+  flags.replace(flags.find(first), first.size(),
+                first + "alt = \"Bandes « bleu & blanc » <rouge> -- {verticales}\"\nreveal_alt = \"Une carte : ~ # =\"\n");
+  writeBytes(scratch / "decrits" / "quiz.toml", flags);
   const std::vector<fs::path> quizzes = {fs::path(ZEMBO_ROOT) / "examples" / "capitales",
                                          fs::path(ZEMBO_ROOT) / "examples" / "drapeaux",
                                          fs::path(ZEMBO_ROOT) / "examples" / "devinettes",
-                                         fs::path(ZEMBO_ROOT) / "examples" / "mots-couleurs", scratch / "variantes"};
+                                         fs::path(ZEMBO_ROOT) / "examples" / "mots-couleurs",
+                                         scratch / "variantes",
+                                         scratch / "decrits"};
   for (const fs::path& dir : quizzes) {
     const Compiled original = compile(dir);
     for (const std::string format : {"gift", "xml"}) {
@@ -74,7 +84,7 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
       const Compiled again = compile(back);
       ASSERT_EQ(again.source.questions.size(), original.source.questions.size());
       EXPECT_EQ(again.source.accents.text == "ignore", original.source.accents.text == "ignore");
-      EXPECT_EQ(again.quiz.extensions, original.quiz.extensions) << "variants and accents";
+      EXPECT_EQ(again.quiz.extensions, original.quiz.extensions) << "variants, accents and descriptions";
       for (size_t i = 0; i < original.source.questions.size(); ++i) {
         const SourceQuestion& a = original.source.questions[i];
         const SourceQuestion& b = again.source.questions[i];

@@ -124,6 +124,18 @@ std::string embeddedPicture(const std::string& html) {
   return nameOfUrl(html.substr(from, end == std::string::npos ? std::string::npos : end - from));
 }
 
+// The alt text of the img tag showing that picture, as plain text, or "".
+std::string embeddedAlt(const std::string& html) {
+  const size_t at = html.find(kPluginFile);
+  const size_t start = at == std::string::npos ? at : html.rfind('<', at);
+  const size_t end = start == std::string::npos ? start : html.find('>', at);
+  if (end == std::string::npos) return "";
+  const std::string tag = html.substr(start, end - start);
+  const size_t alt = tag.find(" alt=\"");
+  const size_t close = alt == std::string::npos ? alt : tag.find('"', alt + 6);
+  return close == std::string::npos ? "" : plainOfHtml(tag.substr(alt + 6, close - alt - 6));
+}
+
 // Moodle's text of a question: html and moodle_auto_format as HTML, others as they are.
 std::string shownText(const XmlNode& holder) {
   const std::string format = holder.attribute("format");
@@ -305,8 +317,12 @@ bool readMoodleXml(const std::string& utf8, ExchangeQuiz& quiz, std::string& err
       if (!explanation.empty()) q.explanation = SourceText{explanation, node.line};
       const XmlNode* t = feedback->child("text");
       q.revealPicture = SourceText{t ? embeddedPicture(t->text) : "", node.line};
+      const std::string revealAlt = t ? embeddedAlt(t->text) : "";
+      if (!revealAlt.empty()) q.revealAlt = SourceText{revealAlt, node.line};
     }
     q.picture = SourceText{embeddedPicture(html), node.line};
+    const std::string alt = embeddedAlt(html);
+    if (!alt.empty()) q.alt = SourceText{alt, node.line};
     collectFiles(node, quiz.pictures);
     quiz.source.questions.push_back(q);
     quiz.questionLines.push_back(node.line);

@@ -901,7 +901,8 @@ bool Compiler::question(Quiz& quiz, int i) {
 // A picture's description as stored: a quiz text of one line, not empty.
 std::string Compiler::pictureAlt(const SourceText& t, const std::string& what, int number) {
   const std::string text = quizText(t, what, number, false);
-  if (t.text.find_first_not_of(' ') == std::string::npos) {
+  // Empty is no description (as a key of the wrong type reads); blanks alone describe nothing.
+  if (!t.text.empty() && t.text.find_first_not_of(' ') == std::string::npos) {
     add(t.line, number, message(M::AltEmpty, {{"what", what}}), message(M::AltEmptyMend));
   } else if (std::any_of(t.text.begin(), t.text.end(), [](char c) { return c > 0 && c < 0x20; })) {
     // A line break would end the extension block's line.
