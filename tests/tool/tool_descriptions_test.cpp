@@ -67,7 +67,8 @@ TEST_F(ToolDescriptions, CheckRefusesADescriptionWithoutItsPictureOrUnfitToStore
     std::vector<std::string> problems, warnings;
     check(c.name, c.toml, problems, warnings);
     ASSERT_EQ(problems.size(), 1u) << joined(problems);
-    EXPECT_NE(problems[0].find(c.expected), std::string::npos) << "expected: " << c.expected << "\ngot: " << problems[0];
+    EXPECT_NE(problems[0].find(c.expected), std::string::npos)
+        << "expected: " << c.expected << "\ngot: " << problems[0];
   }
 }
 
@@ -82,14 +83,15 @@ TEST_F(ToolDescriptions, ADescriptionThatNamesAnAnswerIsAWarning) {
       {"the answer in other letters", kPictures + question("[\"Paris\"]", "alt = \"Une tour de PARIS\"\n"), "Paris"},
       {"an accepted variant", kPictures + question("[\"Lutèce\"]", "accept = [\"Paris\"]\nalt = \"Paris la nuit\"\n"),
        "Paris"},
-      {"accents ignored", "accents = \"ignore\"\n" + kPictures + question("[\"Athènes\"]", "alt = \"Le port d'Athenes\"\n"),
-       "Athènes"},
-      {"the second answer", "title = \"T\"\nkind = \"pictures\"\n" + question("[\"Tintin\", \"Hergé\"]", "alt = \"Un dessin d'hergé\"\n"),
+      {"accents ignored",
+       "accents = \"ignore\"\n" + kPictures + question("[\"Athènes\"]", "alt = \"Le port d'Athenes\"\n"), "Athènes"},
+      {"the second answer",
+       "title = \"T\"\nkind = \"pictures\"\n" + question("[\"Tintin\", \"Hergé\"]", "alt = \"Un dessin d'hergé\"\n"),
        "Hergé"},
       {"accents counted", kPictures + question("[\"Athènes\"]", "alt = \"Le port d'Athenes\"\n"), nullptr},
       {"inside a longer word", kPictures + question("[\"or\"]", "alt = \"Un lingot doré\"\n"), nullptr},
-      {"a reveal may name it", kPictures + question("[\"Paris\"]", "reveal_picture = \"r.gif\"\nreveal_alt = \"Paris\"\n"),
-       nullptr},
+      {"a reveal may name it",
+       kPictures + question("[\"Paris\"]", "reveal_picture = \"r.gif\"\nreveal_alt = \"Paris\"\n"), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +105,8 @@ TEST_F(ToolDescriptions, ADescriptionThatNamesAnAnswerIsAWarning) {
     ASSERT_EQ(warnings.size(), 1u) << joined(warnings);
     const std::string expected = std::string("holds the answer \"") + c.named + "\"";
     EXPECT_NE(warnings[0].find(expected), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("warning: question 1: the picture's description (alt)"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("warning: question 1: the picture's description (alt)"), std::string::npos)
+        << warnings[0];
   }
 }
 

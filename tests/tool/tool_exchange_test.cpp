@@ -49,7 +49,8 @@ TEST_F(ToolExchange, ExportedQuizzesComeBackJudgingAsTheOriginal) {
   std::string flags = readText(scratch / "decrits" / "quiz.toml");
   const std::string first = "picture = \"france.jpg\"\n";
   flags.replace(flags.find(first), first.size(),
-                first + "alt = \"Bandes « bleu & blanc » <rouge> -- {verticales}\"\nreveal_alt = \"Une carte : ~ # =\"\n");
+                first +
+                    "alt = \"Bandes « bleu & blanc » <rouge> -- {verticales}\"\nreveal_alt = \"Une carte : ~ # =\"\n");
   writeBytes(scratch / "decrits" / "quiz.toml", flags);
   const std::vector<fs::path> quizzes = {fs::path(ZEMBO_ROOT) / "examples" / "capitales",
                                          fs::path(ZEMBO_ROOT) / "examples" / "drapeaux",

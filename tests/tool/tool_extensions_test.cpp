@@ -197,8 +197,9 @@ TEST_F(ToolExtensions, CheckSaysWhenTheVariantsNoLongerFitTheBlock) {
                                               kText + "[[question]]\nanswers = [\"a\"]\naccept = [" + variants + "]\n");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(describeProblem(problems[0])
-                .find("the accepted variants, the link and the pictures' descriptions come to 73528 bytes, more than the "
-                      "65535 the extension block holds; accept fewer variants, or shorten the descriptions"),
+                .find(
+                    "the accepted variants, the link and the pictures' descriptions come to 73528 bytes, more than the "
+                    "65535 the extension block holds; accept fewer variants, or shorten the descriptions"),
             std::string::npos)
       << describeProblem(problems[0]);
 }

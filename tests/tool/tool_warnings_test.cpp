@@ -79,6 +79,47 @@ TEST_F(ToolWarnings, EveryCopyOfAnAnswerNamesTheFirstQuestionThatHasIt) {
                       "differ, or remove the question if it was copied twice"}));
 }
 
+// The exe draws its labels on the background in black when its red or green
+// is above 59, else in white, whatever its blue: a chosen background on which
+// that ink reads under 4.5:1 is a warning, whose suggestion reads.
+TEST_F(ToolWarnings, ABackgroundThatLeavesTheExesLabelsUnreadableSaysWhichReads) {
+  const struct {
+    const char* background;  // null: none given
+    const char* expected;    // a substring of the warning, or null for none
+  } cases[] = {
+      {nullptr, nullptr},  // the design's default is the design's
+      {"#5A5F96",
+       "in black, at 3.5:1, under the 4.5:1 every pupil needs to read them; the web page draws them in white, at 5.9:1"},
+      {"#3C3CFF", "in black, at 3.2:1"},
+      {"#3C0000", "in black, at 1.1:1"},
+      {"#3B3BFF", nullptr},
+      {"#35CBA3", nullptr},
+      {"#000000", nullptr},
+      {"#FFFFFF", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.background ? c.background : "default");
+    const std::string head = kText + (c.background ? std::string("background = \"") + c.background + "\"\n" : "");
+    const std::string rest = "[[question]]\ntext = \"a\"\nanswers = [\"b\"]\n";
+    const std::vector<Problem> found = warnings("colour", head + rest);
+    if (!c.expected) {
+      EXPECT_TRUE(found.empty()) << describeProblem(found[0]);
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    const std::string said = describeProblem(found[0]);
+    EXPECT_NE(said.find(std::string("quiz.toml:3: warning: on this background the exe draws its labels")),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+    const size_t at = said.find("background = \"#");
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string suggested = said.substr(at + 14, 7);
+    EXPECT_TRUE(warnings("suggested", kText + "background = \"" + suggested + "\"\n" + rest).empty())
+        << "the suggestion " << suggested << " reads";
+  }
+}
+
 TEST_F(ToolWarnings, OrdinaryAnswersGiveNoWarning) {
   EXPECT_TRUE(warnings("plain", kText + "[[question]]\nanswers = [\"l'\xC3\xA9t\xC3\xA9\", \"Saint-\xC3\x89tienne\"]\n"
                                         "[[question]]\nanswers = [\"Paris\", \"Lyon\"]\n"

@@ -18,11 +18,13 @@
 #include "core/answer_forms.h"
 #include "core/verdict.h"
 #include "build/exif_orientation.h"
+#include "build/label_contrast.h"
 #include "build/media.h"
 #include "build/picture_fit.h"
 #include "build/quiz_pointer.h"
 #include "build/text_fit.h"
 #include "build/work_pool.h"
+#include "core/look_rules.h"
 #include "core/lzw.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions_write.h"
@@ -314,6 +316,25 @@ class Compiler {
     }
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(hex(s[1 + 2 * c]) * 16 + hex(s[2 + 2 * c]));
     return true;
+  }
+
+  // A background the maker chose on which the exe's labels do not read.
+  void labelContrastWarning(const uint8_t rgb[3]) {
+    const LabelContrast c = labelContrast(lookColour(rgb[0], rgb[1], rgb[2]));
+    if (!labelsUnreadable(c)) return;
+    const auto tenths = [](double ratio) { return static_cast<int>(ratio * 10); };  // rounded down: never flattering
+    const auto inkName = [](uint32_t ink) { return message(ink == kDarkText ? M::InkBlack : M::InkWhite); };
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", c.suggestion & 0xff, (c.suggestion >> 8) & 0xff,
+                  (c.suggestion >> 16) & 0xff);
+    warn(source_.background.line, 0,
+         message(M::LabelContrastLow, {{"ink", inkName(c.ink)},
+                                       {"whole", tenths(c.ratio) / 10},
+                                       {"tenth", tenths(c.ratio) % 10},
+                                       {"webink", inkName(c.pageInk)},
+                                       {"webwhole", tenths(c.pageRatio) / 10},
+                                       {"webtenth", tenths(c.pageRatio) % 10}}),
+         message(M::LabelContrastLowMend, {{"colour", colour}}));
   }
 
   // The bytes of a media file named in quiz.toml, read once per file.
@@ -741,7 +762,7 @@ void Compiler::header(Quiz& quiz) {
   accents_ = set.accents == 1 ? Accents::Ignore : Accents::Count;
   extensions_.ignoreAccents = accents_ == Accents::Ignore;
   link(extensions_);
-  background(set.rgb);
+  if (background(set.rgb) && s.background.line != 0) labelContrastWarning(set.rgb);
 
   const std::string title = message(M::WhatTitle), author = message(M::WhatAuthor),
                     explanation = message(M::WhatExplanation);
