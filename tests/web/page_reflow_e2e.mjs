@@ -68,7 +68,7 @@ function motionFaults() {
 function forcedColourFaults() {
   const faults = [];
   if (!matchMedia('(forced-colors: active)').matches) return ['forced colours are not on'];
-  for (const el of document.querySelectorAll('#header, .box, .verdict, .question, .picture')) {
+  for (const el of document.querySelectorAll('#header, .box, .verdict, .question, .picture, video')) {
     const style = getComputedStyle(el);
     if (style.borderBottomStyle === 'none' || parseFloat(style.borderBottomWidth) < 1) faults.push(`${el.id || el.className} lost its frame`);
   }
