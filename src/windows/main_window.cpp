@@ -8,8 +8,10 @@
 #include "windows/media_host.h"
 #include "windows/quiz_loader.h"
 #include "windows/answer_sheet.h"
+#include "windows/board_pictures.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/header_bar.h"
 #include "windows/high_contrast.h"
 #include "windows/player_state.h"
@@ -53,8 +55,8 @@ MainWindowState state;
 void onCreate(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  createStaticLabel(window, kVersionText, kVersionCreateX, client.bottom - kVersionCreateFromBottom,
-                    kVersionCreateWidth, kVersionHeight, kVersionLabelId);
+  createStaticLabel(window, kVersionText, scaled(kVersionCreateX), client.bottom - scaled(kVersionCreateFromBottom),
+                    scaled(kVersionCreateWidth), scaled(kVersionHeight), kVersionLabelId);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
 }
 
@@ -83,6 +85,33 @@ LRESULT onCtlColorStatic(HDC dc, HWND control) {
 void onSystemColoursChange(HWND window) {
   rereadHighContrast();
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The window moved to a monitor of another DPI: every window's controls and
+// fonts are made again for it, then the window takes the size Windows suggests.
+void onDpiChanged(HWND window, int dpi, const RECT& suggested) {
+  const int from = displayDpi();
+  if (dpi > 0 && dpi != from) {
+    FontSwap swaps[kStockFontSwaps + 3];
+    changeDisplayDpi(dpi, swaps);
+    int count = kStockFontSwaps;
+    if (theQuiz) {
+      swaps[count++] = {asFont(theQuiz->scoreFont), createScoreFont(*theQuiz)};
+      swaps[count++] = {asFont(theQuiz->answerFont), createAnswerFont(*theQuiz)};
+    }
+    swaps[count++] = remakeLinkFont();
+    if (quizBoard) scrollBoardToOrigin(quizBoard);
+    for (HWND parent : {window, headerBar, quizBoard})
+      if (parent) rescaleChildren(parent, from, swaps, count);
+    dropOldFonts(swaps, count);
+    if (quizBoard) refitBoardPictures(quizBoard);
+  }
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The same size would send no WM_SIZE: each window lays out again anyway.
+  layoutMainWindow(window);
+  if (headerBar) SendMessageA(headerBar, WM_SIZE, 0, 0);
+  if (quizBoard) SendMessageA(quizBoard, WM_SIZE, 0, 0);
 }
 
 bool registerMainWindowClass(HINSTANCE instance) {
@@ -116,7 +145,7 @@ HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, i
   HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (label) {
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), TRUE);
   }
   return label;
 }
@@ -124,17 +153,19 @@ HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, i
 void layoutMainWindow(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  const int width = std::max(0, static_cast<int>(client.right) - kChildWidthLoss);
+  const int width = std::max(0, static_cast<int>(client.right) - scaled(kChildWidthLoss));
   const int h = client.bottom;
   if (quizBoard) {
-    SetWindowPos(quizBoard, nullptr, kChildLeft, kBoardTop, width, std::max(0, h - kBoardHeightLoss), SWP_NOZORDER);
+    SetWindowPos(quizBoard, nullptr, scaled(kChildLeft), scaled(kBoardTop), width,
+                 std::max(0, h - scaled(kBoardHeightLoss)), SWP_NOZORDER);
   }
   if (headerBar) {
-    SetWindowPos(headerBar, nullptr, kChildLeft, kHeaderTop, width, kHeaderHeight, SWP_NOZORDER);
+    SetWindowPos(headerBar, nullptr, scaled(kChildLeft), scaled(kHeaderTop), width, scaled(kHeaderHeight),
+                 SWP_NOZORDER);
   }
   if (HWND label = GetDlgItem(window, kVersionLabelId)) {
-    SetWindowPos(label, nullptr, client.right - kVersionFromRight, h - kVersionFromBottom, kVersionWidth,
-                 kVersionHeight, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, client.right - scaled(kVersionFromRight), h - scaled(kVersionFromBottom),
+                 scaled(kVersionWidth), scaled(kVersionHeight), SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     // The bits the move copies may come from where the board has just grown.
     InvalidateRect(label, nullptr, FALSE);
   }
@@ -156,6 +187,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam != SIZE_MINIMIZED) layoutMainWindow(window);
       return 0;
     case WM_CLOSE: onClose(); return 0;
+    case WM_DPICHANGED: onDpiChanged(window, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SETTINGCHANGE:
@@ -177,6 +209,8 @@ bool startPlayer(HINSTANCE instance) {
     shutdownPlayer();
     return false;
   }
+  // The system's DPI until there is a window: the score font is made first.
+  readDisplayDpi();
   initQuiz(*theQuiz);
   loadQuizResources(*theQuiz);
   initMediaHost();
@@ -184,7 +218,8 @@ bool startPlayer(HINSTANCE instance) {
   // Clipping the children keeps the background from painting over the
   // controls that a resize moves without repainting.
   mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+                               CW_USEDEFAULT, scaled(kMainWidth), scaled(kMainHeight), nullptr, nullptr, instance,
+                               nullptr);
   if (!mainWindow) {
     // No window would ever post the quit message: do not enter the loop.
     shutdownPlayer();
@@ -207,6 +242,14 @@ bool startPlayer(HINSTANCE instance) {
   // The first showing sizes the children; lay out again in case it came
   // before they existed.
   layoutMainWindow(mainWindow);
+  // Opened on a monitor whose DPI is not the system's, which no message tells.
+  if (const int dpi = windowDpi(mainWindow); dpi != displayDpi()) {
+    RECT own{};
+    GetWindowRect(mainWindow, &own);
+    onDpiChanged(mainWindow, dpi,
+                 {own.left, own.top, own.left + MulDiv(kMainWidth, dpi, kDesignDpi),
+                  own.top + MulDiv(kMainHeight, dpi, kDesignDpi)});
+  }
   // The first box took the focus while the board was hidden at its template's size.
   if (quizBoard) scrollFocusIntoView(quizBoard);
   return true;
