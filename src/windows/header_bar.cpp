@@ -79,6 +79,7 @@ void openWithShell(const char* address) { ShellExecuteA(nullptr, "open", address
 // The header's state beside its dialog (whose brush is in its user data).
 struct HeaderState {
   HFONT linkFont = nullptr;                   // the link label's, kept for the rest of the process
+  int linkFontDpi = 0;                        // the display's DPI it was made for
   AddressOpener openAddress = openWithShell;  // what a click on the link calls (a test records it)
 };
 HeaderState state;
@@ -169,6 +170,7 @@ void onCommand(WPARAM wParam) {
 
 // Three quarters of the label's height.
 HFONT createLinkFont() {
+  state.linkFontDpi = displayDpi();
   LOGFONTA font{};
   font.lfHeight = scaledFontHeight(-(3 * kLinkHeight / 4));
   font.lfWeight = FW_NORMAL;
@@ -208,7 +210,8 @@ FontSwap remakeLinkFont() {
 }
 
 void styleLinkLabel(HWND label) {
-  if (!state.linkFont) state.linkFont = createLinkFont();
+  // A header made after a DPI change, once the one it changed is gone.
+  if (!state.linkFont || state.linkFontDpi != displayDpi()) state.linkFont = createLinkFont();
   SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(state.linkFont), FALSE);
   // Sets the cursor of every Static of the process; only SS_NOTIFY statics
   // (the link alone) take the pointer, so the hand shows over the link only.
