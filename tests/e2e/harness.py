@@ -543,6 +543,15 @@ class Session:
             env["ZEMBO_WINE_TIMEOUT"] = str(int(timeout))
         return env
 
+    def set_display_dpi(self, dpi: int):
+        """The display's DPI for the players started after, as Wine reads it:
+        LogPixels in this session's own prefix, never the user's."""
+        made = subprocess.run(self.wine_command("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                                "/t", "REG_DWORD", "/d", str(dpi), "/f"),
+                              env=self.wine_env(timeout=60), capture_output=True, timeout=90)
+        if made.returncode != 0:
+            raise HarnessError(f"LogPixels not set: {made.stderr.decode(errors='replace')[-300:]}")
+
     def wine_command(self, exe, *args):
         return [str(self.root / "scripts" / "wine-run.sh"), str(exe), *map(str, args)]
 
