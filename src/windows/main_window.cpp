@@ -8,7 +8,6 @@
 #include "windows/media_host.h"
 #include "windows/quiz_loader.h"
 #include "windows/answer_sheet.h"
-#include "windows/board_pictures.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
 #include "windows/display_scale.h"
@@ -100,18 +99,16 @@ void onDpiChanged(HWND window, int dpi, const RECT& suggested) {
       swaps[count++] = {asFont(theQuiz->answerFont), createAnswerFont(*theQuiz)};
     }
     swaps[count++] = remakeLinkFont();
-    if (quizBoard) scrollBoardToOrigin(quizBoard);
-    for (HWND parent : {window, headerBar, quizBoard})
+    for (HWND parent : {window, headerBar})
       if (parent) rescaleChildren(parent, from, swaps, count);
+    if (quizBoard) rescaleBoard(quizBoard, from, swaps, count);
     dropOldFonts(swaps, count);
-    if (quizBoard) refitBoardPictures(quizBoard);
   }
   SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   // The same size would send no WM_SIZE: each window lays out again anyway.
   layoutMainWindow(window);
   if (headerBar) SendMessageA(headerBar, WM_SIZE, 0, 0);
-  if (quizBoard) SendMessageA(quizBoard, WM_SIZE, 0, 0);
 }
 
 bool registerMainWindowClass(HINSTANCE instance) {

@@ -381,6 +381,14 @@ INT_PTR onCommand(WPARAM wParam) {
 
 }  // namespace
 
+void rescaleBoard(HWND board, int fromDpi, const FontSwap* swaps, int count) {
+  // The controls stand at their laid-out places at the content's origin.
+  scrollBoardToOrigin(board);
+  rescaleChildren(board, fromDpi, swaps, count);
+  refitBoardPictures(board);
+  onBoardSize(board);
+}
+
 HFONT createAnswerFont(Quiz& quiz) {
   LOGFONTA description{};
   description.lfHeight = scaledFontHeight(kAnswerFontHeight);
