@@ -30,7 +30,9 @@ class DisplayScaleTest(unittest.TestCase):
         cls.trees = {}  # (sample, dpi): the player's windows, its board scrolled to the origin
         samples = None
         for dpi in DPIS:
-            with harness.Session(f"display_scale_{dpi}") as session:
+            # A screen as much larger, as a display of that DPI is.
+            screen = f"{scaled(1024, dpi)}x{scaled(768, dpi)}x24"
+            with harness.Session(f"display_scale_{dpi}", screen) as session:
                 session.set_display_dpi(dpi)
                 folders = sorted(f for f in (session.root / "examples").iterdir() if (f / "quiz.toml").exists())
                 samples = [f.name for f in folders]
