@@ -141,4 +141,12 @@ TEST_F(DpiChange, BackAtTheDesignsDpiEveryControlAndFontIsAsBefore) {
   EXPECT_EQ(guiFont(), GetStockObject(DEFAULT_GUI_FONT)) << "the stock font itself again";
 }
 
+// The manifest (this executable has the player's resources) makes the
+// process per-monitor aware: Windows neither stretches its windows nor
+// hides the display's DPI from it. Windows 10 reads its "PerMonitorV2";
+// Wine 8 knows no second version and gives the first.
+TEST(DpiAwareness, TheManifestMakesThePlayerPerMonitorAware) {
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
 }  // namespace
