@@ -141,11 +141,22 @@ TEST_F(DpiChange, BackAtTheDesignsDpiEveryControlAndFontIsAsBefore) {
   EXPECT_EQ(guiFont(), GetStockObject(DEFAULT_GUI_FONT)) << "the stock font itself again";
 }
 
-// The manifest (this executable has the player's resources) makes the
-// process per-monitor aware: Windows neither stretches its windows nor
-// hides the display's DPI from it. Windows 10 reads its "PerMonitorV2";
-// Wine 8 knows no second version and gives the first.
-TEST(DpiAwareness, TheManifestMakesThePlayerPerMonitorAware) {
+// The manifest Windows reads at start (this executable has the player's
+// resources): per-monitor aware (v2) where Windows 10 knows it, else aware
+// of the system's DPI. Wine 8 makes every process per-monitor aware,
+// manifest or not, so the declaration itself is what can be checked here.
+TEST(DpiAwareness, TheManifestDeclaresPerMonitorAwarenessWithTheSystemsAsFallback) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(found, nullptr) << "manifest 1";
+  const char* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+  const std::string manifest(bytes, SizeofResource(nullptr, found));
+  EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                          "PerMonitorV2, PerMonitor</dpiAwareness>"),
+            std::string::npos)
+      << manifest;
+  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+            std::string::npos)
+      << manifest;
   EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
