@@ -5,6 +5,7 @@
 namespace {
 
 using DpiForWindow = UINT(WINAPI*)(HWND);
+using DialogDpiChange = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
 
 // The process's one scale; all zero until first read, so that it takes no
 // room in the file.
@@ -35,6 +36,13 @@ HFONT stockFontAt(int stock, int dpi) {
   return CreateFontIndirectA(&description);
 }
 
+// Functions older Windows lack (GetDpiForWindow since 10 1607): taken from
+// user32, which the player links, never from a library searched for.
+template <typename Function>
+Function fromUser32(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
 HFONT orStock(HFONT copy, int stock) { return copy ? copy : static_cast<HFONT>(GetStockObject(stock)); }
 
 }  // namespace
@@ -46,15 +54,17 @@ void readDisplayDpi() {
   dropOldFonts(swaps, kStockFontSwaps);
 }
 
-// Windows before 10 (1607) lack GetDpiForWindow: taken from user32, which
-// the player links, never from a library searched for.
 int windowDpi(HWND window) {
-  auto forWindow = reinterpret_cast<DpiForWindow>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  auto forWindow = fromUser32<DpiForWindow>("GetDpiForWindow");
   int dpi = forWindow ? static_cast<int>(forWindow(window)) : 0;
   if (dpi > 0) return dpi;
   displayDpi();
   return state.systemDpi;
+}
+
+void keepDialogScalingOurs(HWND dialog) {
+  if (auto set = fromUser32<DialogDpiChange>("SetDialogDpiChangeBehavior"))
+    set(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
 int displayDpi() {

@@ -2,7 +2,7 @@
 // design (drawn at 96 DPI) scaled by it at one place, and the stock fonts
 // made again for a DPI other than the system's. What follows a DPI change in
 // each window stays with that window (main_window.cpp, header_bar.cpp,
-// board_scroll.cpp, board_pictures.cpp).
+// quiz_board.cpp and the board's scrolling and pictures).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,10 @@ constexpr int kDesignDpi = 96;
 void readDisplayDpi();
 // GetDpiForWindow where user32 has it, else the system's.
 int windowDpi(HWND window);
+// Windows 10 (1703) and later scale a dialog's controls and fonts
+// themselves on a DPI change, from its template: the player's dialogs are
+// laid out from its design, and scale by it alone.
+void keepDialogScalingOurs(HWND dialog);
 int displayDpi();
 // A length of the design at the display's DPI; at 96 DPI the length itself.
 int scaled(int length);

@@ -126,7 +126,9 @@ bool registerMainWindowClass(HINSTANCE instance) {
 }
 
 HWND createDialog(HINSTANCE instance, int templateNumber, HWND parent, DLGPROC procedure) {
-  return CreateDialogParamA(instance, MAKEINTRESOURCEA(templateNumber), parent, procedure, 0);
+  HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(templateNumber), parent, procedure, 0);
+  if (dialog) keepDialogScalingOurs(dialog);
+  return dialog;
 }
 
 void releaseQuiz() {
