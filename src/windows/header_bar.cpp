@@ -78,7 +78,7 @@ void openWithShell(const char* address) { ShellExecuteA(nullptr, "open", address
 
 // The header's state beside its dialog (whose brush is in its user data).
 struct HeaderState {
-  HFONT linkFont = nullptr;                   // the link label's, kept for the rest of the process
+  HFONT linkFont = nullptr;                   // the link label's, kept until the DPI changes
   int linkFontDpi = 0;                        // the display's DPI it was made for
   AddressOpener openAddress = openWithShell;  // what a click on the link calls (a test records it)
 };
