@@ -5,6 +5,7 @@
 
 #include "windows/board_controls.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/pictures.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct BoardPicture {
   bool revealed;              // the judge revealed the question: its reveal comes back, never its own picture
   bool framed;                // the layout sized the control from the headers: emptyFrame holds
   bool tried[kPictureKinds];  // decoded once already: decoding it again spends no more of the run's budget
-  RECT emptyFrame;            // where the control goes should no picture decode
+  RECT emptyFrame;            // where the control goes should no picture decode, in the design's pixels
 };
 
 struct BoardPicturesState {
@@ -38,11 +39,13 @@ BoardPicture& entryOf(HWND control, int question) {
   return entry;
 }
 
+// Stored at most the design's box, a picture is stretched to the box at the
+// display's DPI: larger, not sharper.
 HBITMAP loadFitted(BoardPicture& entry, PictureKind kind, int id) {
   const bool again = entry.tried[kind];
   entry.tried[kind] = true;
-  return again ? reloadResourcePicture(id, kPictureBox, kPictureBox)
-               : loadResourcePicture(nullptr, id, kImageType, kPictureBox, kPictureBox);
+  const int box = scaled(kPictureBox);
+  return again ? reloadResourcePicture(id, box, box) : loadResourcePicture(nullptr, id, kImageType, box, box);
 }
 
 void fill(HWND control) {
@@ -54,7 +57,8 @@ void fill(HWND control) {
   if (!bitmap) bitmap = loadFitted(entry, kQuestionPicture, kQuestionPictureBase + question);
   if (!bitmap) {
     if (!entry.framed) return;  // a picture decoded at layout stays at its size, empty
-    const RECT& frame = entry.emptyFrame;
+    const RECT& design = entry.emptyFrame;
+    const RECT frame = scaledRect(design.left, design.top, design.right - design.left, design.bottom - design.top);
     MoveWindow(control, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
     return;
   }
@@ -114,6 +118,11 @@ bool revealPictureWhenPainted(HWND control, int question) {
 
 bool pictureRevealed(int question) {
   return question >= 1 && question <= kMaxQuestions && state.byQuestion[question - 1].revealed;
+}
+
+void refitBoardPictures(HWND board) {
+  for (int question = 1; question <= kMaxQuestions; ++question)
+    if (HWND control = boardControl(board, kPictureBase + question)) release(control, question);
 }
 
 void releaseFarPictures(HWND board) {

@@ -7,7 +7,8 @@
 #include <windows.h>
 
 // The control of question (from 1) shows its picture at its first paint;
-// should the picture not decode then, the control becomes the empty frame.
+// should the picture not decode then, the control becomes the empty frame
+// (given in the design's pixels, at 96 DPI).
 void showPictureWhenPainted(HWND control, int question, const RECT& emptyFrame);
 
 // The judge reveals the question's picture. When the control has no bitmap
@@ -24,3 +25,7 @@ bool pictureRevealed(int question);
 // client heights (or widths) outside its client area; each keeps its size
 // and gets the same bitmap again at its next paint.
 void releaseFarPictures(HWND board);
+
+// After a DPI change: every picture shown is decoded again at its next
+// paint, for the new size of its box.
+void refitBoardPictures(HWND board);

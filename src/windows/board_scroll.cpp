@@ -12,10 +12,12 @@
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/player_state.h"
 
 namespace {
 
+// In the design's pixels, scaled at use; a scroll position is one pixel.
 constexpr int kScrollUnit = 1;            // pixels per scroll position
 constexpr int kVerticalLine = 50;         // pixels per vertical line request
 constexpr int kHorizontalLine = 1;        // pixels per horizontal line request
@@ -48,8 +50,8 @@ SCROLLINFO readBar(HWND board, int bar) {
 
 int verticalTarget(WORD code, const SCROLLINFO& bar) {
   switch (code) {
-    case SB_LINEUP: return bar.nPos - kVerticalLine;
-    case SB_LINEDOWN: return bar.nPos + kVerticalLine;
+    case SB_LINEUP: return bar.nPos - scaled(kVerticalLine);
+    case SB_LINEDOWN: return bar.nPos + scaled(kVerticalLine);
     case SB_PAGEUP: return bar.nPos - static_cast<int>(bar.nPage);
     case SB_PAGEDOWN: return bar.nPos + static_cast<int>(bar.nPage);
     case SB_THUMBTRACK: return bar.nTrackPos;
@@ -62,8 +64,8 @@ int verticalTarget(WORD code, const SCROLLINFO& bar) {
 // No jump to an edge horizontally: SB_LEFT and SB_RIGHT fall to the default.
 int horizontalTarget(WORD code, const SCROLLINFO& bar) {
   switch (code) {
-    case SB_LINELEFT: return bar.nPos - kHorizontalLine;
-    case SB_LINERIGHT: return bar.nPos + kHorizontalLine;
+    case SB_LINELEFT: return bar.nPos - scaled(kHorizontalLine);
+    case SB_LINERIGHT: return bar.nPos + scaled(kHorizontalLine);
     case SB_PAGELEFT: return bar.nPos - static_cast<int>(bar.nPage);
     case SB_PAGERIGHT: return bar.nPos + static_cast<int>(bar.nPage);
     case SB_THUMBTRACK: return bar.nTrackPos;
@@ -126,16 +128,18 @@ void updateScrollRanges(HWND board) {
   GetClientRect(board, &client);
   int visibleWidth = (client.right - client.left) / kScrollUnit;
   int visibleHeight = (client.bottom - client.top) / kScrollUnit;
-  if (boardWidth <= visibleWidth) {
+  // The content's far edges, laid out in the design's pixels.
+  const int width = scaled(boardWidth), height = scaled(boardHeight);
+  if (width <= visibleWidth) {
     SetScrollPos(board, SB_HORZ, 0, FALSE);
-    visibleWidth = boardWidth;
+    visibleWidth = width;
   }
-  if (boardHeight <= visibleHeight) {
+  if (height <= visibleHeight) {
     SetScrollPos(board, SB_VERT, 0, FALSE);
-    visibleHeight = boardHeight;
+    visibleHeight = height;
   }
-  setBar(board, SB_HORZ, boardWidth, visibleWidth);
-  setBar(board, SB_VERT, boardHeight, visibleHeight);
+  setBar(board, SB_HORZ, width, visibleWidth);
+  setBar(board, SB_VERT, height, visibleHeight);
 }
 
 void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) {
@@ -144,7 +148,8 @@ void scrollBoardByWheel(HWND board, UINT message, WPARAM wParam, WheelSum& sum) 
     // Positive is to the right.
     int notches = wholeNotches(sum.horizontal, delta);
     if (notches) {
-      int moved = moveBarTo(board, SB_HORZ, GetScrollPos(board, SB_HORZ) + notches * kSidewaysNotch / kScrollUnit);
+      int moved = moveBarTo(board, SB_HORZ,
+                            GetScrollPos(board, SB_HORZ) + notches * scaled(kSidewaysNotch) / kScrollUnit);
       scrollContent(board, moved, 0);
     }
     return;
@@ -195,6 +200,13 @@ void onBoardSize(HWND board) {
   // A maximise and a restore, or a widening and back, would leave the board
   // wherever the new ranges put it: the box being typed in comes back.
   scrollFocusIntoView(board);
+}
+
+void scrollBoardToOrigin(HWND board) {
+  const int x = GetScrollPos(board, SB_HORZ), y = GetScrollPos(board, SB_VERT);
+  SetScrollPos(board, SB_HORZ, 0, FALSE);
+  SetScrollPos(board, SB_VERT, 0, FALSE);
+  ScrollWindow(board, x * kScrollUnit, y * kScrollUnit, nullptr, nullptr);
 }
 
 void onBoardVScroll(HWND board, WPARAM wParam) {

@@ -24,5 +24,8 @@ void scrollControlIntoView(HWND board, HWND control);
 // The same for the control with the keyboard focus, when it is the board's.
 void scrollFocusIntoView(HWND board);
 void onBoardSize(HWND board);
+// Scrolls to the content's top left corner, where the controls stand at
+// their laid-out places (before they are scaled to another DPI).
+void scrollBoardToOrigin(HWND board);
 void onBoardVScroll(HWND board, WPARAM wParam);
 void onBoardHScroll(HWND board, WPARAM wParam);

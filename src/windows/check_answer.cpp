@@ -10,6 +10,7 @@
 #include "windows/board_controls.h"
 #include "windows/board_pictures.h"
 #include "windows/dialog_board.h"
+#include "windows/display_scale.h"
 #include "windows/score.h"
 #include "windows/control_ids.h"
 #include "windows/pictures.h"
@@ -31,7 +32,8 @@ void revealPicture(HWND board, int question) {
   HWND control = boardControl(board, kPictureBase + 1 + question);
   // A control not painted yet shows the reveal at its first paint.
   if (!control || revealPictureWhenPainted(control, question + 1)) return;
-  HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, kImageType, kPictureBox, kPictureBox);
+  const int box = scaled(kPictureBox);
+  HBITMAP picture = loadResourcePicture(nullptr, kRevealPictureBase + question, kImageType, box, box);
   if (!picture) return;
   // The control owns what it shows: the bitmap it gives back is ours to delete.
   HGDIOBJ old = reinterpret_cast<HGDIOBJ>(

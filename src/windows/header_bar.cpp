@@ -11,6 +11,7 @@
 #include "core/quiz_extensions.h"
 #include "windows/answer_sheet.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/high_contrast.h"
 #include "windows/player_state.h"
 #include "windows/test_seams.h"
@@ -37,10 +38,11 @@ struct HeaderControl {
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int kLinkHeight = 18;
 
 // In creation order.
 constexpr HeaderControl kControls[] = {
-    {kLinkLabelId, "Static", kChild | SS_NOTIFY, TextFrom::Link, "", 736, 5, 115, 18, FontKind::Link},
+    {kLinkLabelId, "Static", kChild | SS_NOTIFY, TextFrom::Link, "", 736, 5, 115, kLinkHeight, FontKind::Link},
     {kByLabelId, "Static", kChild, TextFrom::Fixed, "Par :", 736, 25, 27, 18, FontKind::Gui},
     {kAuthorLabelId, "Static", kChild, TextFrom::Author, "", 763, 25, 85, 18, FontKind::Gui},
     {kSaveButtonId, "button", kChild, TextFrom::Fixed, "Sauver", 666, 25, 55, 18, FontKind::Gui},
@@ -76,7 +78,8 @@ void openWithShell(const char* address) { ShellExecuteA(nullptr, "open", address
 
 // The header's state beside its dialog (whose brush is in its user data).
 struct HeaderState {
-  HFONT linkFont = nullptr;                   // the link label's, kept for the rest of the process
+  HFONT linkFont = nullptr;                   // the link label's, kept until the DPI changes
+  int linkFontDpi = 0;                        // the display's DPI it was made for
   AddressOpener openAddress = openWithShell;  // what a click on the link calls (a test records it)
 };
 HeaderState state;
@@ -102,9 +105,7 @@ const char* controlText(const HeaderControl& entry, const char (&score)[kTextSiz
 
 void setControlFont(HWND control, FontKind font) {
   switch (font) {
-    case FontKind::Gui:
-      SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-      break;
+    case FontKind::Gui: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), TRUE); break;
     case FontKind::Score:
       if (theQuiz) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(theQuiz->scoreFont), FALSE);
       break;
@@ -118,8 +119,9 @@ INT_PTR onInitDialog(HWND header) {
   formatText(score, sizeof score, " 0 / %d", theQuiz ? static_cast<int>(theQuiz->questionCount) : 0);
   HINSTANCE instance = GetModuleHandleA(nullptr);
   for (const HeaderControl& entry : kControls) {
-    HWND control = CreateWindowExA(0, entry.className, controlText(entry, score), entry.style, entry.x, entry.y,
-                                   entry.width, entry.height, header,
+    const RECT at = scaledRect(entry.x, entry.y, entry.width, entry.height);
+    HWND control = CreateWindowExA(0, entry.className, controlText(entry, score), entry.style, at.left, at.top,
+                                   at.right - at.left, at.bottom - at.top, header,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
     if (control) setControlFont(control, entry.font);
   }
@@ -134,8 +136,11 @@ void onSize(HWND header) {
   for (const ControlMove& move : kMoves) {
     HWND control = GetDlgItem(header, move.id);
     if (!control) continue;
-    const int width = std::max(0, move.widthPerWidth * w + move.width);
-    SetWindowPos(control, nullptr, move.xPerWidth * w + move.x, move.y, width, move.height,
+    // Edges scaled, as at creation.
+    const int left = move.xPerWidth * w + scaled(move.x);
+    const int right = (move.xPerWidth + move.widthPerWidth) * w + scaled(move.x + move.width);
+    const int top = scaled(move.y);
+    SetWindowPos(control, nullptr, left, top, std::max(0, right - left), scaled(move.y + move.height) - top,
                  SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     if (move.invalidate) InvalidateRect(control, nullptr, FALSE);
   }
@@ -163,6 +168,17 @@ void onCommand(WPARAM wParam) {
   }
 }
 
+// Three quarters of the label's height.
+HFONT createLinkFont() {
+  state.linkFontDpi = displayDpi();
+  LOGFONTA font{};
+  font.lfHeight = scaledFontHeight(-(3 * kLinkHeight / 4));
+  font.lfWeight = FW_NORMAL;
+  font.lfUnderline = 1;
+  font.lfCharSet = ANSI_CHARSET;
+  return CreateFontIndirectA(&font);
+}
+
 }  // namespace
 
 INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,17 +203,15 @@ INT_PTR CALLBACK headerBarProc(HWND header, UINT message, WPARAM wParam, LPARAM 
   }
 }
 
+FontSwap remakeLinkFont() {
+  FontSwap swap = {state.linkFont, nullptr};
+  if (swap.from) state.linkFont = swap.to = createLinkFont();
+  return swap;
+}
+
 void styleLinkLabel(HWND label) {
-  if (!state.linkFont) {
-    RECT client{};
-    GetClientRect(label, &client);
-    LOGFONTA font{};
-    font.lfHeight = -(3 * client.bottom / 4);
-    font.lfWeight = FW_NORMAL;
-    font.lfUnderline = 1;
-    font.lfCharSet = ANSI_CHARSET;
-    state.linkFont = CreateFontIndirectA(&font);
-  }
+  // A header made after a DPI change, once the one it changed is gone.
+  if (!state.linkFont || state.linkFontDpi != displayDpi()) state.linkFont = createLinkFont();
   SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(state.linkFont), FALSE);
   // Sets the cursor of every Static of the process; only SS_NOTIFY statics
   // (the link alone) take the pointer, so the hand shows over the link only.

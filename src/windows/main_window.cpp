@@ -10,6 +10,7 @@
 #include "windows/answer_sheet.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/header_bar.h"
 #include "windows/high_contrast.h"
 #include "windows/player_state.h"
@@ -53,8 +54,8 @@ MainWindowState state;
 void onCreate(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  createStaticLabel(window, kVersionText, kVersionCreateX, client.bottom - kVersionCreateFromBottom,
-                    kVersionCreateWidth, kVersionHeight, kVersionLabelId);
+  createStaticLabel(window, kVersionText, scaled(kVersionCreateX), client.bottom - scaled(kVersionCreateFromBottom),
+                    scaled(kVersionCreateWidth), scaled(kVersionHeight), kVersionLabelId);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
 }
 
@@ -85,6 +86,31 @@ void onSystemColoursChange(HWND window) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The window moved to a monitor of another DPI: every window's controls and
+// fonts are made again for it, then the window takes the size Windows suggests.
+void onDpiChanged(HWND window, int dpi, const RECT& suggested) {
+  const int from = displayDpi();
+  if (dpi > 0 && dpi != from) {
+    FontSwap swaps[kStockFontSwaps + 3];
+    changeDisplayDpi(dpi, swaps);
+    int count = kStockFontSwaps;
+    if (theQuiz) {
+      swaps[count++] = {asFont(theQuiz->scoreFont), createScoreFont(*theQuiz)};
+      swaps[count++] = {asFont(theQuiz->answerFont), createAnswerFont(*theQuiz)};
+    }
+    swaps[count++] = remakeLinkFont();
+    for (HWND parent : {window, headerBar})
+      if (parent) rescaleChildren(parent, from, swaps, count);
+    if (quizBoard) rescaleBoard(quizBoard, from, swaps, count);
+    dropOldFonts(swaps, count);
+  }
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The same size would send no WM_SIZE: each window lays out again anyway.
+  layoutMainWindow(window);
+  if (headerBar) SendMessageA(headerBar, WM_SIZE, 0, 0);
+}
+
 bool registerMainWindowClass(HINSTANCE instance) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -100,7 +126,9 @@ bool registerMainWindowClass(HINSTANCE instance) {
 }
 
 HWND createDialog(HINSTANCE instance, int templateNumber, HWND parent, DLGPROC procedure) {
-  return CreateDialogParamA(instance, MAKEINTRESOURCEA(templateNumber), parent, procedure, 0);
+  HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(templateNumber), parent, procedure, 0);
+  if (dialog) keepDialogScalingOurs(dialog);
+  return dialog;
 }
 
 void releaseQuiz() {
@@ -116,7 +144,7 @@ HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, i
   HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (label) {
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), TRUE);
   }
   return label;
 }
@@ -124,17 +152,19 @@ HWND createStaticLabel(HWND parent, const char* text, int x, int y, int width, i
 void layoutMainWindow(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  const int width = std::max(0, static_cast<int>(client.right) - kChildWidthLoss);
+  const int width = std::max(0, static_cast<int>(client.right) - scaled(kChildWidthLoss));
   const int h = client.bottom;
   if (quizBoard) {
-    SetWindowPos(quizBoard, nullptr, kChildLeft, kBoardTop, width, std::max(0, h - kBoardHeightLoss), SWP_NOZORDER);
+    SetWindowPos(quizBoard, nullptr, scaled(kChildLeft), scaled(kBoardTop), width,
+                 std::max(0, h - scaled(kBoardHeightLoss)), SWP_NOZORDER);
   }
   if (headerBar) {
-    SetWindowPos(headerBar, nullptr, kChildLeft, kHeaderTop, width, kHeaderHeight, SWP_NOZORDER);
+    SetWindowPos(headerBar, nullptr, scaled(kChildLeft), scaled(kHeaderTop), width, scaled(kHeaderHeight),
+                 SWP_NOZORDER);
   }
   if (HWND label = GetDlgItem(window, kVersionLabelId)) {
-    SetWindowPos(label, nullptr, client.right - kVersionFromRight, h - kVersionFromBottom, kVersionWidth,
-                 kVersionHeight, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, client.right - scaled(kVersionFromRight), h - scaled(kVersionFromBottom),
+                 scaled(kVersionWidth), scaled(kVersionHeight), SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     // The bits the move copies may come from where the board has just grown.
     InvalidateRect(label, nullptr, FALSE);
   }
@@ -156,6 +186,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam != SIZE_MINIMIZED) layoutMainWindow(window);
       return 0;
     case WM_CLOSE: onClose(); return 0;
+    case WM_DPICHANGED: onDpiChanged(window, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SETTINGCHANGE:
@@ -177,6 +208,8 @@ bool startPlayer(HINSTANCE instance) {
     shutdownPlayer();
     return false;
   }
+  // The system's DPI until there is a window: the score font is made first.
+  readDisplayDpi();
   initQuiz(*theQuiz);
   loadQuizResources(*theQuiz);
   initMediaHost();
@@ -184,7 +217,8 @@ bool startPlayer(HINSTANCE instance) {
   // Clipping the children keeps the background from painting over the
   // controls that a resize moves without repainting.
   mainWindow = CreateWindowExA(0, kMainClassName, theQuiz->title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                               CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+                               CW_USEDEFAULT, scaled(kMainWidth), scaled(kMainHeight), nullptr, nullptr, instance,
+                               nullptr);
   if (!mainWindow) {
     // No window would ever post the quit message: do not enter the loop.
     shutdownPlayer();
@@ -207,6 +241,14 @@ bool startPlayer(HINSTANCE instance) {
   // The first showing sizes the children; lay out again in case it came
   // before they existed.
   layoutMainWindow(mainWindow);
+  // Opened on a monitor whose DPI is not the system's, which no message tells.
+  if (const int dpi = windowDpi(mainWindow); dpi != displayDpi()) {
+    RECT own{};
+    GetWindowRect(mainWindow, &own);
+    onDpiChanged(mainWindow, dpi,
+                 {own.left, own.top, own.left + MulDiv(kMainWidth, dpi, kDesignDpi),
+                  own.top + MulDiv(kMainHeight, dpi, kDesignDpi)});
+  }
   // The first box took the focus while the board was hidden at its template's size.
   if (quizBoard) scrollFocusIntoView(quizBoard);
   return true;

@@ -14,6 +14,7 @@
 #include "windows/module_resources.h"
 #include "windows/quiz_loader.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/player_state.h"
 #include "windows/test_seams.h"
 
@@ -94,8 +95,8 @@ void showVideoInCell(int clip) {
   RECT button;
   if (playButton == nullptr || !GetWindowRect(playButton, &button)) return;
   MapWindowPoints(nullptr, board, reinterpret_cast<POINT*>(&button), 2);
-  SetWindowPos(host.hostWindow, HWND_TOP, button.left, button.top - kVideoAreaHeight, kVideoAreaWidth, kVideoAreaHeight,
-               SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(host.hostWindow, HWND_TOP, button.left, button.top - scaled(kVideoAreaHeight), scaled(kVideoAreaWidth),
+               scaled(kVideoAreaHeight), SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 void showPlayerMissing() {

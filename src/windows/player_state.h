@@ -9,7 +9,7 @@ extern Quiz* theQuiz;    // the one quiz record, set right after initQuiz
 extern HWND mainWindow;  // the MainWindow
 extern HWND headerBar;   // the HeaderBar dialog
 extern HWND quizBoard;   // the QuizBoard dialog
-extern int boardWidth;   // content extent of the board, in pixels
+extern int boardWidth;   // content extent of the board, in the design's pixels (at 96 DPI)
 extern int boardHeight;
 extern WNDPROC previousBoxProc;  // the Edit procedure the answer boxes replace
 

@@ -18,6 +18,7 @@
 #include "windows/board_colors.h"
 #include "windows/board_scroll.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 #include "windows/pictures.h"
 #include "windows/player_state.h"
 
@@ -122,16 +123,17 @@ struct Layout {
   RowPicture rowPictures[kGridColumns];
 };
 
-HWND createControl(HWND board, const char* className, const char* text, DWORD style, const Box& at, int id) {
-  HWND control = CreateWindowExA(0, className, text, style, at.x, at.y, at.width, at.height, board,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+// Laid out in the design's pixels, created at the display's DPI.
+HWND createControl(HWND board, const char* className, const char* text, DWORD style, const Box& box, int id) {
+  const RECT at = scaledRect(box.x, box.y, box.width, box.height);
+  HWND control = CreateWindowExA(0, className, text, style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                                 board, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 nullptr);
   keepBoardControl(board, id, control);
   return control;
 }
 
 void setFont(HWND control, HFONT font) { SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
-
-HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 Box shifted(const Box& box, int dx, int dy) { return {box.x + dx, box.y + dy, box.width, box.height}; }
 
@@ -218,7 +220,7 @@ void measurePictureRow(Layout& layout, int firstQuestion) {
 void createPicture(Layout& layout, int question, int column, int cellLeft) {
   int id = kPictureBase + question;
   int height = layout.rowPictureHeight;
-  const RowPicture& picture = layout.rowPictures[column];
+  RowPicture& picture = layout.rowPictures[column];
   Box frame = {cellLeft, layout.rowTop, kPictureBox, height};
   if (!picture.shown) {
     createControl(layout.board, "STATIC", "", kPictureStyle, frame, id);
@@ -230,6 +232,12 @@ void createPicture(Layout& layout, int question, int column, int cellLeft) {
   if (!control) {
     if (picture.decoded) DeleteObject(picture.decoded);
     return;
+  }
+  // Decoded for its size, it was fitted to the design's box: at another DPI
+  // it is decoded again for the control's, at its first paint.
+  if (picture.decoded && displayDpi() != kDesignDpi) {
+    DeleteObject(picture.decoded);
+    picture.decoded = nullptr;
   }
   if (picture.decoded) {
     SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.decoded));
@@ -373,9 +381,17 @@ INT_PTR onCommand(WPARAM wParam) {
 
 }  // namespace
 
+void rescaleBoard(HWND board, int fromDpi, const FontSwap* swaps, int count) {
+  // The controls stand at their laid-out places at the content's origin.
+  scrollBoardToOrigin(board);
+  rescaleChildren(board, fromDpi, swaps, count);
+  refitBoardPictures(board);
+  onBoardSize(board);
+}
+
 HFONT createAnswerFont(Quiz& quiz) {
   LOGFONTA description{};
-  description.lfHeight = kAnswerFontHeight;
+  description.lfHeight = scaledFontHeight(kAnswerFontHeight);
   description.lfWeight = FW_THIN;
   HFONT font = CreateFontIndirectA(&description);
   quiz.answerFont = font;

@@ -13,6 +13,7 @@
 #include "windows/answer_sheet.h"
 #include "windows/module_resources.h"
 #include "windows/control_ids.h"
+#include "windows/display_scale.h"
 
 namespace {
 
@@ -89,14 +90,20 @@ void dropDamagedDefinition(Quiz& quiz) {
 
 }  // namespace
 
+HFONT createScoreFont(Quiz& quiz) {
+  LOGFONTA font{};
+  font.lfHeight = scaledFontHeight(kScoreFontHeight);
+  font.lfWeight = FW_NORMAL;
+  HFONT created = CreateFontIndirectA(&font);
+  quiz.scoreFont = created;
+  return created;
+}
+
 void initQuiz(Quiz& quiz) {
   setQuizDefaults(quiz);
   quiz.answerFont = nullptr;
   quiz.headerWindow = nullptr;
-  LOGFONTA font{};
-  font.lfHeight = kScoreFontHeight;
-  font.lfWeight = FW_NORMAL;
-  quiz.scoreFont = CreateFontIndirectA(&font);
+  createScoreFont(quiz);
   quiz.backgroundBrush = CreateSolidBrush(backgroundColour(quiz));
   quiz.wrongBrush = CreateSolidBrush(kWrongColour);
   quiz.rightBrush = CreateSolidBrush(kRightColour);

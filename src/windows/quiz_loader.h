@@ -10,6 +10,9 @@
 #include "core/quiz_record.h"
 
 void initQuiz(Quiz& quiz);
+// The score label's font at the display's DPI, kept in the record (the
+// caller deletes the one it replaces).
+HFONT createScoreFont(Quiz& quiz);
 void setBuiltInQuiz(Quiz& quiz);
 void freeQuiz(Quiz& quiz);
 void loadQuizResources(Quiz& quiz);

@@ -450,8 +450,9 @@ class Session:
     """An Xvfb display and a private Wine prefix made from the x11 one, so
     that sessions run side by side sharing nothing; cleans both up on exit."""
 
-    def __init__(self, name: str):
+    def __init__(self, name: str, screen: str = SCREEN):
         self.name = name
+        self.screen = screen  # Xvfb's WIDTHxHEIGHTxDEPTH
         self.wine_home = env_path("ZEMBO_WINE_HOME")
         self.root = env_path("ZEMBO_ROOT")
         self.bin = env_path("ZEMBO_BIN")
@@ -490,7 +491,7 @@ class Session:
             raise HarnessError(f"no private Wine prefix: {made.stderr.decode(errors='replace')[-500:]}")
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
         number = b""
@@ -542,6 +543,15 @@ class Session:
         if timeout:
             env["ZEMBO_WINE_TIMEOUT"] = str(int(timeout))
         return env
+
+    def set_display_dpi(self, dpi: int):
+        """The display's DPI for the players started after, as Wine reads it:
+        LogPixels in this session's own prefix, never the user's."""
+        made = subprocess.run(self.wine_command("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                                "/t", "REG_DWORD", "/d", str(dpi), "/f"),
+                              env=self.wine_env(timeout=60), capture_output=True, timeout=90)
+        if made.returncode != 0:
+            raise HarnessError(f"LogPixels not set: {made.stderr.decode(errors='replace')[-300:]}")
 
     def wine_command(self, exe, *args):
         return [str(self.root / "scripts" / "wine-run.sh"), str(exe), *map(str, args)]

@@ -9,6 +9,7 @@
 #include "board_fixture.h"
 #include "core/picture_header.h"
 #include "windows/check_answer.h"
+#include "windows/display_scale.h"
 #include "windows/pictures.h"
 
 namespace {
@@ -28,7 +29,17 @@ class BoardPictures : public BoardTest {
  protected:
   void TearDown() override {
     setPictureBudgetForTest(kDecodedPixelBudget);
+    if (displayDpi() != kDesignDpi) moveToDpi(kDesignDpi);
     BoardTest::TearDown();
+  }
+
+  // As the main window does on WM_DPICHANGED, for the board alone.
+  void moveToDpi(int dpi) {
+    const int from = displayDpi();
+    FontSwap swaps[kStockFontSwaps];
+    changeDisplayDpi(dpi, swaps);
+    if (board) rescaleBoard(board, from, swaps, kStockFontSwaps);
+    dropOldFonts(swaps, kStockFontSwaps);
   }
 
   void buildSmallBoard() {
@@ -143,6 +154,73 @@ TEST_F(BoardPictures, AQuestionSolvedOutOfViewShowsItsRevealWhenBack) {
   EXPECT_EQ(bitmapSize(shownPicture(1)).cy, 130) << "200 x 100 fitted";
   EXPECT_EQ(revealed.place, ownPicture.place);
   EXPECT_FALSE(shown(2).pixels.empty()) << "no reveal picture 10402: the question's own comes back";
+}
+
+// The fixtures fitted into the box of 390 pixels of 144 DPI: stored at most
+// 260 pixels, each is stretched up (or down) to it.
+struct FittedAt144 {
+  int question;
+  SIZE size;
+};
+// clang-format off
+constexpr FittedAt144 kFittedAt144[] = {
+    {1, {390, 195}},  // 100 x 50
+    {2, {390, 260}},  // 300 x 200
+    {3, {48, 390}},   // 50 x 400, a GIF the layout decodes
+    {4, {390, 292}},  // 640 x 480
+    {5, {390, 390}},  // 260 x 260
+    {6, {390, 390}},  // 1 x 1, a GIF
+    {7, {390, 1}},    // 2000 x 10
+};
+// clang-format on
+
+Place at144(const Place& p) {
+  const int x = MulDiv(p.x, 144, 96), y = MulDiv(p.y, 144, 96);
+  return {x, y, MulDiv(p.x + p.width, 144, 96) - x, MulDiv(p.y + p.height, 144, 96) - y};
+}
+
+void expectFittedAt144(const std::vector<Shown>& shown, const std::vector<Shown>& at96) {
+  for (const FittedAt144& c : kFittedAt144) {
+    SCOPED_TRACE("question " + std::to_string(c.question));
+    const Shown& picture = shown[c.question - 1];
+    EXPECT_EQ(picture.place, at144(at96[c.question - 1].place)) << "the 96-DPI box, its edges scaled";
+    EXPECT_EQ(picture.pixels.size(), static_cast<size_t>(c.size.cx) * c.size.cy) << c.size.cx << " x " << c.size.cy;
+  }
+}
+
+// Moved to a monitor of 144 DPI, every picture is decoded again for its box
+// half as large again, and a reveal fits that box too. Back at 96 DPI the
+// board shows the pixels it showed before.
+TEST_F(BoardPictures, AtAnotherDpiEachPictureIsDecodedAgainForItsScaledBox) {
+  buildSmallBoard();
+  const std::vector<Shown> at96 = everyPicture();
+  moveToDpi(144);
+  paintControls();
+  expectFittedAt144(everyPicture(), at96);
+  judge(4001, "r\xE9ponse 1");
+  EXPECT_EQ(bitmapSize(shownPicture(1)).cx, 390) << "reveal 200 x 100, fitted to 390 x 195";
+  EXPECT_EQ(bitmapSize(shownPicture(1)).cy, 195);
+
+  moveToDpi(96);
+  paintControls();
+  const std::vector<Shown> back = everyPicture();
+  for (int q = 1; q <= kQuestions; ++q) {
+    SCOPED_TRACE("question " + std::to_string(q));
+    EXPECT_EQ(back[q - 1].place, at96[q - 1].place);
+    if (q > 1) EXPECT_TRUE(back[q - 1].pixels == at96[q - 1].pixels) << "the same bitmap as before";
+  }
+}
+
+// A board laid out at 144 DPI from the start places every picture as the
+// 96-DPI layout scaled, its pictures fitted to the larger box; the ones
+// decoded to learn their size (the GIFs) as well.
+TEST_F(BoardPictures, LaidOutAtAnotherDpiEachPictureFitsItsScaledBox) {
+  buildSmallBoard();
+  const std::vector<Shown> at96 = everyPicture();
+  destroyBoard();
+  moveToDpi(144);
+  buildBoard();
+  expectFittedAt144(everyPicture(), at96);
 }
 
 }  // namespace
