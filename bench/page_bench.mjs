@@ -30,20 +30,26 @@ const tool = path.resolve(option('--tool', path.join(root, 'build/native/bin/zem
 const beforeTool = option('--before-tool', '');
 const player = path.resolve(option('--player', path.join(root, 'build/windows/bin/zembo-player.exe')));
 
-// Said by the page itself: once the board is built (data-ready), the first
-// frame's callback, then a task after it, which runs once that frame has been
-// laid out and painted.
+// Said by the page itself: once the board is built, judged and wired
+// (data-board; an older page, or a trivial one, says it with data-ready),
+// the first frame's callback, then a task after it, which runs once that
+// frame has been laid out and painted. Also when the page said it was ready
+// (data-ready: the first box has the keyboard).
 const probe = `
   new MutationObserver((changes, observer) => {
-    if (document.body && document.body.dataset.ready === 'yes') {
-      observer.disconnect();
+    const said = document.body && document.body.dataset;
+    if (!said) return;
+    if (said.ready === 'yes' && window.__ready === undefined) window.__ready = performance.now();
+    if ((said.board === 'shown' || said.ready === 'yes') && !window.__boardShown) {
+      window.__boardShown = true;
       requestAnimationFrame(() => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => { window.__boardPainted = performance.now(); };
         channel.port2.postMessage(0);
       });
     }
-  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });`;
+    if (window.__ready !== undefined && window.__boardShown) observer.disconnect();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-board', 'data-ready'] });`;
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'zembo-page-bench-'));
 
@@ -90,6 +96,7 @@ for (const quiz of ['text255', 'pictures255']) {
 const browser = await launchChromium();
 const version = browser.version();
 const times = new Map(cases.map(([label]) => [label, []]));
+const readyTimes = new Map(cases.map(([label]) => [label, []]));
 try {
   for (let run = 0; run < runs; ++run) {
     for (const [label, file] of cases) {
@@ -98,8 +105,11 @@ try {
       await context.addInitScript(probe);
       const page = await context.newPage();
       await page.goto(pathToFileURL(file).href);
-      await page.waitForFunction(() => window.__boardPainted !== undefined, null, { timeout: 30000 });
-      times.get(label).push(await page.evaluate(() => window.__boardPainted));
+      await page.waitForFunction(() => window.__boardPainted !== undefined && window.__ready !== undefined, null,
+        { timeout: 30000 });
+      const [painted, ready] = await page.evaluate(() => [window.__boardPainted, window.__ready]);
+      times.get(label).push(painted);
+      readyTimes.get(label).push(ready);
       await context.close();
     }
   }
@@ -116,11 +126,16 @@ const median = (values) => {
 const ms = (value) => value.toFixed(1).padStart(7);
 console.log(`board painted, ms from the navigation's start (${runs} interleaved runs, Chromium ${version})`);
 console.log(`${'case'.padEnd(32)} ${'median'.padStart(7)} ${'min'.padStart(7)} ${'max'.padStart(7)}  ratio to its trivial page`);
-for (const [label, , trivial] of cases) {
-  const values = times.get(label);
-  const ratio = trivial ? `  x ${(median(values) / median(times.get(trivial))).toFixed(2)}` : '';
-  console.log(`${label.padEnd(32)} ${ms(median(values))} ${ms(Math.min(...values))} ${ms(Math.max(...values))}${ratio}`);
-}
+const report = (series, against) => {
+  for (const [label, , trivial] of cases) {
+    const values = series.get(label);
+    const ratio = trivial ? `  x ${(median(values) / median(against.get(trivial))).toFixed(2)}` : '';
+    console.log(`${label.padEnd(32)} ${ms(median(values))} ${ms(Math.min(...values))} ${ms(Math.max(...values))}${ratio}`);
+  }
+};
+report(times, times);
+console.log('\nready (the first box has the keyboard), ms from the navigation\'s start, against its trivial page painted');
+report(readyTimes, times);
 console.log('\npage size against the exe of the same quiz');
 for (const [label, page, exe] of sizes) {
   console.log(`${label.padEnd(32)} ${String(page).padStart(8)} / ${String(exe).padStart(8)} bytes  x ${(page / exe).toFixed(2)}`);

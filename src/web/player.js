@@ -77,12 +77,15 @@
 
   // A picture's data is read and decoded only once it comes near the view,
   // so that the board paints before the pictures far below it; until then
-  // its frame keeps the picture box's room.
+  // its frame keeps the picture box's room, and its data stays here rather
+  // than copied into the document.
+  const waiting = new Map();  // img -> its data URL
   const nearView = window.IntersectionObserver && new IntersectionObserver((entries) => {
     for (const entry of entries) {
       if (!entry.isIntersecting) continue;
       nearView.unobserve(entry.target);
-      entry.target.src = entry.target.dataset.source;
+      entry.target.src = waiting.get(entry.target);
+      waiting.delete(entry.target);
     }
   }, { rootMargin: '600px 0px' });
   function showWhenNear(img, picture, source) {
@@ -91,20 +94,22 @@
       return;
     }
     picture.dataset.pending = 'yes';
-    img.dataset.source = source;
+    waiting.set(img, source);
     nearView.observe(img);
   }
 
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
   function buildList(board, questions) {
+    let chunk = null;
     for (let q = 0; q < questions; ++q) {
+      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); board.append(chunk); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
       row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
       const name = 'Question ' + (q + 1) + (question ? ' : ' + question : '');
       for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j, name));
-      board.append(row);
+      chunk.append(row);
     }
   }
 
@@ -114,15 +119,19 @@
     const explained = reveal === K.reveal.text || reveal === K.reveal.textAndPicture;
     if (explained) grid.classList.add('with-explanations');
     const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
+    // Three questions to a row, each row laid out and painted only near the view.
+    let row = null;
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
+        row = el('div', 'grid-row');
+        grid.append(row);
         const labelCell = el('div', 'labels');
         if (perQuestion === 2) {
           const both = el('div', 'col-label');
           both.append(el('span', '', columns[0]), el('span', '', columns[1]));
           labelCell.append(el('div', 'frame-space'), both);
         }
-        grid.append(labelCell);
+        row.append(labelCell);
       }
       const cell = el('div', 'cell');
       cell.id = 'cell' + (q + 1);
@@ -198,7 +207,7 @@
         answers.append(explain);
       }
       cell.append(answers);
-      grid.append(cell);
+      row.append(cell);
     }
     board.append(grid);
   }
@@ -354,7 +363,14 @@
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
   // Each box takes its line of a sheet and is judged, as at the exe's start.
+  // An empty line into a box never judged changes nothing the judge or the
+  // board holds (an empty box is "?" and matches nothing), so the judge is
+  // not asked: a fresh board of 255 boxes starts without 255 judgements.
   function setLine(k, line) {
+    if (!line && tones[k] === undefined && !boxes[k].value) {
+      zemboLms.judged(k, labels[k].textContent, '');
+      return;
+    }
     boxes[k].value = line;
     check(k, false);
   }
@@ -418,26 +434,30 @@
     }
   }
 
-  function wireBoxes() {
-    for (let k = 1; k < boxes.length; ++k) {
-      const box = boxes[k];
-      box.addEventListener('focus', () => {
-        lastBox = box;
-        box.select();
-      });
-      // A click would put the caret where it lands and undo the selection.
-      box.addEventListener('mouseup', (event) => {
-        if (box.dataset.selected !== 'yes') { event.preventDefault(); box.dataset.selected = 'yes'; }
-      });
-      box.addEventListener('blur', () => {
-        box.dataset.selected = '';
-        check(k, false);
-        keepAnswers();
-      });
-      box.addEventListener('keydown', onKeyDown);
-      box.addEventListener('keyup', onKeyUp);
-      box.addEventListener('input', keepAnswers);
-    }
+  // One listener of each kind on the board for all its boxes: a board of
+  // 255 boxes starts without 1,500 listeners of its own.
+  function wireBoxes(board) {
+    const boxOf = (event) => (event.target.dataset && event.target.dataset.box ? event.target : null);
+    const on = (type, handle) => board.addEventListener(type, (event) => {
+      const box = boxOf(event);
+      if (box) handle(box, event);
+    });
+    on('focusin', (box) => {
+      lastBox = box;
+      box.select();
+    });
+    // A click would put the caret where it lands and undo the selection.
+    on('mouseup', (box, event) => {
+      if (box.dataset.selected !== 'yes') { event.preventDefault(); box.dataset.selected = 'yes'; }
+    });
+    on('focusout', (box) => {
+      box.dataset.selected = '';
+      check(Number(box.dataset.box), false);
+      keepAnswers();
+    });
+    on('keydown', (box, event) => onKeyDown(event));
+    on('keyup', (box, event) => onKeyUp(event));
+    on('input', keepAnswers);
   }
 
   // The quiz's own link: an http or https address only (the judge checked
@@ -450,8 +470,19 @@
     link.hidden = false;
   }
 
-  async function start() {
-    judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
+  // The keyboard's place on the first box, once the board has painted: a
+  // focus asked for earlier lays the whole board out before its first frame.
+  function afterFirstPaint(then) {
+    if (document.hidden) return then();
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = then;
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function start(loaded) {
+    judge = loaded;
     K = judge.constants;
     const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
       base64Bytes(data.extensions || ''));
@@ -476,7 +507,7 @@
     showHeader(judge.header());
     zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
       solved: () => judge.number(K.numberField.solved), answers: () => boxes.slice(1).map((b) => b.value) });
-    wireBoxes();
+    wireBoxes(board);
 
     $('save').addEventListener('click', saveSheet);
     $('load').addEventListener('click', () => $('sheet-file').click());
@@ -494,14 +525,27 @@
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
-    const first = document.querySelector('#board .box, #board .play');
-    if (first && window.matchMedia('(pointer: fine)').matches) first.focus();
-    document.body.dataset.ready = 'yes';
+    // Built, judged and wired: every box judges what is typed from here.
+    document.body.dataset.board = 'shown';
+    afterFirstPaint(() => {
+      const first = document.querySelector('#board .box, #board .play');
+      if (first && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+      document.body.dataset.ready = 'yes';
+    });
   }
 
-  start().catch((err) => {
+  function cannotOpen(err) {
     const board = $('board');
     board.textContent = '';
     board.append(el('p', 'failure', 'Ce quiz ne peut pas s\u2019ouvrir dans ce navigateur : ' + err.message));
-  });
+  }
+
+  try {
+    const wasm = document.getElementById('judge-wasm').textContent.trim();
+    const now = zemboJudge.loadNow(wasm);
+    if (now) start(now);
+    else zemboJudge.load(wasm).then(start).catch(cannotOpen);
+  } catch (err) {
+    cannotOpen(err);
+  }
 })();
