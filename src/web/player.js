@@ -75,27 +75,50 @@
     }
   }
 
-  // A picture's data is read and decoded only once it comes near the view,
-  // so that the board paints before the pictures far below it; until then
-  // its frame keeps the picture box's room, and its data stays here rather
-  // than copied into the document.
-  const waiting = new Map();  // img -> its data URL
+  // A picture's data is read and decoded only once its row comes near the
+  // view, so that the board paints before the pictures far below it; until
+  // then its frame keeps the picture box's room, and its data stays here
+  // rather than copied into the document.
+  const waiting = new Map();  // a grid row -> [img, data URL] of its pictures
   const nearView = window.IntersectionObserver && new IntersectionObserver((entries) => {
     for (const entry of entries) {
       if (!entry.isIntersecting) continue;
       nearView.unobserve(entry.target);
-      entry.target.src = waiting.get(entry.target);
+      for (const [img, source] of waiting.get(entry.target)) img.src = source;
       waiting.delete(entry.target);
     }
   }, { rootMargin: '600px 0px' });
-  function showWhenNear(img, picture, source) {
+  function showWhenNear(row, img, picture, source) {
     if (!nearView) {
       img.src = source;
       return;
     }
     picture.dataset.pending = 'yes';
-    waiting.set(img, source);
-    nearView.observe(img);
+    if (!waiting.has(row)) {
+      waiting.set(row, []);
+      nearView.observe(row);
+    }
+    waiting.get(row).push([img, source]);
+  }
+
+  // A question's picture has come (or will not): its frame takes its size,
+  // or a reveal picture its background. One listener for the whole board.
+  function pictureLoaded(img) {
+    const picture = img.parentNode;
+    if (picture.dataset.sized) {
+      picture.style.background = cornerColour(img);
+      return;
+    }
+    delete picture.dataset.pending;
+    sizeFrame(picture, img);
+    // A reveal decided before the question's picture had its size.
+    if (img.dataset.reveal) img.src = img.dataset.reveal;
+  }
+  function watchPictures(board) {
+    board.addEventListener('load', (event) => { if (event.target.tagName === 'IMG') pictureLoaded(event.target); }, true);
+    board.addEventListener('error', (event) => {
+      if (event.target.tagName === 'IMG') delete event.target.parentNode.dataset.pending;
+    }, true);
   }
 
   function mediaOf(id) { return data.media && data.media[String(id)]; }
@@ -143,19 +166,8 @@
           const img = el('img');
           // Never the answer: the picture is the question.
           img.alt = 'Image de la question ' + (q + 1);
-          img.addEventListener('load', () => {
-            if (picture.dataset.sized) {
-              picture.style.background = cornerColour(img);
-              return;
-            }
-            delete picture.dataset.pending;
-            sizeFrame(picture, img);
-            // A reveal decided before the question's picture had its size.
-            if (img.dataset.reveal) img.src = img.dataset.reveal;
-          });
           img.decoding = 'async';
-          img.addEventListener('error', () => { delete picture.dataset.pending; });
-          showWhenNear(img, picture, source);
+          showWhenNear(row, img, picture, source);
           picture.append(img);
           frame.append(picture);
           pictures[q] = img;
@@ -500,6 +512,7 @@
 
     const board = $('board');
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
+    watchPictures(board);
     if (kind === K.kind.list) buildList(board, questions);
     else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
@@ -531,7 +544,26 @@
       const first = document.querySelector('#board .box, #board .play');
       if (first && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
       document.body.dataset.ready = 'yes';
+      layOutTheRest(board);
     });
+  }
+
+  // Rows whose layout content-visibility skips are missing from the
+  // browser's accessibility tree for as long as it skips them: once the
+  // board has painted, they are laid out one group at a time while the page
+  // is idle, so that a screen reader soon has every row.
+  function layOutTheRest(board) {
+    const groups = board.querySelectorAll('.list-chunk, .grid-row');
+    const idle = window.requestIdleCallback || ((work) => setTimeout(() => work({ timeRemaining: () => 8 }), 16));
+    let next = 0;
+    const step = (deadline) => {
+      do {
+        groups[next].dataset.laidOut = 'yes';
+        void groups[next++].offsetHeight;
+      } while (next < groups.length && deadline.timeRemaining() > 4);
+      if (next < groups.length) idle(step);
+    };
+    if (groups.length) idle(step);
   }
 
   function cannotOpen(err) {
