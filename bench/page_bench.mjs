@@ -2,8 +2,10 @@
 // list and of the 255-picture quiz, from the navigation's start to the first
 // frame painted after the page has built its board, against a trivial page
 // of the same byte size (inert data in a script element and one paragraph),
-// in headless Chromium, the cases interleaved. Prints each case's median,
-// min and max, the ratio of its median to its trivial page's, and the page's
+// in headless Chromium, the cases interleaved; and the same board written
+// out as static markup without a script (the floor of any page that paints
+// it). Prints each case's median, min and max, the ratio of its median to
+// its trivial page's, the time the page says it is ready, and the page's
 // size against the exe's built from the same quiz.
 //
 //   node bench/page_bench.mjs [--runs N] [--tool ZEMBO] [--before-tool ZEMBO] [--player STUB.exe]
@@ -68,9 +70,41 @@ function trivialPage(size, file) {
   writeFileSync(file, head + 'QUJD'.repeat(Math.ceil(filler / 4)).slice(0, filler) + tail);
 }
 
+// The board a page shows once ready, written out as plain markup with the
+// page's style and no script: what painting this board costs, whatever
+// builds it, as a floor for the page's own figure.
+async function staticBoard(browser, file, out) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready=yes]');
+  const html = await page.evaluate(() => {
+    const copy = document.documentElement.cloneNode(true);
+    for (const node of copy.querySelectorAll('script, meta[http-equiv]')) node.remove();
+    for (const node of copy.querySelectorAll('[data-laid-out]')) node.removeAttribute('data-laid-out');
+    copy.querySelector('body').removeAttribute('data-board');
+    copy.querySelector('body').removeAttribute('data-ready');
+    return '<!DOCTYPE html>\n' + copy.outerHTML.replace('</body>', '<script>document.body.dataset.ready = "yes";</script></body>');
+  });
+  await context.close();
+  writeFileSync(out, html);
+  return statSync(out).size;
+}
+
 const cases = [];  // label, page file, trivial page label (null for a trivial page)
 const sizes = [];  // label, page bytes, exe bytes
 const trivials = new Map();  // page size -> its trivial case's label
+const withTrivial = (label, file, size) => {
+  if (!trivials.has(size)) {
+    const trivialLabel = `  trivial page of ${size} bytes`;
+    const trivialFile = path.join(scratch, `trivial-${size}.html`);
+    trivialPage(size, trivialFile);
+    trivials.set(size, trivialLabel);
+    cases.push([trivialLabel, trivialFile, null]);
+  }
+  cases.push([label, file, trivials.get(size)]);
+};
+const browser = await launchChromium();
 for (const quiz of ['text255', 'pictures255']) {
   const source = path.join(scratch, quiz);
   execFileSync('python3', [path.join(root, 'tests/e2e/make_fixture.py'), 'source',
@@ -81,19 +115,15 @@ for (const quiz of ['text255', 'pictures255']) {
     const label = `${quiz}, ${who}`;
     const file = path.join(scratch, `${quiz}-${who}.html`);
     const size = build(zembo, source, file, ['--web']);
-    if (!trivials.has(size)) {
-      const trivialLabel = `  trivial page of ${size} bytes`;
-      const trivialFile = path.join(scratch, `trivial-${size}.html`);
-      trivialPage(size, trivialFile);
-      trivials.set(size, trivialLabel);
-      cases.push([trivialLabel, trivialFile, null]);
-    }
-    cases.push([label, file, trivials.get(size)]);
+    withTrivial(label, file, size);
     sizes.push([label, size, exe]);
+    if (who === 'after') {
+      const staticFile = path.join(scratch, `${quiz}-static.html`);
+      withTrivial(`${quiz}, static board`, staticFile, await staticBoard(browser, file, staticFile));
+    }
   }
 }
 
-const browser = await launchChromium();
 const version = browser.version();
 const times = new Map(cases.map(([label]) => [label, []]));
 const readyTimes = new Map(cases.map(([label]) => [label, []]));
