@@ -26,7 +26,10 @@ const zemboJudge = (function () {
   // A text as the judge and the sheet hold it.
   const canonical = (text) => decoder.decode(encode(text));
 
+  // The browser's own decoder where it has one: for the judge's module,
+  // which the board waits for, it saves milliseconds over the loop.
   function base64Bytes(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const raw = atob(text);
     const bytes = new Uint8Array(raw.length);
     for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
