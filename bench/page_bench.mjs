@@ -2,8 +2,10 @@
 // list and of the 255-picture quiz, from the navigation's start to the first
 // frame painted after the page has built its board, against a trivial page
 // of the same byte size (inert data in a script element and one paragraph),
-// in headless Chromium, the cases interleaved. Prints each case's median,
-// min and max, the ratio of its median to its trivial page's, and the page's
+// in headless Chromium, the cases interleaved; and the same board written
+// out as static markup without a script (the floor of any page that paints
+// it). Prints each case's median, min and max, the ratio of its median to
+// its trivial page's, the time the page says it is ready, and the page's
 // size against the exe's built from the same quiz.
 //
 //   node bench/page_bench.mjs [--runs N] [--tool ZEMBO] [--before-tool ZEMBO] [--player STUB.exe]
@@ -30,20 +32,26 @@ const tool = path.resolve(option('--tool', path.join(root, 'build/native/bin/zem
 const beforeTool = option('--before-tool', '');
 const player = path.resolve(option('--player', path.join(root, 'build/windows/bin/zembo-player.exe')));
 
-// Said by the page itself: once the board is built (data-ready), the first
-// frame's callback, then a task after it, which runs once that frame has been
-// laid out and painted.
+// Said by the page itself: once the board is built, judged and wired
+// (data-board; an older page, or a trivial one, says it with data-ready),
+// the first frame's callback, then a task after it, which runs once that
+// frame has been laid out and painted. Also when the page said it was ready
+// (data-ready: the first box has the keyboard).
 const probe = `
   new MutationObserver((changes, observer) => {
-    if (document.body && document.body.dataset.ready === 'yes') {
-      observer.disconnect();
+    const said = document.body && document.body.dataset;
+    if (!said) return;
+    if (said.ready === 'yes' && window.__ready === undefined) window.__ready = performance.now();
+    if ((said.board === 'shown' || said.ready === 'yes') && !window.__boardShown) {
+      window.__boardShown = true;
       requestAnimationFrame(() => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => { window.__boardPainted = performance.now(); };
         channel.port2.postMessage(0);
       });
     }
-  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });`;
+    if (window.__ready !== undefined && window.__boardShown) observer.disconnect();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-board', 'data-ready'] });`;
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'zembo-page-bench-'));
 
@@ -62,9 +70,41 @@ function trivialPage(size, file) {
   writeFileSync(file, head + 'QUJD'.repeat(Math.ceil(filler / 4)).slice(0, filler) + tail);
 }
 
+// The board a page shows once ready, written out as plain markup with the
+// page's style and no script: what painting this board costs, whatever
+// builds it, as a floor for the page's own figure.
+async function staticBoard(browser, file, out) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready=yes]');
+  const html = await page.evaluate(() => {
+    const copy = document.documentElement.cloneNode(true);
+    for (const node of copy.querySelectorAll('script, meta[http-equiv]')) node.remove();
+    for (const node of copy.querySelectorAll('[data-laid-out]')) node.removeAttribute('data-laid-out');
+    copy.querySelector('body').removeAttribute('data-board');
+    copy.querySelector('body').removeAttribute('data-ready');
+    return '<!DOCTYPE html>\n' + copy.outerHTML.replace('</body>', '<script>document.body.dataset.ready = "yes";</script></body>');
+  });
+  await context.close();
+  writeFileSync(out, html);
+  return statSync(out).size;
+}
+
 const cases = [];  // label, page file, trivial page label (null for a trivial page)
 const sizes = [];  // label, page bytes, exe bytes
 const trivials = new Map();  // page size -> its trivial case's label
+const withTrivial = (label, file, size) => {
+  if (!trivials.has(size)) {
+    const trivialLabel = `  trivial page of ${size} bytes`;
+    const trivialFile = path.join(scratch, `trivial-${size}.html`);
+    trivialPage(size, trivialFile);
+    trivials.set(size, trivialLabel);
+    cases.push([trivialLabel, trivialFile, null]);
+  }
+  cases.push([label, file, trivials.get(size)]);
+};
+const browser = await launchChromium();
 for (const quiz of ['text255', 'pictures255']) {
   const source = path.join(scratch, quiz);
   execFileSync('python3', [path.join(root, 'tests/e2e/make_fixture.py'), 'source',
@@ -75,21 +115,18 @@ for (const quiz of ['text255', 'pictures255']) {
     const label = `${quiz}, ${who}`;
     const file = path.join(scratch, `${quiz}-${who}.html`);
     const size = build(zembo, source, file, ['--web']);
-    if (!trivials.has(size)) {
-      const trivialLabel = `  trivial page of ${size} bytes`;
-      const trivialFile = path.join(scratch, `trivial-${size}.html`);
-      trivialPage(size, trivialFile);
-      trivials.set(size, trivialLabel);
-      cases.push([trivialLabel, trivialFile, null]);
-    }
-    cases.push([label, file, trivials.get(size)]);
+    withTrivial(label, file, size);
     sizes.push([label, size, exe]);
+    if (who === 'after') {
+      const staticFile = path.join(scratch, `${quiz}-static.html`);
+      withTrivial(`${quiz}, static board`, staticFile, await staticBoard(browser, file, staticFile));
+    }
   }
 }
 
-const browser = await launchChromium();
 const version = browser.version();
 const times = new Map(cases.map(([label]) => [label, []]));
+const readyTimes = new Map(cases.map(([label]) => [label, []]));
 try {
   for (let run = 0; run < runs; ++run) {
     for (const [label, file] of cases) {
@@ -98,8 +135,11 @@ try {
       await context.addInitScript(probe);
       const page = await context.newPage();
       await page.goto(pathToFileURL(file).href);
-      await page.waitForFunction(() => window.__boardPainted !== undefined, null, { timeout: 30000 });
-      times.get(label).push(await page.evaluate(() => window.__boardPainted));
+      await page.waitForFunction(() => window.__boardPainted !== undefined && window.__ready !== undefined, null,
+        { timeout: 30000 });
+      const [painted, ready] = await page.evaluate(() => [window.__boardPainted, window.__ready]);
+      times.get(label).push(painted);
+      readyTimes.get(label).push(ready);
       await context.close();
     }
   }
@@ -116,11 +156,16 @@ const median = (values) => {
 const ms = (value) => value.toFixed(1).padStart(7);
 console.log(`board painted, ms from the navigation's start (${runs} interleaved runs, Chromium ${version})`);
 console.log(`${'case'.padEnd(32)} ${'median'.padStart(7)} ${'min'.padStart(7)} ${'max'.padStart(7)}  ratio to its trivial page`);
-for (const [label, , trivial] of cases) {
-  const values = times.get(label);
-  const ratio = trivial ? `  x ${(median(values) / median(times.get(trivial))).toFixed(2)}` : '';
-  console.log(`${label.padEnd(32)} ${ms(median(values))} ${ms(Math.min(...values))} ${ms(Math.max(...values))}${ratio}`);
-}
+const report = (series, against) => {
+  for (const [label, , trivial] of cases) {
+    const values = series.get(label);
+    const ratio = trivial ? `  x ${(median(values) / median(against.get(trivial))).toFixed(2)}` : '';
+    console.log(`${label.padEnd(32)} ${ms(median(values))} ${ms(Math.min(...values))} ${ms(Math.max(...values))}${ratio}`);
+  }
+};
+report(times, times);
+console.log('\nready (the first box has the keyboard), ms from the navigation\'s start, against its trivial page painted');
+report(readyTimes, times);
 console.log('\npage size against the exe of the same quiz');
 for (const [label, page, exe] of sizes) {
   console.log(`${label.padEnd(32)} ${String(page).padStart(8)} / ${String(exe).padStart(8)} bytes  x ${(page / exe).toFixed(2)}`);

@@ -26,23 +26,48 @@ const zemboJudge = (function () {
   // A text as the judge and the sheet hold it.
   const canonical = (text) => decoder.decode(encode(text));
 
+  // The browser's own decoder where it has one: for the judge's module,
+  // which the board waits for, it saves milliseconds over the loop.
   function base64Bytes(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const raw = atob(text);
     const bytes = new Uint8Array(raw.length);
     for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
     return bytes;
   }
 
-  // The judge from its module's bytes (base64): a bare WebAssembly module,
-  // whose one import is never reached.
-  async function load(wasmBase64) {
-    const module = await WebAssembly.compile(base64Bytes(wasmBase64));
+  function importsOf(module) {
     const imports = {};
     for (const entry of WebAssembly.Module.imports(module)) {
       imports[entry.module] = imports[entry.module] || {};
       imports[entry.module][entry.name] = () => { throw new Error('judge called ' + entry.name); };
     }
-    const instance = await WebAssembly.instantiate(module, imports);
+    return imports;
+  }
+
+  // The judge from its module's bytes (base64): a bare WebAssembly module,
+  // whose one import is never reached. Compiled at once where the browser
+  // allows it (a millisecond for this small module): awaiting a compile
+  // leaves the board unbuilt for as long as the page's other tasks take.
+  // Null when the browser refuses it (a RangeError: it compiles modules of
+  // this size on the main thread only asynchronously).
+  function loadNow(wasmBase64) {
+    let instance;
+    try {
+      const module = new WebAssembly.Module(base64Bytes(wasmBase64));
+      instance = new WebAssembly.Instance(module, importsOf(module));
+    } catch (err) {
+      if (err instanceof RangeError) return null;
+      throw err;
+    }
+    return judgeOf(instance);
+  }
+  async function load(wasmBase64) {
+    const module = await WebAssembly.compile(base64Bytes(wasmBase64));
+    return judgeOf(await WebAssembly.instantiate(module, importsOf(module)));
+  }
+
+  function judgeOf(instance) {
     const e = instance.exports;
     if (e._initialize) e._initialize();
     const heap = () => new Uint8Array(e.memory.buffer);
@@ -119,5 +144,5 @@ const zemboJudge = (function () {
     };
   }
 
-  return { load, base64Bytes };
+  return { load, loadNow, base64Bytes };
 })();

@@ -54,7 +54,9 @@ const zemboKeptAnswers = (function () {
       }
     }
     function restore() {
-      shared = board.linesOf(keptText() || '');
+      const text = keptText();
+      // Nothing kept: every box starts empty, without the judge reading a sheet.
+      shared = text ? board.linesOf(text) : new Array(board.boxCount).fill('');
       const lines = board.startLines ? board.startLines(shared) : shared;
       for (let k = 1; k <= board.boxCount; ++k) board.setLine(k, lines[k - 1]);
       // Kept again at once: the old key's answers move, and a browser that

@@ -75,36 +75,64 @@
     }
   }
 
-  // A picture's data is read and decoded only once it comes near the view,
-  // so that the board paints before the pictures far below it; until then
-  // its frame keeps the picture box's room.
+  // A picture's data is read and decoded only once its row comes near the
+  // view, so that the board paints before the pictures far below it; until
+  // then its frame keeps the picture box's room, and its data stays here
+  // rather than copied into the document.
+  const waiting = new Map();  // a grid row -> [img, data URL] of its pictures
   const nearView = window.IntersectionObserver && new IntersectionObserver((entries) => {
     for (const entry of entries) {
       if (!entry.isIntersecting) continue;
       nearView.unobserve(entry.target);
-      entry.target.src = entry.target.dataset.source;
+      for (const [img, source] of waiting.get(entry.target)) img.src = source;
+      waiting.delete(entry.target);
     }
   }, { rootMargin: '600px 0px' });
-  function showWhenNear(img, picture, source) {
+  function showWhenNear(row, img, picture, source) {
     if (!nearView) {
       img.src = source;
       return;
     }
     picture.dataset.pending = 'yes';
-    img.dataset.source = source;
-    nearView.observe(img);
+    if (!waiting.has(row)) {
+      waiting.set(row, []);
+      nearView.observe(row);
+    }
+    waiting.get(row).push([img, source]);
+  }
+
+  // A question's picture has come (or will not): its frame takes its size,
+  // or a reveal picture its background. One listener for the whole board.
+  function pictureLoaded(img) {
+    const picture = img.parentNode;
+    if (picture.dataset.sized) {
+      picture.style.background = cornerColour(img);
+      return;
+    }
+    delete picture.dataset.pending;
+    sizeFrame(picture, img);
+    // A reveal decided before the question's picture had its size.
+    if (img.dataset.reveal) img.src = img.dataset.reveal;
+  }
+  function watchPictures(board) {
+    board.addEventListener('load', (event) => { if (event.target.tagName === 'IMG') pictureLoaded(event.target); }, true);
+    board.addEventListener('error', (event) => {
+      if (event.target.tagName === 'IMG') delete event.target.parentNode.dataset.pending;
+    }, true);
   }
 
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
   function buildList(board, questions) {
+    let chunk = null;
     for (let q = 0; q < questions; ++q) {
+      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); board.append(chunk); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
       row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
       const name = 'Question ' + (q + 1) + (question ? ' : ' + question : '');
       for (let j = 1; j <= perQuestion; ++j) row.append(...makeBox(q * perQuestion + j, name));
-      board.append(row);
+      chunk.append(row);
     }
   }
 
@@ -114,15 +142,19 @@
     const explained = reveal === K.reveal.text || reveal === K.reveal.textAndPicture;
     if (explained) grid.classList.add('with-explanations');
     const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
+    // Three questions to a row, each row laid out and painted only near the view.
+    let row = null;
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
+        row = el('div', 'grid-row');
+        grid.append(row);
         const labelCell = el('div', 'labels');
         if (perQuestion === 2) {
           const both = el('div', 'col-label');
           both.append(el('span', '', columns[0]), el('span', '', columns[1]));
           labelCell.append(el('div', 'frame-space'), both);
         }
-        grid.append(labelCell);
+        row.append(labelCell);
       }
       const cell = el('div', 'cell');
       cell.id = 'cell' + (q + 1);
@@ -134,19 +166,8 @@
           const img = el('img');
           // Never the answer: the picture is the question.
           img.alt = judge.text(K.textField.alt, q) || 'Image de la question ' + (q + 1);
-          img.addEventListener('load', () => {
-            if (picture.dataset.sized) {
-              picture.style.background = cornerColour(img);
-              return;
-            }
-            delete picture.dataset.pending;
-            sizeFrame(picture, img);
-            // A reveal decided before the question's picture had its size.
-            if (img.dataset.reveal) img.src = img.dataset.reveal;
-          });
           img.decoding = 'async';
-          img.addEventListener('error', () => { delete picture.dataset.pending; });
-          showWhenNear(img, picture, source);
+          showWhenNear(row, img, picture, source);
           picture.append(img);
           frame.append(picture);
           pictures[q] = img;
@@ -198,7 +219,7 @@
         answers.append(explain);
       }
       cell.append(answers);
-      grid.append(cell);
+      row.append(cell);
     }
     board.append(grid);
   }
@@ -355,7 +376,14 @@
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
   // Each box takes its line of a sheet and is judged, as at the exe's start.
+  // An empty line into a box never judged changes nothing the judge or the
+  // board holds (an empty box is "?" and matches nothing), so the judge is
+  // not asked: a fresh board of 255 boxes starts without 255 judgements.
   function setLine(k, line) {
+    if (!line && tones[k] === undefined && !boxes[k].value) {
+      zemboLms.judged(k, labels[k].textContent, '');
+      return;
+    }
     boxes[k].value = line;
     check(k, false);
   }
@@ -419,26 +447,30 @@
     }
   }
 
-  function wireBoxes() {
-    for (let k = 1; k < boxes.length; ++k) {
-      const box = boxes[k];
-      box.addEventListener('focus', () => {
-        lastBox = box;
-        box.select();
-      });
-      // A click would put the caret where it lands and undo the selection.
-      box.addEventListener('mouseup', (event) => {
-        if (box.dataset.selected !== 'yes') { event.preventDefault(); box.dataset.selected = 'yes'; }
-      });
-      box.addEventListener('blur', () => {
-        box.dataset.selected = '';
-        check(k, false);
-        keepAnswers();
-      });
-      box.addEventListener('keydown', onKeyDown);
-      box.addEventListener('keyup', onKeyUp);
-      box.addEventListener('input', keepAnswers);
-    }
+  // One listener of each kind on the board for all its boxes: a board of
+  // 255 boxes starts without 1,500 listeners of its own.
+  function wireBoxes(board) {
+    const boxOf = (event) => (event.target.dataset && event.target.dataset.box ? event.target : null);
+    const on = (type, handle) => board.addEventListener(type, (event) => {
+      const box = boxOf(event);
+      if (box) handle(box, event);
+    });
+    on('focusin', (box) => {
+      lastBox = box;
+      box.select();
+    });
+    // A click would put the caret where it lands and undo the selection.
+    on('mouseup', (box, event) => {
+      if (box.dataset.selected !== 'yes') { event.preventDefault(); box.dataset.selected = 'yes'; }
+    });
+    on('focusout', (box) => {
+      box.dataset.selected = '';
+      check(Number(box.dataset.box), false);
+      keepAnswers();
+    });
+    on('keydown', (box, event) => onKeyDown(event));
+    on('keyup', (box, event) => onKeyUp(event));
+    on('input', keepAnswers);
   }
 
   // The quiz's own link: an http or https address only (the judge checked
@@ -451,8 +483,19 @@
     link.hidden = false;
   }
 
-  async function start() {
-    judge = await zemboJudge.load(document.getElementById('judge-wasm').textContent.trim());
+  // The keyboard's place on the first box, once the board has painted: a
+  // focus asked for earlier lays the whole board out before its first frame.
+  function afterFirstPaint(then) {
+    if (document.hidden) return then();
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = then;
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function start(loaded) {
+    judge = loaded;
     K = judge.constants;
     const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
       base64Bytes(data.extensions || ''));
@@ -470,6 +513,7 @@
 
     const board = $('board');
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
+    watchPictures(board);
     if (kind === K.kind.list) buildList(board, questions);
     else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
 
@@ -477,7 +521,7 @@
     showHeader(judge.header());
     zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
       solved: () => judge.number(K.numberField.solved), answers: () => boxes.slice(1).map((b) => b.value) });
-    wireBoxes();
+    wireBoxes(board);
 
     $('save').addEventListener('click', saveSheet);
     $('load').addEventListener('click', () => $('sheet-file').click());
@@ -495,14 +539,46 @@
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
-    const first = document.querySelector('#board .box, #board .play');
-    if (first && window.matchMedia('(pointer: fine)').matches) first.focus();
-    document.body.dataset.ready = 'yes';
+    // Built, judged and wired: every box judges what is typed from here.
+    document.body.dataset.board = 'shown';
+    afterFirstPaint(() => {
+      const first = document.querySelector('#board .box, #board .play');
+      if (first && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+      document.body.dataset.ready = 'yes';
+      layOutTheRest(board);
+    });
   }
 
-  start().catch((err) => {
+  // Rows whose layout content-visibility skips are missing from the
+  // browser's accessibility tree for as long as it skips them: once the
+  // board has painted, they are laid out one group at a time while the page
+  // is idle, so that a screen reader soon has every row.
+  function layOutTheRest(board) {
+    const groups = board.querySelectorAll('.list-chunk, .grid-row');
+    const idle = window.requestIdleCallback || ((work) => setTimeout(() => work({ timeRemaining: () => 8 }), 16));
+    let next = 0;
+    const step = (deadline) => {
+      do {
+        groups[next].dataset.laidOut = 'yes';
+        void groups[next++].offsetHeight;
+      } while (next < groups.length && deadline.timeRemaining() > 4);
+      if (next < groups.length) idle(step);
+    };
+    if (groups.length) idle(step);
+  }
+
+  function cannotOpen(err) {
     const board = $('board');
     board.textContent = '';
     board.append(el('p', 'failure', 'Ce quiz ne peut pas s\u2019ouvrir dans ce navigateur : ' + err.message));
-  });
+  }
+
+  try {
+    const wasm = document.getElementById('judge-wasm').textContent.trim();
+    const now = zemboJudge.loadNow(wasm);
+    if (now) start(now);
+    else zemboJudge.load(wasm).then(start).catch(cannotOpen);
+  } catch (err) {
+    cannotOpen(err);
+  }
 })();

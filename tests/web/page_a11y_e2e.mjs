@@ -52,7 +52,7 @@ async function checkPage(browser, name, sample, file, size) {
   const context = await browser.newContext({ viewport: size, bypassCSP: true });
   const page = await openPage(context, file, (error) => expect(false, `${tag}: page error ${error.message}`));
   // Every row laid out, so that axe sees the colours of the whole board.
-  await page.addStyleTag({ content: '.list-row { content-visibility: visible !important; }' });
+  await page.addStyleTag({ content: '.list-chunk, .grid-row { content-visibility: visible !important; }' });
 
   for (const violation of await axeViolations(page)) expect(false, `${tag}: before answering, ${violation}`);
 

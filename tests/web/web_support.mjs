@@ -90,3 +90,21 @@ export function buildPages(sources, out, onFail) {
   }
   return pages;
 }
+
+// A test's checks: each one that fails is said at once and counted; done()
+// ends the run, failed when any did.
+export function checks() {
+  let failures = 0;
+  const expect = (ok, what) => {
+    if (ok) return;
+    ++failures;
+    console.log('FAIL ' + what);
+  };
+  const same = (actual, wanted, what) =>
+    expect(actual === wanted, `${what}: expected ${JSON.stringify(wanted)}, got ${JSON.stringify(actual)}`);
+  const done = (passed) => {
+    console.log(failures ? `${failures} failure(s)` : passed);
+    process.exit(failures ? 1 : 0);
+  };
+  return { expect, same, done };
+}
