@@ -70,6 +70,7 @@ class AtomicFile : public ByteSink {
   bool rewriteStart(const uint8_t* data, size_t size) override;
   // False, with the first fault met on the way, when path was not replaced.
   bool commit(std::string& error);
+  const std::string& fault() const { return error_; }  // the first fault met; empty while there is none
 
  private:
   bool open();
