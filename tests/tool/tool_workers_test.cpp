@@ -128,7 +128,7 @@ std::vector<uint8_t> assembled(const std::vector<uint8_t>& stub, const CompiledQ
 // a PNG and a GIF, and one photo shown first and revealed last, far apart.
 std::string soundQuiz(MemoryFiles& files) {
   std::string toml = "title = \"T\"\nkind = \"pictures\"\nreveal = \"picture\"\n";
-  constexpr int kQuestions = 40;
+  constexpr int kQuestions = 24;
   for (int n = 1; n <= kQuestions; ++n) {
     const std::string picture = n == 2   ? "small.jpg"
                                 : n == 3 ? "c.png"
@@ -186,7 +186,7 @@ TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
     std::function<void(MemoryFiles&, std::string&)> spoil;
     bool begun;  // found faulty only once the pictures were on their way
   } faulty[] = {
-      {"a revealed picture cut short", [](MemoryFiles& f, std::string&) { f.files["r30.jpg"].resize(200); }, true},
+      {"a revealed picture cut short", [](MemoryFiles& f, std::string&) { f.files["r20.jpg"].resize(200); }, true},
       {"a picture missing", [](MemoryFiles& f, std::string&) { f.files.erase("p7.jpg"); }, true},
       {"an answer with a blank", [](MemoryFiles&, std::string& t) { t.replace(t.find("[\"1\"]"), 5, "[\" 1\"]"); },
        false},

@@ -451,7 +451,6 @@ class Compiler {
 
   // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
   void webClip(const SourceText& t, int question, std::vector<QuizImage>& clips) {
-    // The exe carries no web clip: what goes to a sink needs its check alone.
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, message(M::WhatWebClip), question);
     if (!bytes) return;
     if (!isWebVideo(*bytes)) {
@@ -461,6 +460,7 @@ class Compiler {
           message(M::WebClipNotVideoMend));
       return;
     }
+    // The exe carries no web clip: with a sink, it is checked and let go.
     clips.push_back(QuizImage{id(question), options_.media ? nullptr : bytes});
   }
 
@@ -1056,7 +1056,7 @@ void Compiler::rewardCodes(Quiz& quiz) {
   }
 }
 
-// The decoded and stored blocks and the media, when the settings allow a quiz at all.
+// The decoded and stored blocks, when the settings allow a quiz at all.
 bool Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   const Settings& set = settings_;
   out.extensions = writeQuizExtensions(extensions_);
