@@ -43,8 +43,6 @@ struct CompiledQuiz {
   FittingReport fitting;
 };
 
-struct CompiledQuiz;
-
 // Where the media of a quiz go as they are made, in place of
 // CompiledQuiz::images, so that they need not all be held: an exe written as
 // it is assembled. CompiledQuiz::images then holds their ids alone, and its

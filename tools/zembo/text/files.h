@@ -79,6 +79,7 @@ class AtomicFile : public ByteSink {
   std::string error_;  // the first fault; nothing is written after it
   bool committed_ = false;
 };
+
 // All of bytes to standard output, unchanged (binary also on Windows).
 bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error);
 // Whether path, once every symbolic link on the way is resolved, names a file
