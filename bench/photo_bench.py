@@ -4,14 +4,19 @@ from a moving test picture with grain) against a `cp -r` of the same folder,
 interleaved, with medians, min and max, and each one's peak memory (the
 child's maximum resident set).
 
-    python3 bench/photo_bench.py [TOOL] [STUB] [RUNS] [BEFORE_TOOL] [--psnr] [--cache DIR]
+    python3 bench/photo_bench.py [TOOL] [STUB] [RUNS] [BEFORE_TOOL] [--psnr] [--keep] [--workers N] [--cache DIR]
 
 TOOL defaults to build/native/bin/zembo, STUB to
 build/windows/bin/zembo-player.exe, RUNS to 5. BEFORE_TOOL, another zembo
 (an older build), is timed in the same runs. --psnr builds a small quiz of
 JPEG, PNG and GIF photos with both tools and prints, per picture format, the
 PSNR of each tool's fitted pictures against ffmpeg's own fit of the photo
-(Lanczos, to the same size) and of one tool's against the other's.
+(Lanczos, to the same size) and of one tool's against the other's. --keep
+adds each tool's build --keep-pictures, whose exe holds the photos as they
+are, so that its peak memory shows whether the pictures are all held.
+Each tool's build also runs with ZEMBO_WORKERS=1 and ZEMBO_WORKERS=N
+(--workers, 12 unless told), for the memory each further worker takes:
+(peak with N - peak with one) / (N - 1).
 
 The photos are made once and kept in build/native/bench-photos (--cache).
 """
@@ -117,11 +122,17 @@ def quiz_of(folder: pathlib.Path, pictures, work: pathlib.Path, name: str) -> pa
 
 
 def timed(command, log: pathlib.Path):
-    """(seconds, peak resident kilobytes) of one run of command."""
+    """(seconds, peak resident kilobytes) of one run of command, which may
+    start with NAME=VALUE settings of its environment."""
+    env = dict(os.environ)
+    while command and "=" in command[0] and not command[0].startswith("/"):
+        name, value = command[0].split("=", 1)
+        env[name] = value
+        command = command[1:]
     subprocess.run(["sync"], check=True)
     with open(log, "wb") as out:
         started = time.perf_counter()
-        child = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
+        child = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - started
     child.returncode = os.waitstatus_to_exitcode(status)
@@ -130,14 +141,17 @@ def timed(command, log: pathlib.Path):
     return elapsed, usage.ru_maxrss
 
 
-def cases(tool, stub, before, quiz, out):
+def cases(tool, stub, before, quiz, out, keep, workers):
     """label, command: the timed runs, in their interleaved order."""
     listed = [("cp -r of the folder", ["cp", "-r", str(quiz), str(out / "copy")])]
     for name, zembo in (("zembo", tool), ("before", before)):
         if zembo:
-            listed += [(f"{name} build", [str(zembo), "build", str(quiz), "-o", str(out / "photos.exe"),
-                                          "--player", str(stub)]),
-                       (f"{name} check", [str(zembo), "check", str(quiz)])]
+            build = [str(zembo), "build", str(quiz), "-o", str(out / "photos.exe"), "--player", str(stub)]
+            listed += [(f"{name} build", build), (f"{name} check", [str(zembo), "check", str(quiz)]),
+                       (f"{name} build, 1 worker", ["ZEMBO_WORKERS=1"] + build),
+                       (f"{name} build, {workers} workers", [f"ZEMBO_WORKERS={workers}"] + build)]
+            if keep:
+                listed.append((f"{name} build --keep", build + ["--keep-pictures"]))
     return listed
 
 
@@ -153,7 +167,7 @@ def time_cases(listed, runs, out: pathlib.Path, log: pathlib.Path):
     return results
 
 
-def report(results, runs, bytes_in):
+def report(results, runs, bytes_in, workers):
     print(f"{QUESTIONS} photos of {SIZE}, {bytes_in / 1e6:.0f} MB; medians of {runs} runs (min, max)")
     copy = statistics.median(t for t, _ in results["cp -r of the folder"])
     for label, samples in results.items():
@@ -162,11 +176,19 @@ def report(results, runs, bytes_in):
         median = statistics.median(times)
         print(f"  {label:20s} {median * 1000:8.0f} ms  ({min(times) * 1000:.0f}, {max(times) * 1000:.0f})"
               f"  x{median / copy:6.2f} of cp   peak memory {peak:7.1f} MB")
-    for step in ("build", "check"):
+    for name in ("zembo", "before"):
+        if workers > 1 and f"{name} build" in results:
+            many = max(m for _, m in results[f"{name} build, {workers} workers"]) / 1024
+            one = max(m for _, m in results[f"{name} build, 1 worker"]) / 1024
+            print(f"  {name}: {one:.1f} MB with one worker, {(many - one) / (workers - 1):.1f} MB more"
+                  f" per further worker ({workers} workers)")
+    for step in ("build", "check", "build, 1 worker", f"build, {workers} workers", "build --keep"):
         if f"before {step}" in results:
             now = statistics.median(t for t, _ in results[f"zembo {step}"])
             old = statistics.median(t for t, _ in results[f"before {step}"])
-            print(f"  {step}: zembo / before x{now / old:.2f}")
+            now_peak = max(m for _, m in results[f"zembo {step}"])
+            old_peak = max(m for _, m in results[f"before {step}"])
+            print(f"  {step}: zembo / before x{now / old:.2f} in time, x{now_peak / old_peak:.2f} in peak memory")
 
 
 def psnr(a: pathlib.Path, b: pathlib.Path) -> float:
@@ -231,6 +253,8 @@ def main() -> int:
     parser.add_argument("runs", nargs="?", type=int, default=5)
     parser.add_argument("before", nargs="?")
     parser.add_argument("--psnr", action="store_true")
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--workers", type=int, default=12)
     parser.add_argument("--cache", default=str(ROOT / "build" / "native" / "bench-photos"))
     args = parser.parse_args()
     tool, stub = pathlib.Path(args.tool).resolve(), pathlib.Path(args.stub).resolve()
@@ -241,9 +265,9 @@ def main() -> int:
         jpegs = [f"q{i:03d}.jpg" for i in range(1, QUESTIONS + 1)]
         quiz = quiz_of(folder, jpegs, work, "photos")
         out = work / "out"
-        listed = cases(tool, stub, before, quiz, out)
+        listed = cases(tool, stub, before, quiz, out, args.keep, args.workers)
         results = time_cases(listed, args.runs, out, work / "log")
-        report(results, args.runs, sum((quiz / j).stat().st_size for j in jpegs))
+        report(results, args.runs, sum((quiz / j).stat().st_size for j in jpegs), args.workers)
         if args.psnr:
             psnr_table(tool, before, stub, folder, work)
     return 0

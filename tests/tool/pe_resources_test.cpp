@@ -350,6 +350,43 @@ TEST(PeResourcesWrite, SameResourcesInAnyOrderGiveTheSameBytesAndRewritingIsStab
   }
 }
 
+// The writer that takes each resource's bytes as they come: the image it
+// makes is the one-shot writer's, whatever order the bytes come in.
+TEST(PeResourcesWrite, BytesGivenAsTheyComeMakeTheSameImage) {
+  for (ImageShape shape : kShapes) {
+    SCOPED_TRACE(shapeName(shape));
+    const Bytes image = makeImage(shape);
+    const std::vector<PeResource> list = withQuiz(kHandResources);
+    const Bytes expected = write(image, list);
+    std::vector<PeResourceData> named;
+    std::vector<size_t> later;  // the quiz's, whose bytes come later
+    for (size_t i = 0; i < list.size(); ++i) {
+      const bool quiz = list[i].type == "IMG" || list[i].type == "PATCH";
+      named.push_back(PeResourceData{list[i].type, list[i].name, list[i].language, quiz ? nullptr : list[i].data.data(),
+                                     quiz ? 0 : list[i].data.size(), quiz});
+      if (quiz) later.push_back(i);
+    }
+    std::vector<size_t> reversed(later.rbegin(), later.rend());
+    for (const auto& [order, given] : {std::pair{"in the directory's order", later}, std::pair{"reversed", reversed}}) {
+      SCOPED_TRACE(order);
+      MemorySink sink;
+      PeResourceWriter writer;
+      std::string error;
+      ASSERT_TRUE(writer.begin(image, named, sink, error)) << error;
+      EXPECT_FALSE(writer.finish(error)) << "an image is not finished before every resource's bytes came";
+      for (const size_t i : given) {
+        // A copy that goes at once: the writer must not keep pointing into it.
+        const Bytes transient = list[i].data;
+        ASSERT_TRUE(writer.add(i, transient.data(), transient.size(), error)) << error;
+      }
+      EXPECT_FALSE(writer.add(given.front(), nullptr, 0, error)) << "a resource's bytes come once";
+      ASSERT_TRUE(writer.finish(error)) << error;
+      EXPECT_EQ(sink.bytes, expected);
+      EXPECT_EQ(writer.size(), expected.size());
+    }
+  }
+}
+
 // The fields a loader checks, read back from an image the writer made.
 struct Headers {
   uint32_t sections, sizeOfImage, initializedData, checkSum, resourceRva, resourceSize;

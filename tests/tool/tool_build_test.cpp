@@ -144,6 +144,21 @@ TEST_F(ToolBuild, AFailedBuildLeavesNothingAndOverwritesNothing) {
   EXPECT_EQ(readText(scratch / "out" / "quiz.exe"), "an older quiz");
   EXPECT_NE(build(bad, scratch / "out" / "new.exe").status, 0);
   EXPECT_EQ(listFolder(scratch / "out"), std::vector<std::string>{"quiz.exe"}) << "no partial or temporary file";
+  // Faults found once the exe is being written beside its place: a picture
+  // after a sound one, or a stub that is no player.
+  const fs::path cut = quiz("cut",
+                            "title = \"T\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\n"
+                            "picture = \"a.gif\"\n[[question]]\nanswers = [\"b\"]\npicture = \"b.gif\"\n",
+                            {{"a.gif", kGif}, {"b.gif", kGif.substr(0, kGif.size() / 2)}});
+  EXPECT_EQ(build(cut, scratch / "out" / "quiz.exe").status, 1);
+  writeBytes(scratch / "not-a-player.exe", "MZ but no more");
+  const ToolRun noPlayer = runTool({"build", good.string(), "-o", (scratch / "out" / "quiz.exe").string(), "--player",
+                                    "not-a-player.exe"},
+                                   scratch);
+  EXPECT_EQ(noPlayer.status, 1);
+  EXPECT_NE(noPlayer.err.find("not-a-player.exe: "), std::string::npos) << noPlayer.err;
+  EXPECT_EQ(readText(scratch / "out" / "quiz.exe"), "an older quiz");
+  EXPECT_EQ(listFolder(scratch / "out"), std::vector<std::string>{"quiz.exe"}) << "no partial or temporary file";
 
   struct Refused {
     fs::path out;

@@ -2,11 +2,13 @@
 // and their order come out the same however many workers ran, and the
 // examples still build into the bytes the tool gave before it had workers.
 #include <cstdio>
+#include <functional>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "build/pe_resources.h"
+#include "build/quiz_exe.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "tool_support.h"
@@ -106,6 +108,106 @@ TEST(ToolWorkers, AQuizCompilesTheSameWithOneWorkerAndWithMany) {
       SCOPED_TRACE(workers);
       EXPECT_EQ(quiz.compiled(workers, depth, keep), alone);
     }
+  }
+}
+
+// The exe as assembleQuizExe makes it from a quiz compiled with its pictures held.
+std::vector<uint8_t> assembled(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz) {
+  QuizExe exe;
+  std::string error;
+  EXPECT_TRUE(assembleQuizExe(stub, quiz, exe, error)) << error;
+  std::vector<uint8_t> out;
+  for (const FilePiece& piece : exe.file.pieces) {
+    if (piece.data) out.insert(out.end(), piece.data, piece.data + piece.size);
+    else out.resize(out.size() + piece.size, 0);
+  }
+  return out;
+}
+
+// A sound pictures quiz revealing pictures: photos to fit, one kept as it is,
+// a PNG and a GIF, and one photo shown first and revealed last, far apart.
+std::string soundQuiz(MemoryFiles& files) {
+  std::string toml = "title = \"T\"\nkind = \"pictures\"\nreveal = \"picture\"\n";
+  constexpr int kQuestions = 24;
+  for (int n = 1; n <= kQuestions; ++n) {
+    const std::string picture = n == 2   ? "small.jpg"
+                                : n == 3 ? "c.png"
+                                : n == 4 ? "g.gif"
+                                         : "p" + std::to_string(n) + ".jpg";
+    const std::string reveal = n == kQuestions ? "p1.jpg" : "r" + std::to_string(n) + ".jpg";
+    toml += "[[question]]\nanswers = [\"" + std::to_string(n) + "\"]\npicture = \"" + picture +
+            "\"\nreveal_picture = \"" + reveal + "\"\n";
+    for (const std::string& name : {picture, reveal}) {
+      if (!files.files.count(name)) files.files[name] = jpeg(300 + 7 * n, 280 + 3 * n, n);
+    }
+  }
+  files.files["small.jpg"] = jpeg(120, 90, 3);
+  files.files["c.png"] = png(520, 400, 5);
+  files.files["g.gif"] = bytesOf(fixture::kGif);
+  return toml;
+}
+
+// The exe written while the quiz compiles, each picture let go once written,
+// is the one assembled afterwards from every picture held, for any number
+// of workers; a quiz found faulty leaves the output unfinished.
+TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
+  const std::vector<uint8_t> stub = readBytes(ZEMBO_TEST_STUB);
+  MemoryFiles files;
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource(soundQuiz(files), source, problems));
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "pictures kept" : "pictures fitted");
+    CompiledQuiz held;
+    compileQuiz(source, files, held, problems, {}, CompileOptions{keep, PictureDepth::Structure, 4});
+    ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
+    const std::vector<uint8_t> expected = assembled(stub, held);
+    for (const int workers : {1, 3, 16}) {
+      SCOPED_TRACE(workers);
+      MemorySink sink;
+      QuizExeWriter writer(stub, sink);
+      CompiledQuiz streamed;
+      compileQuiz(source, files, streamed, problems, {},
+                  CompileOptions{keep, PictureDepth::Structure, workers, &writer});
+      ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
+      std::string error;
+      ASSERT_TRUE(writer.finish(error)) << error;
+      EXPECT_TRUE(sink.bytes == expected) << sink.bytes.size() << " bytes, expected " << expected.size();
+      ASSERT_EQ(streamed.images.size(), held.images.size());
+      for (size_t i = 0; i < held.images.size(); ++i) {
+        EXPECT_EQ(streamed.images[i].id, held.images[i].id);
+        EXPECT_FALSE(streamed.images[i].bytes) << "picture " << streamed.images[i].id << " was kept";
+      }
+    }
+  }
+
+  const struct {
+    const char* what;
+    std::function<void(MemoryFiles&, std::string&)> spoil;
+    bool begun;  // found faulty only once the pictures were on their way
+  } faulty[] = {
+      {"a revealed picture cut short", [](MemoryFiles& f, std::string&) { f.files["r20.jpg"].resize(200); }, true},
+      {"a picture missing", [](MemoryFiles& f, std::string&) { f.files.erase("p7.jpg"); }, true},
+      {"an answer with a blank", [](MemoryFiles&, std::string& t) { t.replace(t.find("[\"1\"]"), 5, "[\" 1\"]"); },
+       false},
+  };
+  for (const auto& c : faulty) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles spoiled;
+    std::string toml = soundQuiz(spoiled);
+    c.spoil(spoiled, toml);
+    QuizSource faultySource;
+    ASSERT_TRUE(parseQuizSource(toml, faultySource, problems));
+    MemorySink sink;
+    QuizExeWriter writer(stub, sink);
+    CompiledQuiz compiled;
+    compileQuiz(faultySource, spoiled, compiled, problems, {},
+                CompileOptions{false, PictureDepth::Structure, 3, &writer});
+    EXPECT_FALSE(problems.empty());
+    problems.clear();
+    std::string error;
+    EXPECT_FALSE(writer.finish(error));
+    EXPECT_EQ(!sink.bytes.empty(), c.begun) << "an output is only begun for a quiz without a fault so far";
   }
 }
 

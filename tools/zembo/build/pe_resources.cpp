@@ -340,10 +340,14 @@ struct SortedResource {
   uint16_t language;
   const uint8_t* data;
   size_t size;
+  size_t given;     // its place in the list the caller gave
+  bool comesLater;  // its bytes are given to add()
 };
 
 // Where everything of a resource section goes, for sorted, duplicate-free
 // resources: the tables, then the strings, the data entries and the data.
+// The tables depend on the resources' keys alone; each one's data is placed
+// (dataAt) once the sizes of all before it are known.
 struct SectionPlan {
   struct NameGroup {
     size_t first, count;
@@ -362,7 +366,7 @@ struct SectionPlan {
 
 size_t tableSize(size_t entries) { return kDirectoryHeaderSize + entries * kDirectoryEntrySize; }
 
-bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, SectionPlan& plan, std::string& error) {
+void planTables(const std::vector<SortedResource>& all, SectionPlan& plan) {
   // Group into types, and names inside each type, keeping the sorted order.
   for (size_t i = 0; i < all.size(); ++i) {
     const bool newType = i == 0 || !(all[i].type == all[i - 1].type);
@@ -392,16 +396,7 @@ bool planSection(const std::vector<SortedResource>& all, uint32_t sectionRva, Se
   }
   at = alignUp(at, kDataAlignment);
   plan.dataEntries = at;
-  at += kDataEntrySize * all.size();
-  for (const SortedResource& r : all) {
-    at = alignUp(at, kDataAlignment);
-    plan.dataAt.push_back(at);
-    at += r.size;
-  }
-  if (uint64_t(sectionRva) + at > 0x7fffffffu)
-    return refuse(error, message(MessageId::PeResourcesTooLarge, {{"size", at}}));
-  plan.size = at;
-  return true;
+  plan.size = at + kDataEntrySize * all.size();
 }
 
 // Writes the planned section's tables into out at base, where out holds zeros
@@ -556,7 +551,7 @@ bool checkWritable(const std::vector<uint8_t>& image, PeLayout& pe, std::string&
 bool sortResources(const std::vector<PeResourceData>& resources, std::vector<SortedResource>& sorted,
                    std::string& error) {
   for (const PeResourceData& r : resources) {
-    SortedResource s{{}, {}, r.language, r.data, r.size};
+    SortedResource s{{}, {}, r.language, r.data, r.size, sorted.size(), r.comesLater};
     if (!parseKey(r.type, message(MessageId::PeRoleType), s.type, error) ||
         !parseKey(r.name, message(MessageId::PeRoleName), s.name, error))
       return false;
@@ -630,55 +625,6 @@ bool placeSection(const std::vector<uint8_t>& image, const PeLayout& pe, Section
   return true;
 }
 
-// The file as pieces: each byte placed once, the image up to the section and
-// the section's tables in head, then every resource's bytes where they are,
-// behind runs of zeros for the alignment padding, then the moved relocations.
-// Gives the word sum of everything but head, and the end of the mapped image.
-uint64_t layOutPieces(const std::vector<uint8_t>& image, const PeLayout& pe, const std::vector<SortedResource>& sorted,
-                      const SectionPlan& plan, const SectionPlace& place, uint64_t rawSize, uint64_t total,
-                      PeImagePieces& out, uint64_t& imageEnd) {
-  const uint64_t fileOffset = place.fileOffset;
-  const size_t kept = size_t(std::min<uint64_t>(fileOffset, image.size()));
-  const size_t tablesEnd = size_t(fileOffset + plan.dataEntries + kDataEntrySize * sorted.size());
-  std::vector<uint8_t>& head = out.head;
-  head.reserve(tablesEnd);
-  head.assign(image.begin(), image.begin() + kept);
-  head.resize(tablesEnd, 0);
-  writeSectionTables(sorted, plan, uint32_t(place.sectionRva), head, size_t(fileOffset));
-  out.pieces.push_back(FilePiece{head.data(), head.size()});
-  uint64_t at = tablesEnd;
-  const auto zerosUpTo = [&](uint64_t to) {
-    if (to > at) out.pieces.push_back(FilePiece{nullptr, size_t(to - at)});
-    at = std::max(at, to);
-  };
-  const auto bytes = [&](const uint8_t* data, size_t size) {
-    if (size) out.pieces.push_back(FilePiece{data, size});
-    at += size;
-  };
-  // The checksum of each resource is taken while its bytes are in the cache.
-  uint64_t sum = 0;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    zerosUpTo(fileOffset + plan.dataAt[i]);
-    bytes(sorted[i].data, sorted[i].size);
-    sum += wordSum(sorted[i].data, sorted[i].size);
-  }
-  zerosUpTo(fileOffset + rawSize);
-  imageEnd = place.sectionRva + plan.size;
-  if (const Section* moved = place.moved) {
-    const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
-    const uint64_t movedAt = at;
-    bytes(image.data() + moved->rawPointer, moved->rawSize);
-    sum += wordSum(image.data() + moved->rawPointer, moved->rawSize);
-    zerosUpTo(total);
-    put32(head, moved->headerOffset + 12, uint32_t(movedRva));
-    put32(head, moved->headerOffset + 20, uint32_t(movedAt));
-    put32(head, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
-    imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
-  }
-  out.size = total;
-  return sum;
-}
-
 // The new section's header and the optional header's fields that follow from it.
 void patchSectionHeader(const PeLayout& pe, const SectionPlan& plan, const SectionPlace& place, uint64_t rawSize,
                         std::vector<uint8_t>& head) {
@@ -703,34 +649,141 @@ void patchSectionHeader(const PeLayout& pe, const SectionPlan& plan, const Secti
 
 }  // namespace
 
-bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
-                      PeImagePieces& out, std::string& error) {
-  out = PeImagePieces{};
+// Where the resources' bytes stand: each placed once, in the order of the
+// directory, behind runs of zeros for the alignment padding.
+struct PeResourceWriter::State {
+  const std::vector<uint8_t>* image = nullptr;
+  ByteSink* sink = nullptr;
   PeLayout pe;
-  if (!parseLayout(image, pe, error) || !checkWritable(image, pe, error)) return false;
   std::vector<SortedResource> sorted;
-  if (!sortResources(resources, sorted, error)) return false;
+  std::vector<size_t> sortedAt;             // by the caller's index: its place in sorted
+  std::vector<std::vector<uint8_t> > held;  // by place in sorted: bytes given before their turn
+  std::vector<bool> given;                  // by place in sorted: its bytes are known
   SectionPlace place;
-  if (!placeSection(image, pe, place, error)) return false;
-
   SectionPlan plan;
-  if (!planSection(sorted, uint32_t(std::min<uint64_t>(place.sectionRva, 0xffffffffu)), plan, error)) return false;
+  size_t next = 0;        // the first resource in sorted not yet placed
+  uint64_t written = 0;   // bytes given to the sink
+  uint64_t sum = 0;       // the checksum's word sum of them past the head
+  bool tooLarge = false;  // past what a section holds: sizes are only counted on
+  bool finished = false;
+  std::string error;  // the first fault; nothing more is written
+
+  uint64_t headSize() const { return place.fileOffset + plan.dataEntries + kDataEntrySize * sorted.size(); }
+
+  bool zerosUpTo(uint64_t to) {
+    if (to <= written) return true;
+    const size_t n = size_t(to - written);
+    written = to;
+    return sink->append(nullptr, n);
+  }
+  bool bytes(const uint8_t* data, size_t size) {
+    sum += wordSum(data, size);
+    written += size;
+    return size == 0 || sink->append(data, size);
+  }
+  // Places every resource whose turn has come.
+  bool placeReady() {
+    for (; next < sorted.size() && given[next]; ++next) {
+      SortedResource& r = sorted[next];
+      const uint64_t at = alignUp(plan.size, kDataAlignment);
+      plan.dataAt.push_back(at);
+      plan.size = at + r.size;
+      tooLarge = tooLarge || place.sectionRva + plan.size > 0x7fffffffu;
+      if (!tooLarge && !(zerosUpTo(place.fileOffset + at) && bytes(r.data, r.size)))
+        return refuse(error, message(MessageId::WriteFailed));
+      held[next] = std::vector<uint8_t>();
+      r.data = nullptr;  // the caller's bytes may go now
+    }
+    return true;
+  }
+};
+
+PeResourceWriter::PeResourceWriter() : state_(new State) {}
+PeResourceWriter::~PeResourceWriter() = default;
+
+bool PeResourceWriter::begin(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                             ByteSink& sink, std::string& error) {
+  State& s = *state_;
+  s = State{};
+  s.image = &image;
+  s.sink = &sink;
+  if (!parseLayout(image, s.pe, s.error) || !checkWritable(image, s.pe, s.error) ||
+      !sortResources(resources, s.sorted, s.error) || !placeSection(image, s.pe, s.place, s.error))
+    return refuse(error, s.error);
+  planTables(s.sorted, s.plan);
+  s.sortedAt.resize(s.sorted.size());
+  s.given.resize(s.sorted.size());
+  s.held.resize(s.sorted.size());
+  for (size_t i = 0; i < s.sorted.size(); ++i) {
+    s.sortedAt[s.sorted[i].given] = i;
+    s.given[i] = !s.sorted[i].comesLater;
+  }
+  // The headers and tables are known last: zeros hold their place.
+  s.written = s.headSize();
+  if (!sink.append(nullptr, size_t(s.written))) return refuse(error, s.error = message(MessageId::WriteFailed));
+  if (!s.placeReady()) return refuse(error, s.error);
+  return true;
+}
+
+bool PeResourceWriter::add(size_t index, const uint8_t* data, size_t size, std::string& error) {
+  State& s = *state_;
+  if (!s.error.empty()) return refuse(error, s.error);
+  if (index >= s.sortedAt.size() || s.given[s.sortedAt[index]] || s.finished)
+    return refuse(error, message(MessageId::ReportFault));
+  const size_t at = s.sortedAt[index];
+  SortedResource& r = s.sorted[at];
+  r.size = size;
+  r.data = data;
+  if (at != s.next) {
+    s.held[at].assign(data, data + size);
+    r.data = s.held[at].data();
+  }
+  s.given[at] = true;
+  if (!s.placeReady()) return refuse(error, s.error);
+  return true;
+}
+
+bool PeResourceWriter::finish(std::string& error) {
+  State& s = *state_;
+  if (!s.error.empty()) return refuse(error, s.error);
+  if (s.finished || s.next != s.sorted.size()) return refuse(error, message(MessageId::ReportFault));
+  s.finished = true;
+  const PeLayout& pe = s.pe;
+  const std::vector<uint8_t>& image = *s.image;
+  const SectionPlace& place = s.place;
+  const SectionPlan& plan = s.plan;
+  if (s.tooLarge) return refuse(error, s.error = message(MessageId::PeResourcesTooLarge, {{"size", plan.size}}));
   const uint64_t rawSize = alignUp(plan.size, pe.fileAlignment);
   const uint64_t movedRawSize = place.moved ? alignUp(place.moved->rawSize, pe.fileAlignment) : 0;
   if (place.fileOffset + rawSize + movedRawSize > 0xffffffffu)
-    return refuse(error, message(MessageId::PeLargerThan4Gb));
+    return refuse(error, s.error = message(MessageId::PeLargerThan4Gb));
   const uint64_t total = place.fileOffset + rawSize + movedRawSize;
-  uint64_t imageEnd = 0;
-  uint64_t sum = layOutPieces(image, pe, sorted, plan, place, rawSize, total, out, imageEnd);
-  std::vector<uint8_t>& head = out.head;
+
+  std::vector<uint8_t> head;
+  const size_t kept = size_t(std::min<uint64_t>(place.fileOffset, image.size()));
+  head.reserve(size_t(s.headSize()));
+  head.assign(image.begin(), image.begin() + kept);
+  head.resize(size_t(s.headSize()), 0);
+  writeSectionTables(s.sorted, plan, uint32_t(place.sectionRva), head, size_t(place.fileOffset));
+  bool written = s.zerosUpTo(place.fileOffset + rawSize);
+  uint64_t imageEnd = place.sectionRva + plan.size;
+  if (const Section* moved = place.moved) {
+    const uint64_t movedRva = alignUp(imageEnd, pe.sectionAlignment);
+    const uint64_t movedAt = s.written;
+    written = written && s.bytes(image.data() + moved->rawPointer, moved->rawSize) && s.zerosUpTo(total);
+    put32(head, moved->headerOffset + 12, uint32_t(movedRva));
+    put32(head, moved->headerOffset + 20, uint32_t(movedAt));
+    put32(head, dataDirectoryAt(pe, kBaseRelocationDirectoryIndex), uint32_t(movedRva));
+    imageEnd = movedRva + (moved->mappedEnd() - moved->virtualAddress);
+  }
+  if (!written) return refuse(error, s.error = message(MessageId::WriteFailed));
   patchSectionHeader(pe, plan, place, rawSize, head);
 
-  for (const Section& s : pe.sections)
-    if (!(place.replace && &s == place.current) && &s != place.moved) imageEnd = std::max(imageEnd, s.mappedEnd());
-  if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu) {
-    out = PeImagePieces{};
-    return refuse(error, message(MessageId::PeSpanMoreThan4Gb));
-  }
+  for (const Section& sec : pe.sections)
+    if (!(place.replace && &sec == place.current) && &sec != place.moved)
+      imageEnd = std::max(imageEnd, sec.mappedEnd());
+  if (alignUp(imageEnd, pe.sectionAlignment) > 0xffffffffu)
+    return refuse(error, s.error = message(MessageId::PeSpanMoreThan4Gb));
   put32(head, sizeOfImageOffset(pe), uint32_t(alignUp(imageEnd, pe.sectionAlignment)));
   const uint64_t initialized = get32(image, sizeOfInitializedDataOffset(pe));
   put32(head, sizeOfInitializedDataOffset(pe),
@@ -738,7 +791,43 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
                                     (initialized > place.oldRawSize ? initialized - place.oldRawSize : 0) + rawSize)));
   // Last, the part the headers are in.
   put32(head, checkSumOffset(pe), 0);
-  sum += wordSum(head.data(), head.size());
+  const uint64_t sum = s.sum + wordSum(head.data(), head.size());
   put32(head, checkSumOffset(pe), foldCheckSum(sum, size_t(total)));
+  if (!s.sink->rewriteStart(head.data(), head.size())) return refuse(error, s.error = message(MessageId::WriteFailed));
   return true;
+}
+
+uint64_t PeResourceWriter::size() const { return state_->written; }
+
+namespace {
+
+// The file as pieces that point into the resources' bytes, which stay where they are.
+class PiecesSink : public ByteSink {
+ public:
+  explicit PiecesSink(PeImagePieces& out) : out_(out) {}
+  bool append(const uint8_t* data, size_t size) override {
+    out_.pieces.push_back(FilePiece{data, size});
+    out_.size += size;
+    return true;
+  }
+  bool rewriteStart(const uint8_t* data, size_t size) override {
+    out_.head.assign(data, data + size);
+    out_.pieces.front() = FilePiece{out_.head.data(), out_.head.size()};
+    return true;
+  }
+
+ private:
+  PeImagePieces& out_;
+};
+
+}  // namespace
+
+bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources,
+                      PeImagePieces& out, std::string& error) {
+  out = PeImagePieces{};
+  PiecesSink sink(out);
+  PeResourceWriter writer;
+  if (writer.begin(image, resources, sink, error) && writer.finish(error)) return true;
+  out = PeImagePieces{};
+  return false;
 }

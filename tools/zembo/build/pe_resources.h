@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct PeResourceData {
   uint16_t language;
   const uint8_t* data;
   size_t size;
+  bool comesLater = false;  // its bytes are given later, to PeResourceWriter::add
 };
 
 // A copy of image whose resources are exactly `resources`, in any order (names are
@@ -46,3 +48,29 @@ bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeRes
                       PeImagePieces& out, std::string& error);
 bool writePeResources(const std::vector<uint8_t>& image, const std::vector<PeResource>& resources,
                       std::vector<uint8_t>& out, std::string& error);
+
+// The same image written to a sink while its resources' bytes come, so that
+// they need not all be held at once. Every resource is named in begin, with
+// its bytes or marked comesLater; each one's bytes go out as soon as those of
+// every resource before it in the section have, and bytes given before their
+// turn are copied and held until it comes. The file is writePeResources' own.
+class PeResourceWriter {
+ public:
+  PeResourceWriter();
+  ~PeResourceWriter();
+  PeResourceWriter(const PeResourceWriter&) = delete;
+  PeResourceWriter& operator=(const PeResourceWriter&) = delete;
+  // image, and the bytes resources point to, must outlive the writer.
+  bool begin(const std::vector<uint8_t>& image, const std::vector<PeResourceData>& resources, ByteSink& sink,
+             std::string& error);
+  // The bytes of resources[index], marked comesLater; they may go once add returns.
+  bool add(size_t index, const uint8_t* data, size_t size, std::string& error);
+  // Once every resource has its bytes: the image's end, then its headers and
+  // tables over the zeros that held their place.
+  bool finish(std::string& error);
+  uint64_t size() const;  // of the file so far
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

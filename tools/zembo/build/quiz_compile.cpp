@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,7 @@ struct PictureStep {
   std::shared_ptr<const std::vector<uint8_t>> bytes;  // the file's, released at the end
   std::vector<Problem> problems, warnings;
   std::shared_ptr<const std::vector<uint8_t>> stored;  // what the IMG resource carries; null when refused
+  std::atomic<bool> done{false};                       // set by the worker last; the results are then whole
   bool fitted = false;
   uint64_t bytesBefore = 0, bytesAfter = 0;
 
@@ -222,7 +224,7 @@ void runPictureStep(PictureStep& step, const CompileOptions& options) {
 class Compiler {
  public:
   Compiler(const QuizSource& source, SourceFiles& files, std::vector<Problem>& problems, const CompileOptions& options)
-      : source_(source), files_(files), problems_(problems), options_(options) {}
+      : source_(source), files_(files), problems_(problems), options_(options), problemsAtStart_(problems.size()) {}
 
   void add(int line, int question, std::string what, std::string mend) {
     problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
@@ -359,9 +361,11 @@ class Compiler {
       }
       shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     }
-    // Kept here only for the file's next use: once its last user has it, a
-    // photo is held by its picture step alone and goes when that ends.
-    if (--mediaUses_[t.text] > 0) {
+    // Kept here only for the file's next use, when it comes soon: once its
+    // last user has it, a photo is held by its picture step alone and goes
+    // when that ends, and a use far ahead reads it again.
+    const size_t next = currentJob_ < nextUse_.size() ? nextUse_[currentJob_] : 0;
+    if (next > currentJob_ && next - currentJob_ <= window()) {
       media_[t.text] = shared;
     } else {
       media_.erase(t.text);
@@ -382,7 +386,11 @@ class Compiler {
           message(M::NotAPictureMend));
       return;
     }
+    // At most a window of steps between the one handed over last and the
+    // newest, whatever their workers' pace.
+    while (pictureSteps_.size() >= window()) handOver(pictureSteps_.size() - window() + 1);
     pictureSteps_.emplace_back();
+    ++stepsMade_;
     PictureStep& step = pictureSteps_.back();
     step.source = t;
     step.file = named(what, t);
@@ -392,26 +400,59 @@ class Compiler {
     step.type = facts.type;
     step.bytes = bytes;
     const CompileOptions options = options_;
-    pool_->submit([&step, options] { runPictureStep(step, options); });
+    pool_->submit([&step, options] {
+      runPictureStep(step, options);
+      step.done.store(true, std::memory_order_release);
+    });
   }
 
-  // Every picture step's results, in the order the questions gave them.
-  void takePictureSteps() {
-    pool_->wait();
-    for (PictureStep& step : pictureSteps_) {
+  // The results of the first count steps, in order, once each has ended:
+  // their problems, and their bytes to the sink or into the quiz's images.
+  void handOver(size_t count) {
+    for (; count > 0 && !pictureSteps_.empty(); --count) {
+      PictureStep& step = pictureSteps_.front();
+      pool_->waitUntil([&step] { return step.done.load(std::memory_order_acquire); });
       problems_.insert(problems_.end(), step.problems.begin(), step.problems.end());
       warnings_.insert(warnings_.end(), step.warnings.begin(), step.warnings.end());
-      if (step.stored) images_.push_back(QuizImage{step.id, std::move(step.stored)});
       if (step.fitted) {
         ++fitting_.pictures;
         fitting_.bytesBefore += step.bytesBefore;
         fitting_.bytesAfter += step.bytesAfter;
       }
+      if (!step.stored) {
+        abandonSink();
+      } else if (options_.media) {
+        if (sinkOpen_) options_.media->image(step.id, *step.stored);
+        images_.push_back(QuizImage{step.id, nullptr});
+      } else {
+        images_.push_back(QuizImage{step.id, std::move(step.stored)});
+      }
+      pictureSteps_.pop_front();
     }
-    pictureSteps_.clear();
   }
 
-  void clip(const SourceText& t, int question, QuizKind kind, std::vector<QuizImage>& images) {
+  // A file refused before any step was made for it: its faults (from said
+  // on) wait in a step of their own, so that they are said in the order of
+  // the jobs whatever the workers did.
+  void refused(size_t said) {
+    pictureSteps_.emplace_back();
+    PictureStep& step = pictureSteps_.back();
+    step.problems.assign(problems_.begin() + static_cast<std::ptrdiff_t>(said), problems_.end());
+    problems_.resize(said);
+    step.done = true;
+  }
+
+  // A resource the sink was told of will not come: the output is lost.
+  void abandonSink() {
+    if (sinkOpen_) options_.media->abandon();
+    sinkOpen_ = false;
+  }
+
+  // Steps in flight at once: enough to keep every worker busy while the
+  // front one ends.
+  size_t window() const { return 2 * static_cast<size_t>(pool_ ? pool_->workers() : 1); }
+
+  void clip(const SourceText& t, int question, QuizKind kind) {
     const std::shared_ptr<const std::vector<uint8_t>> bytes = mediaFile(t, message(M::WhatClip), question);
     if (!bytes) return;
     const MediaFacts facts = identifyMedia(*bytes);
@@ -439,7 +480,14 @@ class Compiler {
         return;
       }
     }
-    images.push_back(QuizImage{id(question), bytes});
+    // In line with the pictures: handed over in the order of the ids.
+    pictureSteps_.emplace_back();
+    PictureStep& step = pictureSteps_.back();
+    step.id = id(question);
+    step.stored = bytes;
+    step.done = true;
+    ++stepsMade_;
+    handOver(pictureSteps_.size());
   }
 
   // The clip a browser plays in place of a video quiz's AVI: MP4 or WebM.
@@ -453,7 +501,8 @@ class Compiler {
           message(M::WebClipNotVideoMend));
       return;
     }
-    clips.push_back(QuizImage{id(question), bytes});
+    // The exe carries no web clip: with a sink, it is checked and let go.
+    clips.push_back(QuizImage{id(question), options_.media ? nullptr : bytes});
   }
 
   static int id(int question) { return kQuestionPictureBase + question; }
@@ -531,9 +580,10 @@ class Compiler {
   void questionAnswers(const SourceQuestion& q, int i, std::string (&texts)[2]);
   void answerForm(const SourceText& answer, const std::string& what, int number);
   void questionMedia(const SourceQuestion& q, int i);
-  void mediaStep();
+  void mediaStep(size_t done);
+  void media(const CompiledQuiz& blocks, bool sink);
   void rewardCodes(Quiz& quiz);
-  void emit(Quiz& quiz, CompiledQuiz& out);
+  bool emit(Quiz& quiz, CompiledQuiz& out);
   std::vector<Problem> takeWarnings() { return std::move(warnings_); }
   FittingReport fitting() const { return fitting_; }
 
@@ -543,6 +593,7 @@ class Compiler {
   Accents accents_ = Accents::Count;
   std::vector<Problem>& problems_;
   const CompileOptions& options_;
+  const size_t problemsAtStart_;
   FittingReport fitting_;
   struct Shared {
     int line;
@@ -552,7 +603,17 @@ class Compiler {
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> media_;
-  std::map<std::string, int> mediaUses_;  // by name: the uses of each media file not yet read
+  // A media file a question names, read once the questions' texts are through.
+  struct MediaJob {
+    const SourceText* source;
+    enum Role { Picture, RevealPicture, Clip, WebClip } role;
+    int question, id;
+  };
+  std::vector<MediaJob> jobs_;
+  std::vector<size_t> nextUse_;  // by job: the next job of the same file, 0 when none
+  size_t currentJob_ = 0;
+  size_t stepsMade_ = 0;   // picture steps made, to tell a refused file
+  bool sinkOpen_ = false;  // options_.media was begun and not abandoned
   // What the quiz-wide keys say, read by header() before the questions.
   struct Settings {
     int kind = 0, reveal = 0, accents = 0;  // -1: an unknown name, reported
@@ -747,7 +808,12 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
   sameAnswers(answers_, settings_.perQuestion);
   if (settings_.count == 0) warn(0, 0, message(M::NoQuestion), message(M::NoQuestionMend));
   rewardCodes(*quiz);
-  emit(*quiz, out);
+  // A sink is only begun for an output that can still come to be.
+  const bool blocks = emit(*quiz, out);
+  media(out, blocks && problems_.size() == problemsAtStart_);
+  if (!blocks) return;
+  out.images = std::move(images_);
+  out.webClips = std::move(webClips_);
 }
 
 // The quiz-wide keys: their problems, and the settings the questions are checked by.
@@ -822,22 +888,60 @@ bool Compiler::questions(Quiz& quiz, const MediaProgress& progress) {
   for (const SourceQuestion& q : source_.questions) {
     mediaTotal_ += !q.picture.text.empty() + !q.clip.text.empty() + !q.webClip.text.empty() +
                    !q.revealPicture.text.empty();
-    for (const SourceText* t : {&q.picture, &q.clip, &q.webClip, &q.revealPicture}) {
-      if (t->line != 0) ++mediaUses_[t->text];
-    }
   }
   progress_ = &progress;
-  pool_.reset(new WorkPool(options_.workers));
   for (int i = 0; i < settings_.count; ++i) {
     if (!question(quiz, i)) return false;
   }
-  takePictureSteps();
   return true;
 }
 
-void Compiler::mediaStep() {
-  ++mediaDone_;
+void Compiler::mediaStep(size_t done) {
+  if (done == 0) return;
+  mediaDone_ += done;
   if (*progress_) (*progress_)(mediaDone_, mediaTotal_);
+}
+
+// The media files the questions named, after the blocks: each IMG resource
+// in ascending id, the order of the exe's section, so that a sink takes each
+// as it comes; then the web clips.
+void Compiler::media(const CompiledQuiz& blocks, bool sink) {
+  std::stable_sort(jobs_.begin(), jobs_.end(), [](const MediaJob& a, const MediaJob& b) {
+    return (a.role == MediaJob::WebClip) != (b.role == MediaJob::WebClip) ? b.role == MediaJob::WebClip : a.id < b.id;
+  });
+  std::map<std::string, size_t> lastUse;
+  nextUse_.assign(jobs_.size(), 0);
+  for (size_t k = jobs_.size(); k-- > 0;) {
+    const auto found = lastUse.find(jobs_[k].source->text);
+    if (found != lastUse.end()) nextUse_[k] = found->second;
+    lastUse[jobs_[k].source->text] = k;
+  }
+  pool_.reset(new WorkPool(options_.workers));
+  if (sink && options_.media) {
+    std::vector<int> ids;
+    for (const MediaJob& job : jobs_)
+      if (job.role != MediaJob::WebClip) ids.push_back(job.id);
+    options_.media->begin(blocks, ids);
+    sinkOpen_ = true;
+  }
+  for (currentJob_ = 0; currentJob_ < jobs_.size(); ++currentJob_) {
+    const MediaJob& job = jobs_[currentJob_];
+    // The web clips' faults come after every picture's, as the jobs are sorted.
+    if (job.role == MediaJob::WebClip) handOver(pictureSteps_.size());
+    const size_t made = stepsMade_, said = problems_.size();
+    switch (job.role) {
+      case MediaJob::Picture: picture(*job.source, message(M::WhatPicture), job.question, job.id, settings_.rgb); break;
+      case MediaJob::RevealPicture:
+        picture(*job.source, message(M::WhatRevealPicture), job.question, job.id, settings_.rgb);
+        break;
+      case MediaJob::Clip: clip(*job.source, job.question, settings_.quizKind); break;
+      case MediaJob::WebClip: webClip(*job.source, job.question, webClips_); break;
+    }
+    if (job.role != MediaJob::WebClip && stepsMade_ == made) refused(said);
+    mediaStep(1);
+  }
+  handOver(pictureSteps_.size());
+  media_.clear();
 }
 
 // The answers of question i (from 0) and their accepted variants, converted into texts.
@@ -974,14 +1078,14 @@ void Compiler::pictureAlts(const SourceQuestion& q, int i) {
 void Compiler::questionMedia(const SourceQuestion& q, int i) {
   const Settings& set = settings_;
   const int number = i + 1;
+  const size_t jobsBefore = jobs_.size();
   if (q.picture.line != 0) {
     if (set.quizKind != QuizKind::Pictures) {
       shared(q.picture.line, number, message(M::PictureOutOfPlace),
              message(set.clips ? M::PictureOutOfPlaceClipMend : M::PictureOutOfPlaceMend));
     } else {
-      picture(q.picture, message(M::WhatPicture), number, id(number), set.rgb);
+      jobs_.push_back(MediaJob{&q.picture, MediaJob::Picture, number, id(number)});
     }
-    mediaStep();
   } else if (set.quizKind == QuizKind::Pictures) {
     shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend));
   }
@@ -990,9 +1094,8 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       shared(q.clip.line, number, message(M::ClipOutOfPlace),
              message(set.quizKind == QuizKind::Pictures ? M::ClipOutOfPlacePictureMend : M::RemoveIt));
     } else {
-      clip(q.clip, number, set.quizKind, images_);
+      jobs_.push_back(MediaJob{&q.clip, MediaJob::Clip, number, id(number)});
     }
-    mediaStep();
   } else if (set.clips) {
     shared(q.line, number, message(M::NoClip), message(M::NoClipMend));
   }
@@ -1000,9 +1103,8 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
     if (set.quizKind != QuizKind::Video) {
       shared(q.webClip.line, number, message(M::WebClipOutOfPlace), message(M::RemoveWebClip));
     } else {
-      webClip(q.webClip, number, webClips_);
+      jobs_.push_back(MediaJob{&q.webClip, MediaJob::WebClip, number, id(number)});
     }
-    mediaStep();
   }
   if (q.revealPicture.line != 0) {
     if (set.clips) {
@@ -1013,10 +1115,13 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       shared(q.revealPicture.line, number, message(M::RevealPictureNotRevealed),
              message(M::RevealPictureNotRevealedMend));
     } else {
-      picture(q.revealPicture, message(M::WhatRevealPicture), number, kRevealPictureBase + i, set.rgb);
+      jobs_.push_back(MediaJob{&q.revealPicture, MediaJob::RevealPicture, number, kRevealPictureBase + i});
     }
-    mediaStep();
   }
+  // A file named where its kind has none counts as done now; the rest as each is read.
+  mediaStep(static_cast<size_t>((q.picture.line != 0) + (q.clip.line != 0) + (q.webClip.line != 0) +
+                                (q.revealPicture.line != 0)) -
+            (jobs_.size() - jobsBefore));
 }
 
 // The reward codes, one per score, into the quiz record.
@@ -1044,18 +1149,18 @@ void Compiler::rewardCodes(Quiz& quiz) {
   }
 }
 
-// The decoded and stored blocks and the media, when the settings allow a quiz at all.
-void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
+// The decoded and stored blocks, when the settings allow a quiz at all.
+bool Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   const Settings& set = settings_;
   out.extensions = writeQuizExtensions(extensions_);
   if (out.extensions.size() > static_cast<size_t>(kLzwMaxInput)) {
     add(0, 0, message(M::ExtensionsTooLarge, {{"size", out.extensions.size()}, {"max", kLzwMaxInput}}),
         message(M::ExtensionsTooLargeMend));
-    return;
+    return false;
   }
   if (set.count > kMaxQuestions || set.kind < 0 || set.reveal < 0 || set.accents < 0 || set.perQuestion < 1 ||
       set.perQuestion > 2)
-    return;
+    return false;
   quiz.kind = set.quizKind;
   quiz.questionCount = set.count;
   quiz.answersPerQuestion = set.perQuestion;
@@ -1069,9 +1174,7 @@ void Compiler::emit(Quiz& quiz, CompiledQuiz& out) {
   encode(out.definition, message(M::WhatDefinition), out.definitionBlock);
   encode(out.rewardCodes, message(M::WhatCodeTable), out.codesBlock);
   if (!out.extensions.empty()) encode(out.extensions, message(M::WhatExtensionBlock), out.extensionsBlock);
-  std::sort(images_.begin(), images_.end(), [](const QuizImage& a, const QuizImage& b) { return a.id < b.id; });
-  out.images = std::move(images_);
-  out.webClips = std::move(webClips_);
+  return true;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct FittingReport {
 struct QuizImage {
   int id;
   // Shared by every image of one media file, which is read once and written
-  // from here into the exe file.
+  // from here into the exe file; null when the bytes went to a MediaSink.
   std::shared_ptr<const std::vector<uint8_t>> bytes;
 };
 
@@ -43,10 +43,36 @@ struct CompiledQuiz {
   FittingReport fitting;
 };
 
+// Where the media of a quiz go as they are made, in place of
+// CompiledQuiz::images, so that they need not all be held: an exe written as
+// it is assembled. CompiledQuiz::images then holds their ids alone, and its
+// webClips too (the exe carries none).
+class MediaSink {
+ public:
+  virtual ~MediaSink() = default;
+  // Once the blocks are encoded, and only when no problem was found before
+  // the media: compiled holds the blocks, imageIds the id of every IMG
+  // resource to come, ascending.
+  virtual void begin(const CompiledQuiz& compiled, const std::vector<int>& imageIds) = 0;
+  // Each IMG resource after begin, in ascending id; bytes go once it returns.
+  virtual void image(int id, const std::vector<uint8_t>& bytes) = 0;
+  // A medium was refused after begin: nothing more comes, and what was begun is lost.
+  virtual void abandon() = 0;
+};
+
+// Media checked and let go, for what needs no output (check).
+class DroppedMedia final : public MediaSink {
+ public:
+  void begin(const CompiledQuiz&, const std::vector<int>&) override {}
+  void image(int, const std::vector<uint8_t>&) override {}
+  void abandon() override {}
+};
+
 struct CompileOptions {
   bool keepPictures = false;                     // store pictures as given (PNG still becomes BMP)
   PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
-  int workers = 0;  // threads fitting pictures side by side; 0: the machine's cores (at most 12)
+  int workers = 0;             // threads fitting pictures side by side; 0: the machine's cores (at most 12)
+  MediaSink* media = nullptr;  // null: the media are kept in CompiledQuiz::images
 };
 
 // Called after each media file with (done, total).

@@ -93,32 +93,89 @@ bool checkPlayerStub(const std::vector<uint8_t>& stub, const std::vector<PeResou
 
 }  // namespace
 
-bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
-  std::vector<PeResource>& resources = exe.stubResources;
-  if (!readPeResources(stub, resources, error)) {
+namespace {
+
+// The exe's resources: the stub's own (read into stubResources), less any
+// PATCH or IMG, then the quiz's blocks and its IMG resources, the latter by
+// id with their bytes to come when images is null.
+bool quizExeResources(const std::vector<uint8_t>& stub, std::vector<PeResource>& stubResources,
+                      const CompiledQuiz& quiz, const std::vector<QuizImage>* images, const std::vector<int>& laterIds,
+                      std::vector<PeResourceData>& out, std::string& error) {
+  if (!readPeResources(stub, stubResources, error)) {
     error = message(MessageId::StubNotExe, {{"reason", error}});
     return false;
   }
-  if (!checkPlayerStub(stub, resources, error)) return false;
-  const uint16_t language = resources.empty() ? 0 : resources.front().language;
+  if (!checkPlayerStub(stub, stubResources, error)) return false;
+  const uint16_t language = stubResources.empty() ? 0 : stubResources.front().language;
   // Views of the bytes: no picture is copied, the exe file is written from them.
-  std::vector<PeResourceData> out;
   const auto add = [&](const std::string& type, const std::string& name, uint16_t lang, const std::vector<uint8_t>& b) {
     out.push_back(PeResourceData{type, name, lang, b.data(), b.size()});
   };
-  for (const PeResource& r : resources) {
+  for (const PeResource& r : stubResources) {
     if (r.type != kPatchType && r.type != kImageType) add(r.type, r.name, r.language, r.data);
   }
   add(kPatchType, resourceName(kDefinitionResource), language, quiz.definitionBlock);
   add(kPatchType, resourceName(kRewardCodesResource), language, quiz.codesBlock);
   if (!quiz.extensionsBlock.empty()) add(kPatchType, resourceName(kExtensionsResource), language, quiz.extensionsBlock);
-  for (const QuizImage& image : quiz.images) add(kImageType, resourceName(image.id), language, *image.bytes);
+  if (images) {
+    for (const QuizImage& image : *images) add(kImageType, resourceName(image.id), language, *image.bytes);
+  }
+  for (const int id : laterIds) out.push_back(PeResourceData{kImageType, resourceName(id), language, nullptr, 0, true});
+  return true;
+}
+
+}  // namespace
+
+bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error) {
+  std::vector<PeResourceData> out;
+  if (!quizExeResources(stub, exe.stubResources, quiz, &quiz.images, {}, out, error)) return false;
   if (!writePeResources(stub, out, exe.file, error)) {
     error = message(MessageId::ResourcesNotWritten, {{"reason", error}});
     return false;
   }
   return true;
 }
+
+QuizExeWriter::QuizExeWriter(const std::vector<uint8_t>& stub, ByteSink& out) : stub_(stub), out_(out) {}
+
+void QuizExeWriter::begin(const CompiledQuiz& compiled, const std::vector<int>& imageIds) {
+  // The blocks are the writer's own: they go out after the pictures.
+  blocks_.definitionBlock = compiled.definitionBlock;
+  blocks_.codesBlock = compiled.codesBlock;
+  blocks_.extensionsBlock = compiled.extensionsBlock;
+  std::vector<PeResourceData> resources;
+  if (!quizExeResources(stub_, stubResources_, blocks_, nullptr, imageIds, resources, error_)) return;
+  const size_t first = resources.size() - imageIds.size();
+  for (size_t i = 0; i < imageIds.size(); ++i) imageAt_[imageIds[i]] = first + i;
+  if (!pe_.begin(stub_, resources, out_, error_)) {
+    error_ = message(MessageId::ResourcesNotWritten, {{"reason", error_}});
+    return;
+  }
+  begun_ = true;
+}
+
+void QuizExeWriter::image(int id, const std::vector<uint8_t>& bytes) {
+  if (!begun_ || !error_.empty()) return;
+  const auto found = imageAt_.find(id);
+  if (found == imageAt_.end()) {
+    error_ = message(MessageId::ReportFault);
+  } else if (!pe_.add(found->second, bytes.data(), bytes.size(), error_)) {
+    error_ = message(MessageId::ResourcesNotWritten, {{"reason", error_}});
+  }
+}
+
+void QuizExeWriter::abandon() {
+  if (error_.empty()) error_ = message(MessageId::ReportFault);
+}
+
+bool QuizExeWriter::finish(std::string& error) {
+  if (error_.empty() && !begun_) error_ = message(MessageId::ReportFault);
+  if (error_.empty() && !pe_.finish(error_)) error_ = message(MessageId::ResourcesNotWritten, {{"reason", error_}});
+  error = error_;
+  return error_.empty();
+}
+
+uint64_t QuizExeWriter::size() const { return pe_.size(); }
 
 namespace {
 

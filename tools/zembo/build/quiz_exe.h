@@ -24,6 +24,33 @@ struct QuizExe {
 };
 bool assembleQuizExe(const std::vector<uint8_t>& stub, const CompiledQuiz& quiz, QuizExe& exe, std::string& error);
 
+// The same exe written to out while the quiz compiles, as compileQuiz's
+// MediaSink: the stub's resources and the blocks are named at begin, and
+// each picture is written as its turn comes and let go, so that the exe's
+// pictures are never all held. The bytes are assembleQuizExe's.
+class QuizExeWriter : public MediaSink {
+ public:
+  // stub must outlive the writer.
+  QuizExeWriter(const std::vector<uint8_t>& stub, ByteSink& out);
+  void begin(const CompiledQuiz& compiled, const std::vector<int>& imageIds) override;
+  void image(int id, const std::vector<uint8_t>& bytes) override;
+  void abandon() override;
+  // After a compile without a problem: the exe's end and its headers. False,
+  // with the reason, when the stub is no player or the exe was not written.
+  bool finish(std::string& error);
+  uint64_t size() const;  // of the exe, once finished
+
+ private:
+  const std::vector<uint8_t>& stub_;
+  ByteSink& out_;
+  std::vector<PeResource> stubResources_;  // the stub's own, which the exe's point into
+  CompiledQuiz blocks_;                    // the blocks alone
+  PeResourceWriter pe_;
+  std::map<int, size_t> imageAt_;  // IMG id -> its place among the resources named at begin
+  bool begun_ = false;
+  std::string error_;  // the first fault; nothing more is written
+};
+
 struct MediaOut {
   std::string name;  // file name in the source folder
   std::vector<uint8_t> bytes;

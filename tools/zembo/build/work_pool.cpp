@@ -30,6 +30,7 @@ WorkPool::WorkPool(int) : state_(nullptr) {}
 WorkPool::~WorkPool() = default;
 void WorkPool::submit(std::function<void()> task) { task(); }
 void WorkPool::wait() {}
+void WorkPool::waitUntil(const std::function<bool()>&) {}
 int WorkPool::workers() const { return 1; }
 
 #else
@@ -95,6 +96,12 @@ void WorkPool::submit(std::function<void()> task) {
 void WorkPool::wait() {
   std::unique_lock<std::mutex> hold(state_->lock);
   state_->progress.wait(hold, [this] { return state_->tasks.empty() && state_->running == 0; });
+}
+
+void WorkPool::waitUntil(const std::function<bool()>& ready) {
+  if (state_->threads.empty()) return;
+  std::unique_lock<std::mutex> hold(state_->lock);
+  state_->progress.wait(hold, ready);
 }
 
 int WorkPool::workers() const { return state_->workers; }

@@ -30,6 +30,9 @@ class WorkPool {
   void submit(std::function<void()> task);
   // Returns once every submitted task has finished.
   void wait();
+  // Returns once ready() holds; it is asked again each time a task ends, so
+  // it reads what a task sets before it ends (an atomic flag).
+  void waitUntil(const std::function<bool()>& ready);
   int workers() const;
 
  private:

@@ -14,6 +14,9 @@ int runCheck(const std::string& dir, const BuildOptions& options) {
   // Only check decodes every picture: a build walks their structure, which is far faster.
   BuildOptions checking = options;
   checking.depth = PictureDepth::Decode;
+  // No fitted picture is kept: each goes once checked.
+  DroppedMedia dropped;
+  checking.media = &dropped;
   if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
   std::printf("%s\n",
               message(MessageId::CheckOk,

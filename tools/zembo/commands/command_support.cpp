@@ -63,7 +63,7 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
             if (done == total) std::fputc('\n', stderr);
           }
         },
-        CompileOptions{options.keepPictures, options.depth, workersFromEnvironment()});
+        CompileOptions{options.keepPictures, options.depth, workersFromEnvironment(), options.media});
   }
   const size_t errors = problems.size(), warnings = compiled.warnings.size();
   problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
@@ -169,10 +169,21 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
   if (isUnder(out, pathFromUtf8(dir))) {
     return fail(message(MessageId::OutputInsideQuiz, {{"out", pathToUtf8(out)}, {"dir", dir}})), false;
   }
+  // The exe is written beside out while the pictures are fitted, each let
+  // go once written; out itself is only replaced at the end. The stub's
+  // faults are said after the quiz's own.
+  std::vector<uint8_t> stubBytes;
+  std::string stubError;
+  if (!readFile(stub, stubBytes, stubError, kExeLimit)) stubBytes.clear();
+  AtomicFile file(out);
+  QuizExeWriter writer(stubBytes, file);
+  BuildOptions writing = options;
+  writing.media = &writer;
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<fs::path> inputs;
-  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
+  if (!compileSource(dir, source, compiled, writing, &inputs)) return false;
+  if (!stubError.empty()) return fail(stubError), false;
   // An exe that does not exist yet is none of the inputs: one stat of it, and
   // none more of each input, on a build into a fresh folder.
   std::error_code outEc;
@@ -184,15 +195,16 @@ bool makeExe(const std::string& dir, const std::string& player, const fs::path& 
              false;
     }
   }
-  std::vector<uint8_t> stubBytes;
-  QuizExe exe;
-  if (!readFile(stub, stubBytes, error, kExeLimit)) return fail(error), false;
-  if (!assembleQuizExe(stubBytes, compiled, exe, error)) return fail(pathToUtf8(stub) + ": " + error), false;
-  if (!writeFileAtomically(out, exe.file.pieces, error)) return fail(error), false;
+  if (!writer.finish(error)) {
+    // A fault of the file itself names it; one of the stub names the stub.
+    if (!file.fault().empty()) return fail(file.fault()), false;
+    return fail(pathToUtf8(stub) + ": " + error), false;
+  }
+  if (!file.commit(error)) return fail(error), false;
   std::printf("%s\n", message(MessageId::ExeBuilt,
                               {{"out", pathToUtf8(out)},
                                {"counts", questionsAndMedia(source.questions.size(), compiled.images.size())},
-                               {"bytes", static_cast<size_t>(exe.file.size)}})
+                               {"bytes", static_cast<size_t>(writer.size())}})
                           .c_str());
   const FittingReport& fitted = compiled.fitting;
   if (fitted.pictures > 0) {

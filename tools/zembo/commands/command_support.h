@@ -28,6 +28,7 @@ struct BuildOptions {
   bool strict = false;                           // warnings count as problems
   bool keepPictures = false;                     // pictures stored as given, not fitted
   PictureDepth depth = PictureDepth::Structure;  // how far each picture is checked
+  MediaSink* media = nullptr;                    // where the media go; null: kept in the CompiledQuiz
 };
 
 // Reads and compiles a source; reports every problem and warning, and gives

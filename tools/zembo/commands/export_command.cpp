@@ -37,7 +37,11 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
   if (gift.empty() && xml.empty()) return fail(message(MessageId::ExportNothingAsked));
   QuizSource source;
   CompiledQuiz compiled;
-  if (!compileSource(dir, source, compiled, BuildOptions{})) return kExitFailure;
+  // The questions' texts alone are exported: the media are checked and let go.
+  DroppedMedia dropped;
+  BuildOptions checking;
+  checking.media = &dropped;
+  if (!compileSource(dir, source, compiled, checking)) return kExitFailure;
   std::string error;
   const size_t n = source.questions.size();
   const bool clips = source.kind.text == "audio" || source.kind.text == "video";

@@ -136,41 +136,88 @@ bool writeFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
 }
 
 bool writeFileAtomically(const fs::path& path, const std::vector<FilePiece>& pieces, std::string& error) {
-  static const char kZeros[4096] = {};
-  error = outputPathProblem(path);
-  if (!error.empty()) return false;
-  const fs::path temporary = temporarySibling(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = pathFault(path, message(MessageId::CannotCreateFile));
-      return false;
-    }
-    for (const FilePiece& piece : pieces) {
-      if (piece.data) {
-        out.write(reinterpret_cast<const char*>(piece.data), static_cast<std::streamsize>(piece.size));
-        continue;
-      }
-      for (size_t left = piece.size; left > 0;) {
-        const size_t n = std::min(left, sizeof kZeros);
-        out.write(kZeros, static_cast<std::streamsize>(n));
-        left -= n;
-      }
-    }
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      error = pathFault(path, message(MessageId::WriteFailed));
-      return false;
-    }
-  }
-  if (!replaceFile(temporary, path, error)) {
+  AtomicFile file(path);
+  for (const FilePiece& piece : pieces) file.append(piece.data, piece.size);
+  return file.commit(error);
+}
+
+bool MemorySink::append(const uint8_t* data, size_t size) {
+  if (data) bytes.insert(bytes.end(), data, data + size);
+  else bytes.resize(bytes.size() + size, 0);
+  return true;
+}
+
+bool MemorySink::rewriteStart(const uint8_t* data, size_t size) {
+  if (size > bytes.size()) return false;
+  std::copy(data, data + size, bytes.begin());
+  return true;
+}
+
+AtomicFile::AtomicFile(const fs::path& path) : path_(path) {}
+
+AtomicFile::~AtomicFile() {
+  if (file_) std::fclose(file_);
+  if (!temporary_.empty() && !committed_) {
     std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
+    fs::remove(temporary_, ignored);
+  }
+}
+
+bool AtomicFile::open() {
+  if (file_) return true;
+  if (!error_.empty() || !temporary_.empty()) return false;
+  error_ = outputPathProblem(path_);
+  if (!error_.empty()) return false;
+  temporary_ = temporarySibling(path_);
+#ifdef _WIN32
+  file_ = _wfopen(temporary_.c_str(), L"w+b");
+#else
+  file_ = std::fopen(temporary_.c_str(), "w+b");
+#endif
+  if (!file_) error_ = pathFault(path_, message(MessageId::CannotCreateFile));
+  return file_ != nullptr;
+}
+
+bool AtomicFile::append(const uint8_t* data, size_t size) {
+  static const uint8_t kZeros[4096] = {};
+  if (!open()) return false;
+  for (size_t left = size; left > 0;) {
+    const size_t n = data ? left : std::min(left, sizeof kZeros);
+    if (std::fwrite(data ? data + (size - left) : kZeros, 1, n, file_) != n) {
+      error_ = pathFault(path_, message(MessageId::WriteFailed));
+      std::fclose(file_);
+      file_ = nullptr;
+      return false;
+    }
+    left -= n;
   }
   return true;
+}
+
+bool AtomicFile::rewriteStart(const uint8_t* data, size_t size) {
+  if (!open()) return false;
+  std::fflush(file_);
+  const bool done = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(data, 1, size, file_) == size &&
+                    std::fseek(file_, 0, SEEK_END) == 0;
+  if (!done) {
+    error_ = pathFault(path_, message(MessageId::WriteFailed));
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  return done;
+}
+
+bool AtomicFile::commit(std::string& error) {
+  // An empty file is still a file: it is made here.
+  open();
+  if (file_ && std::fclose(file_) != 0 && error_.empty()) error_ = pathFault(path_, message(MessageId::WriteFailed));
+  file_ = nullptr;
+  if (error_.empty() && replaceFile(temporary_, path_, error_)) {
+    committed_ = true;
+    return true;
+  }
+  error = error_;
+  return false;
 }
 
 bool resolvesInside(const fs::path& path, const fs::path& folder) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,51 @@ struct FilePiece {
 };
 // The same with the file given as pieces, written in order.
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<FilePiece>& pieces, std::string& error);
+
+// Where a file goes while it is made: its bytes in order, then its start
+// written again once known (headers that count what follows them).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // size bytes from data, or size zeros when data is null. False once
+  // writing has failed; what follows is then ignored.
+  virtual bool append(const uint8_t* data, size_t size) = 0;
+  // Writes size bytes over the first size bytes appended.
+  virtual bool rewriteStart(const uint8_t* data, size_t size) = 0;
+};
+
+// A file made in memory.
+class MemorySink : public ByteSink {
+ public:
+  bool append(const uint8_t* data, size_t size) override;
+  bool rewriteStart(const uint8_t* data, size_t size) override;
+  std::vector<uint8_t> bytes;
+};
+
+// A file made in a temporary sibling of path (created at the first byte)
+// and renamed over path by commit(), with writeFileAtomically's guarantees:
+// path keeps its old content until then, and the temporary goes when the
+// file is dropped uncommitted.
+class AtomicFile : public ByteSink {
+ public:
+  explicit AtomicFile(const std::filesystem::path& path);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  bool append(const uint8_t* data, size_t size) override;
+  bool rewriteStart(const uint8_t* data, size_t size) override;
+  // False, with the first fault met on the way, when path was not replaced.
+  bool commit(std::string& error);
+  const std::string& fault() const { return error_; }  // the first fault met; empty while there is none
+
+ private:
+  bool open();
+  std::filesystem::path path_, temporary_;
+  std::FILE* file_ = nullptr;
+  std::string error_;  // the first fault; nothing is written after it
+  bool committed_ = false;
+};
+
 // All of bytes to standard output, unchanged (binary also on Windows).
 bool writeStandardOutput(const std::vector<uint8_t>& bytes, std::string& error);
 // Whether path, once every symbolic link on the way is resolved, names a file
