@@ -115,6 +115,10 @@ ATELIER_EXPORT("atelier_messages") const char* atelierMessages() {
   return json.c_str();
 }
 
+// Test seam: stops the module as an allocation that cannot be made would,
+// so that a test sees the page get a fresh one.
+ATELIER_EXPORT("atelier_trap_for_test") void atelierTrapForTest() { std::abort(); }
+
 // Every problem and warning of check, pictures decoded to the last pixel.
 ATELIER_EXPORT("atelier_check") void atelierCheck() {
   QuizSource source;

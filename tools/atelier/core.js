@@ -242,6 +242,10 @@ const zemboAtelierCore = (function () {
     }
 
     return {
+      /** Test seam: a call that stops the module, answered as any such call is. */
+      trapForTest() {
+        return call('trap_for_test', null).problems;
+      },
       /** The language of every message: 'fr' or 'en'. */
       setLanguage(code) {
         language = code === 'en' ? 'en' : 'fr';
