@@ -80,7 +80,7 @@ const zemboAtelierCore = (function () {
     let sent = new Map();  // name -> the Uint8Array the module holds under it
     let language = 'fr';
     let texts = null;      // {en: {...}, fr: {...}} from the module
-    let said = '';         // what the module wrote on its standard error
+    let said = '';         // what the module wrote on its standard error (the codec's messages)
 
     const heap = () => new Uint8Array(e.memory.buffer);
     const readText = (pointer) => {
