@@ -59,6 +59,27 @@ cases.forEach(([toml, others, expected], n) => {
   });
 });
 
+// Files with no quiz.toml say why when their names tell, as a folder does.
+{
+  const toml = new TextEncoder().encode(cases[0][0]);
+  // clang-format off
+  const missing = [
+    [{ 'quiz.toml.txt': toml }, 'quiz.toml.txt', 'Bloc-notes'],
+    [{ 'Quiz.toml': toml }, 'Quiz.toml', 'renommez-le quiz.toml'],
+    [{ 'tour eiffel.JPG': flag, 'colisee.png': flag }, 'quiz.toml', 'importez-les comme photos'],
+    [{ 'notes.txt': toml }, 'quiz.toml', 'quiz.toml'],
+  ];
+  // clang-format on
+  for (const [given, file, piece] of missing) {
+    const files = new Map(Object.entries(given).map(([name, bytes]) => [name, new Uint8Array(bytes)]));
+    const problems = core.check(files);
+    const p = problems[0] || {};
+    check(problems.length === 1 && p.file === file && (p.what + ' ' + p.mend).includes(piece),
+      `${Object.keys(given)}: expected ${file}, "${piece}"; got ${JSON.stringify(problems)}`);
+    check(core.sourceOf(files).source === null, `${Object.keys(given)}: no model without quiz.toml`);
+  }
+}
+
 // English when asked, as --lang en.
 core.setLanguage('en');
 const [untitled] = core.check(new Map([['quiz.toml', new TextEncoder().encode(cases[0][0])]]));
