@@ -64,6 +64,14 @@ for (const [what, original] of [['exe', exe], ['page', page]]) {
 refused('a table of 17 MB', () => core.importTable('grand.csv', new Uint8Array(17 << 20).fill(0x41)));
 refused('a table in UTF-16', () => core.importTable('mots.csv', new Uint8Array(Buffer.from('\ufeffanswer\nParis\n', 'utf16le'))));
 refused('a table without an answer column', () => core.importTable('mots.csv', text('nom;prénom\nA;B\n')));
+{
+  // Under the table's limit, but its quiz.toml is past quiz.toml's own.
+  const rows = ['answer;question'];
+  for (let i = 0; rows.length < 150000; ++i) rows.push(`r\u00e9ponse ${i};question ${i}, assez longue pour peser`);
+  const made = core.importTable('long.csv', text(rows.join('\n')));
+  check(made.problems.length === 1 && made.problems[0].what.startsWith('quiz.toml ') && made.files.has('quiz.toml'),
+    `a table of 150,000 rows makes a quiz.toml too large to read, said so: ${JSON.stringify(made.problems)}`);
+}
 refused('a table with a quote left open', () => core.importTable('mots.csv', text('answer\n"Paris\n')));
 
 // Files too large for the module are refused by their size before any copy.

@@ -4,6 +4,7 @@
 #include "build/new_quiz.h"
 #include "text/messages.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& 
 }
 
 MissingQuizFile whyNoQuizFile(const std::vector<std::string>& names, std::string& named) {
+  named.clear();
+  // quiz.toml itself, too large or unreadable, says its own fault.
+  if (std::find(names.begin(), names.end(), kQuizFileName) != names.end()) return MissingQuizFile::Untold;
   for (const std::string& name : names) {
     named = name;
     if (foldedName(name) == std::string(kQuizFileName) + ".txt") return MissingQuizFile::AsText;

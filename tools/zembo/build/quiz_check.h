@@ -17,7 +17,8 @@
 // when it is missing (from the names of files, when they tell why), too
 // large or cannot be parsed at all.
 bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& problems);
-// Why a folder's files hold no quiz.toml, when their names tell.
+// Why a folder's files hold no quiz.toml, when their names tell (Untold
+// when quiz.toml is among them).
 enum class MissingQuizFile {
   Untold,
   AsText,     // Notepad's quiz.toml.txt
