@@ -90,6 +90,8 @@ const zemboAtelierCore = (function () {
       return fromUtf8.decode(bytes.subarray(pointer >>> 0, end));
     };
     function heldText(fd, iovs, count, written) {
+      iovs >>>= 0;
+      written >>>= 0;
       const view = new DataView(e.memory.buffer);
       let total = 0;
       for (let i = 0; i < count; ++i) {
@@ -174,7 +176,10 @@ const zemboAtelierCore = (function () {
     // its outputs (a Map of name -> Uint8Array, copied out).
     function call(operation, files, inputs = {}) {
       try {
+        const given = Object.values(inputs).reduce((n, bytes) => n + bytes.length, 0);
+        const t = texts[language];
         const refused = (files && syncFiles(files)) ||
+          (given > kMaxFilesBytes && problem(fill(t.filesTooLarge, {size: given, max: kMaxFilesBytes}), t.tooLargeMend)) ||
           Object.entries(inputs).map(([name, bytes]) => putInput(name, bytes)).find((p) => p);
         if (refused) {
           e.atelier_reset();
