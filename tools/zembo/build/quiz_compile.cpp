@@ -122,10 +122,10 @@ struct PictureStep {
   uint64_t bytesBefore = 0, bytesAfter = 0;
 
   void add(std::string what, std::string mend) {
-    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend)});
+    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), false, ""});
   }
   void warn(std::string what, std::string mend) {
-    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true});
+    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true, ""});
   }
 };
 
@@ -226,12 +226,14 @@ class Compiler {
   Compiler(const QuizSource& source, SourceFiles& files, std::vector<Problem>& problems, const CompileOptions& options)
       : source_(source), files_(files), problems_(problems), options_(options), problemsAtStart_(problems.size()) {}
 
-  void add(int line, int question, std::string what, std::string mend) {
-    problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
+  // field names the key a problem without a line of its own is about (a
+  // key missing); the others are named from their line (nameProblemFields).
+  void add(int line, int question, std::string what, std::string mend, const char* field = "") {
+    problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), false, field});
   }
 
   void warn(int line, int question, std::string what, std::string mend) {
-    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true});
+    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true, ""});
   }
 
   // A text of the quiz as its label would show it: a warning when the label
@@ -400,8 +402,37 @@ class Compiler {
     step.type = facts.type;
     step.bytes = bytes;
     const CompileOptions options = options_;
-    pool_->submit([&step, options] {
+    if (!options.memo) {
+      pool_->submit([&step, options] {
+        runPictureStep(step, options);
+        step.done.store(true, std::memory_order_release);
+      });
+      return;
+    }
+    // Everything the step's outcome depends on beside the bytes: its
+    // messages name the file and speak the tool's language.
+    const std::string key = pictureMemoKey(
+        *bytes, step.file + "|" + std::to_string(int(step.type)) + "|" + std::to_string(rgb[0]) + "," +
+                    std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + "|" + std::to_string(options.keepPictures) +
+                    "|" + std::to_string(int(options.depth)) + "|" + std::to_string(int(currentLanguage())));
+    PictureOutcome outcome;
+    if (options.memo->find(key, outcome)) {
+      for (auto& [what, mend] : outcome.problems) step.add(what, mend);
+      for (auto& [what, mend] : outcome.warnings) step.warn(what, mend);
+      step.stored = outcome.stored;
+      step.fitted = outcome.fitted;
+      step.bytesBefore = outcome.bytesBefore;
+      step.bytesAfter = outcome.bytesAfter;
+      step.bytes.reset();
+      step.done.store(true, std::memory_order_release);
+      return;
+    }
+    pool_->submit([&step, options, key] {
       runPictureStep(step, options);
+      PictureOutcome made{{}, {}, step.stored, step.fitted, step.bytesBefore, step.bytesAfter};
+      for (const Problem& p : step.problems) made.problems.emplace_back(p.what, p.mend);
+      for (const Problem& p : step.warnings) made.warnings.emplace_back(p.what, p.mend);
+      options.memo->keep(key, made);
       step.done.store(true, std::memory_order_release);
     });
   }
@@ -509,23 +540,23 @@ class Compiler {
 
   // A fault that may hold for many questions: said once, naming them all,
   // at the line of the first.
-  void shared(int line, int question, const std::string& what, const std::string& mend) {
+  void shared(int line, int question, const std::string& what, const std::string& mend, const char* field = "") {
     for (Shared& group : shared_) {
       if (group.what == what) {
         group.questions.push_back(question);
         return;
       }
     }
-    shared_.push_back(Shared{line, {question}, what, mend});
+    shared_.push_back(Shared{line, {question}, what, mend, field});
   }
 
   void reportShared() {
     for (const Shared& group : shared_) {
       if (group.questions.size() == 1) {
-        add(group.line, group.questions[0], message(M::QuestionHas, {{"what", group.what}}), group.mend);
+        add(group.line, group.questions[0], message(M::QuestionHas, {{"what", group.what}}), group.mend, group.field);
       } else {
         add(group.line, 0, message(M::QuestionsHave, {{"list", numberList(group.questions)}, {"what", group.what}}),
-            group.mend);
+            group.mend, group.field);
       }
     }
     shared_.clear();
@@ -599,6 +630,7 @@ class Compiler {
     int line;
     std::vector<int> questions;
     std::string what, mend;
+    const char* field;
   };
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
@@ -820,8 +852,8 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 void Compiler::header(Quiz& quiz) {
   const QuizSource& s = source_;
   Settings& set = settings_;
-  if (s.title.line == 0) add(0, 0, message(M::NoTitle), message(M::NoTitleMend));
-  if (s.kind.line == 0) add(0, 0, message(M::NoKind), message(M::NoKindMend));
+  if (s.title.line == 0) add(0, 0, message(M::NoTitle), message(M::NoTitleMend), "title");
+  if (s.kind.line == 0) add(0, 0, message(M::NoKind), message(M::NoKindMend), "kind");
   set.kind = pickName(s.kind, "kind", kKindNames, 4, 0);
   set.reveal = pickName(s.reveal, message(M::WhatRevealMode).c_str(), kRevealNames, 4, 0);
   set.accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
@@ -951,7 +983,7 @@ void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&tex
   const int answers = static_cast<int>(q.answers.size());
   if (answers != 1 && answers != 2) {
     add(q.answersLine ? q.answersLine : q.line, number, message(M::AnswerCount, {{"n", answers}}),
-        message(M::AnswerCountMend));
+        message(M::AnswerCountMend), "answers");
   } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
     add(q.answersLine, number, message(M::AnswerCountDiffers, {{"n", answers}, {"first", perQuestion}}),
         message(M::AnswerCountDiffersMend, {{"first", perQuestion}}));
@@ -1087,7 +1119,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       jobs_.push_back(MediaJob{&q.picture, MediaJob::Picture, number, id(number)});
     }
   } else if (set.quizKind == QuizKind::Pictures) {
-    shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend));
+    shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend), "picture");
   }
   if (q.clip.line != 0) {
     if (!set.clips) {
@@ -1097,7 +1129,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
       jobs_.push_back(MediaJob{&q.clip, MediaJob::Clip, number, id(number)});
     }
   } else if (set.clips) {
-    shared(q.line, number, message(M::NoClip), message(M::NoClipMend));
+    shared(q.line, number, message(M::NoClip), message(M::NoClipMend), "clip");
   }
   if (q.webClip.line != 0) {
     if (set.quizKind != QuizKind::Video) {
@@ -1186,6 +1218,7 @@ void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& com
   compiler.run(compiled, progress);
   compiled.warnings = compiler.takeWarnings();
   compiled.fitting = compiler.fitting();
+  if (options.memo) options.memo->endCompile();
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }

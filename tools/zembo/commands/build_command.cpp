@@ -22,42 +22,10 @@ namespace {
 const char* kPageName = "zembo-web.html";
 constexpr uintmax_t kPageLimit = uintmax_t(16) << 20;
 
-// Beside the tool, else the web tree of the tool's own build
-// (build/native/bin/zembo -> build/web), else the repository's.
 bool findPage(fs::path& page, std::string& error) {
-  std::error_code ec;
-  const fs::path self = ownExecutablePath();
-  if (!self.empty()) {
-    const fs::path here = self.parent_path();
-    for (const fs::path& candidate : {here / kPageName, here / ".." / ".." / "web" / kPageName}) {
-      if (fs::is_regular_file(candidate, ec)) {
-        page = candidate.lexically_normal();
-        return true;
-      }
-    }
-    page = findBuiltFileByWalkingUp(fs::absolute(here, ec), fs::path("web") / kPageName);
-    if (!page.empty()) return true;
-  }
-  page = findBuiltFileByWalkingUp(fs::current_path(ec), fs::path("web") / kPageName);
+  page = findBuiltFile(kPageName, fs::path("web") / kPageName);
   if (!page.empty()) return true;
   error = message(MessageId::PageNotFound, {{"page", kPageName}});
-  return false;
-}
-
-// A video quiz needs a web clip for every clip; the command that makes one.
-bool webClipsComplete(const std::string& dir, const QuizSource& source) {
-  std::string missing;
-  std::string example;
-  for (size_t i = 0; i < source.questions.size(); ++i) {
-    const SourceQuestion& q = source.questions[i];
-    if (!q.webClip.text.empty()) continue;
-    missing += (missing.empty() ? "" : ", ") + std::to_string(i + 1);
-    if (example.empty()) example = q.clip.text.empty() ? "CLIP.avi" : q.clip.text;
-  }
-  if (missing.empty()) return true;
-  const std::string stem = example.substr(0, example.rfind('.'));
-  fail(message(missing.find(',') == std::string::npos ? MessageId::WebClipMissingOne : MessageId::WebClipMissingMany,
-               {{"dir", dir}, {"questions", missing}, {"clip", example}, {"stem", stem}}));
   return false;
 }
 
@@ -84,7 +52,10 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
   std::vector<fs::path> inputs;
   if (!compileSource(dir, source, compiled, options, &inputs)) return false;
   const bool video = source.kind.text == "video";
-  if (video && !webClipsComplete(dir, source)) return false;
+  if (video) {
+    const std::string missing = webClipsMissing(dir, source);
+    if (!missing.empty()) return fail(missing), false;
+  }
   for (const fs::path& input : inputs) {
     if (fs::equivalent(target, input, ec))
       return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})),

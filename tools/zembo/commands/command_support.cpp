@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "build/picture_fit.h"
+#include "build/quiz_check.h"
 #include "build/quiz_exe.h"
 #include "build/work_pool.h"
 #include "commands/quiz_folder.h"
@@ -65,12 +66,11 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         },
         CompileOptions{options.keepPictures, options.depth, workersFromEnvironment(), options.media});
   }
-  const size_t errors = problems.size(), warnings = compiled.warnings.size();
-  problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
+  const size_t warnings = compiled.warnings.size();
+  const size_t errors = addWarnings(problems, compiled.warnings, false);
   if (options.strict) {
     for (Problem& p : problems) p.warning = false;
   }
-  sortProblems(problems);
   reportProblems(problems);
   const auto problemCount = [](size_t n) {
     return countedMessage(n, MessageId::CountProblemOne, MessageId::CountProblemMany);
@@ -126,10 +126,23 @@ fs::path findBuiltFileByWalkingUp(fs::path from, const fs::path& inBuild) {
   return fs::path();
 }
 
+fs::path findBuiltFile(const char* name, const fs::path& inBuild) {
+  std::error_code ec;
+  const fs::path self = ownExecutablePath();
+  if (!self.empty()) {
+    const fs::path here = self.parent_path();
+    for (const fs::path& candidate : {here / name, here / ".." / ".." / inBuild}) {
+      if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
+    }
+    const fs::path found = findBuiltFileByWalkingUp(fs::absolute(here, ec), inBuild);
+    if (!found.empty()) return found;
+  }
+  return findBuiltFileByWalkingUp(fs::current_path(ec), inBuild);
+}
+
 namespace {
 
-// --player, else beside the tool, else the Windows tree of the tool's own
-// build (build/native/bin/zembo -> build/windows/bin), else the repository's.
+// --player, else the one the tool finds (findBuiltFile).
 bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   std::error_code ec;
   if (!player.empty()) {
@@ -138,19 +151,7 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
     error = message(MessageId::StubMissing, {{"stub", player}});
     return false;
   }
-  const fs::path self = ownExecutablePath();
-  if (!self.empty()) {
-    const fs::path here = self.parent_path();
-    for (const fs::path& candidate : {here / kStubName, here / ".." / ".." / "windows" / "bin" / kStubName}) {
-      if (fs::is_regular_file(candidate, ec)) {
-        stub = candidate.lexically_normal();
-        return true;
-      }
-    }
-    stub = findBuiltFileByWalkingUp(fs::absolute(here, ec), kStubInBuild);
-    if (!stub.empty()) return true;
-  }
-  stub = findBuiltFileByWalkingUp(fs::current_path(ec), kStubInBuild);
+  stub = findBuiltFile(kStubName, kStubInBuild);
   if (!stub.empty()) return true;
   error = message(MessageId::StubNotFound, {{"stub", kStubName}});
   return false;
