@@ -33,6 +33,8 @@ std::string questionJson(const SourceQuestion& q) {
   member(out, "clip", textJson(q.clip));
   member(out, "web_clip", textJson(q.webClip));
   member(out, "reveal_picture", textJson(q.revealPicture));
+  member(out, "alt", textJson(q.alt));
+  member(out, "reveal_alt", textJson(q.revealAlt));
   return out + "}";
 }
 
@@ -61,6 +63,7 @@ const QuestionKey kQuestionKeys[] = {
     {"q.text", &SourceQuestion::text},       {"q.explanation", &SourceQuestion::explanation},
     {"q.picture", &SourceQuestion::picture}, {"q.clip", &SourceQuestion::clip},
     {"q.web_clip", &SourceQuestion::webClip}, {"q.reveal_picture", &SourceQuestion::revealPicture},
+    {"q.alt", &SourceQuestion::alt},         {"q.reveal_alt", &SourceQuestion::revealAlt},
 };
 // clang-format on
 

@@ -18,7 +18,8 @@
 //   ("" when not given): {title, author, explanation, kind, reveal,
 //   background, column1, column2, accents, link, link_text, codes: [string],
 //   question: [{line, text, answers: [string], accept: [[string]] (one list
-//   per answer), explanation, picture, clip, web_clip, reveal_picture}]}.
+//   per answer), explanation, picture, clip, web_clip, reveal_picture, alt,
+//   reveal_alt}]}.
 const zemboAtelierCore = (function () {
   'use strict';
 
@@ -224,7 +225,7 @@ const zemboAtelierCore = (function () {
       };
       const quizKeys = ['title', 'author', 'explanation', 'kind', 'reveal', 'background', 'column1', 'column2',
         'accents', 'link', 'link_text'];
-      const questionKeys = ['text', 'explanation', 'picture', 'clip', 'web_clip', 'reveal_picture'];
+      const questionKeys = ['text', 'explanation', 'picture', 'clip', 'web_clip', 'reveal_picture', 'alt', 'reveal_alt'];
       for (const key of quizKeys) if (source[key]) pair(key, source[key]);
       for (const code of source.codes || []) pair('codes', code);
       for (const q of source.question || []) {

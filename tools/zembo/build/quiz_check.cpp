@@ -84,7 +84,7 @@ std::map<int, const char*> keyLines(const QuizSource& s) {
     // clang-format off
     const std::pair<const SourceText*, const char*> questionKeys[] = {
         {&q.text, "text"}, {&q.explanation, "explanation"}, {&q.picture, "picture"}, {&q.clip, "clip"},
-        {&q.webClip, "web_clip"}, {&q.revealPicture, "reveal_picture"}};
+        {&q.webClip, "web_clip"}, {&q.revealPicture, "reveal_picture"}, {&q.alt, "alt"}, {&q.revealAlt, "reveal_alt"}};
     // clang-format on
     for (const auto& [t, key] : questionKeys) text(*t, key);
     list(q.answers, q.answersLine, "answers");
