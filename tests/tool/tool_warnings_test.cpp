@@ -87,8 +87,9 @@ TEST_F(ToolWarnings, ABackgroundThatLeavesTheExesLabelsUnreadableSaysWhichReads)
     const char* background;  // null: none given
     const char* expected;    // a substring of the warning, or null for none
   } cases[] = {
-      {nullptr, nullptr},  // the design's default is the design's
-      {"#5A5F96",
+      {nullptr, nullptr},    // the design's default is the design's
+      {"#5A5F96", nullptr},  // and so when new writes it out
+      {"#5A5F97",
        "in black, at 3.5:1, under the 4.5:1 every pupil needs to read them; the web page draws them in white, at 5.9:1"},
       {"#3C3CFF", "in black, at 3.2:1"},
       {"#3C0000", "in black, at 1.1:1"},

@@ -242,7 +242,7 @@ TEST_F(ToolWorkersExamples, TheExamplesBuildIntoTheBytesTheyDidBefore) {
       {"capitales", 0x8911c7b8af1c78a4ull},
       {"devinettes", 0x1c33a85cfcd89c36ull},
       {"drapeaux", 0xa12c6bded32a063eull},
-      {"mots-couleurs", 0x470c9e6205af80a7ull},
+      {"mots-couleurs", 0xf2e1b41e5d98f10eull},
   };
   for (const auto& example : examples) {
     for (const char* workers : {"1", "4"}) {

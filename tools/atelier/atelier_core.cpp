@@ -124,7 +124,7 @@ ATELIER_EXPORT("atelier_check") void atelierCheck() {
   CompiledQuiz compiled;
   std::vector<Problem> problems;
   checkQuizFiles(atelier.files, source, compiled, problems,
-                 CompileOptions{false, PictureDepth::Decode, 1, &atelier.pictures});
+                 CompileOptions{false, PictureDepth::Decode, 1, nullptr, &atelier.pictures});
   finish(problems);
 }
 

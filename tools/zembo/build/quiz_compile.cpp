@@ -860,7 +860,10 @@ void Compiler::header(Quiz& quiz) {
   accents_ = set.accents == 1 ? Accents::Ignore : Accents::Count;
   extensions_.ignoreAccents = accents_ == Accents::Ignore;
   link(extensions_);
-  if (background(set.rgb) && s.background.line != 0) labelContrastWarning(set.rgb);
+  // The design's own board colour is the one every new quiz is written with:
+  // warned about, it would greet each maker who changed nothing.
+  if (background(set.rgb) && s.background.line != 0 && !std::equal(set.rgb, set.rgb + 3, kDefaultBackground))
+    labelContrastWarning(set.rgb);
 
   const std::string title = message(M::WhatTitle), author = message(M::WhatAuthor),
                     explanation = message(M::WhatExplanation);
