@@ -1,0 +1,181 @@
+// The workshop's heart: the quiz being edited (its form model and its media
+// files), the core that checks and builds it, and what runs after a change:
+// keeping it, checking it, trying it. The form, the imports, the builds and
+// the zip reader live in the other atelier_*.js files, all on window.Atelier.
+(function (A) {
+  'use strict';
+
+  const kCheckPause = 400;
+  const kPreviewPause = 1200;
+  const kKeepPause = 300;
+
+  A.work = null;
+  A.problems = [];
+  const timers = {};
+
+  A.$ = function (id) { return document.getElementById(id); };
+
+  A.element = function (tag, attributes, text) {
+    const node = document.createElement(tag);
+    for (const name in attributes || {}) {
+      if (attributes[name] !== undefined && attributes[name] !== null) node.setAttribute(name, attributes[name]);
+    }
+    if (text !== undefined && text !== null) node.textContent = text;
+    return node;
+  };
+
+  A.sizeText = function (bytes) {
+    const units = [['Go', 1 << 30], ['Mo', 1 << 20], ['ko', 1 << 10]];
+    for (const unit of units) {
+      if (bytes >= unit[1]) return (bytes / unit[1]).toLocaleString('fr-FR', { maximumFractionDigits: 1 }) + ' ' + unit[0];
+    }
+    return bytes + ' octets';
+  };
+
+  // What the page must tell at once: a file refused, storage refused.
+  A.say = function (message) {
+    const notice = A.$('notice');
+    notice.textContent = message;
+    notice.hidden = !message;
+  };
+
+  A.problemText = function (problem) {
+    return problem.mend ? problem.what + ' ; ' + problem.mend : problem.what;
+  };
+
+  function later(name, pause, action) {
+    clearTimeout(timers[name]);
+    timers[name] = setTimeout(action, pause);
+  }
+
+  // The names of the media files the form names, in their order.
+  A.mediaNames = function (source) {
+    const names = [];
+    for (const question of A.questionsOf(source)) {
+      for (const key of A.mediaFields) {
+        if (typeof question[key] === 'string' && question[key] && names.indexOf(question[key]) < 0) names.push(question[key]);
+      }
+    }
+    return names;
+  };
+  A.mediaFields = ['picture', 'reveal_picture', 'clip', 'web_clip'];
+
+  // The model's questions, under quiz.toml's own key.
+  A.questionsOf = function (source) {
+    if (!Array.isArray(source.question)) source.question = [];
+    return source.question;
+  };
+
+  // The quiz as the core reads it: quiz.toml written from the form, and the
+  // media files it names (those it no longer names are left out).
+  A.files = function () {
+    const files = new Map();
+    files.set('quiz.toml', A.encodeText(A.core.tomlOf(A.work.source)));
+    for (const name of A.mediaNames(A.work.source)) {
+      if (A.work.media.has(name)) files.set(name, A.work.media.get(name));
+    }
+    return files;
+  };
+
+  A.encodeText = function (text) {
+    return typeof text === 'string' ? new TextEncoder().encode(text) : text;
+  };
+
+  A.standingProblems = function () {
+    return A.problems.filter(function (p) { return !p.warning; });
+  };
+
+  function keep() {
+    for (const name of Array.from(A.work.media.keys())) {
+      if (A.mediaNames(A.work.source).indexOf(name) < 0) A.work.media.delete(name);
+    }
+    A.keepWork(A.work).then(function () {
+      A.$('kept').textContent = 'Votre travail est gardé dans ce navigateur.';
+    }, function () {
+      A.$('kept').textContent = 'Ce navigateur refuse de garder votre travail : téléchargez la source (.zip) avant de fermer la page.';
+    });
+  }
+
+  A.runCheck = function () {
+    clearTimeout(timers.check);
+    timers.check = 0;
+    let problems;
+    try {
+      problems = A.core.check(A.files());
+    } catch (err) {
+      problems = [{ file: '', line: 0, question: 0, field: '', what: 'l’atelier n’a pas pu vérifier ce quiz (' + err.message + ')', mend: '', warning: false }];
+    }
+    A.problems = Array.isArray(problems) ? problems : [];
+    A.showProblems(A.problems);
+  };
+
+  // After each change of the quiz: kept at once, checked after a short
+  // pause, tried after a longer one. `structural`: rows or kind changed,
+  // the form is drawn again.
+  A.changed = function (structural) {
+    A.work.fresh = false;
+    if (structural) A.renderForm();
+    later('keep', kKeepPause, keep);
+    later('check', kCheckPause, A.runCheck);
+    later('preview', kPreviewPause, function () {
+      if (timers.check) A.runCheck();
+      A.refreshPreview();
+      delete document.body.dataset.pending;
+    });
+    // Until the preview is rebuilt: what a test waits for, and a sign for the eye.
+    document.body.dataset.pending = 'yes';
+    A.$('preview-state').textContent = 'L’aperçu se met à jour quand vous cessez de taper…';
+  };
+
+  // A quiz that replaces the one being edited: an import, or "Nouveau".
+  A.replaceWork = function (work) {
+    A.work = work;
+    A.renderForm();
+    A.runCheck();
+    keep();
+    A.refreshPreview();
+  };
+
+  // A fresh quiz of a kind, as `zembo new --kind` writes it.
+  A.freshWork = function (kind) {
+    const files = A.core.newSource(kind);
+    const read = A.core.sourceOf(files);
+    const media = new Map();
+    files.forEach(function (bytes, name) { if (name !== 'quiz.toml') media.set(name, bytes); });
+    return { source: read.source, media: media, fresh: true };
+  };
+
+  // Whether replacing the quiz would lose something: not for a fresh one left as it came.
+  A.hasWork = function () {
+    return !!A.work && !A.work.fresh;
+  };
+
+  function onNew() {
+    if (A.hasWork() && !confirm('Effacer le quiz en cours et commencer un nouveau quiz ? Téléchargez d’abord sa source (.zip) pour le garder.')) return;
+    A.say('');
+    A.replaceWork(A.freshWork(A.work && A.work.source.kind || 'text'));
+    A.$('f-title').focus();
+  }
+
+  async function start() {
+    A.$('new-quiz').addEventListener('click', onNew);
+    try {
+      A.core = await loadCore();
+      A.core.setLanguage('fr');
+    } catch (err) {
+      A.say('L’atelier n’a pas pu démarrer dans ce navigateur (' + err.message + '). Essayez un navigateur récent : Firefox, Chrome ou Edge.');
+      return;
+    }
+    A.bindForm();
+    A.bindImports();
+    A.bindBuilds();
+    const kept = await A.keptWork();
+    A.work = kept || A.freshWork('text');
+    A.renderForm();
+    A.runCheck();
+    A.refreshPreview();
+    document.body.dataset.ready = 'yes';
+  }
+
+  document.addEventListener('DOMContentLoaded', start);
+})(window.Atelier = window.Atelier || {});

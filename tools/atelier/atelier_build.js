@@ -1,0 +1,185 @@
+// What goes out: the quiz tried in the preview frame, the exe, the page and
+// the source .zip downloaded, the variants panel, and the grading of pupils'
+// sheets. The bytes are all the core's; this file only names and hands them.
+(function (A) {
+  'use strict';
+
+  const el = A.element;
+  let thumbs = [];
+  let previewUrl = '';
+  let gradeCsv = null;
+
+  A.blobUrl = function (bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: type || 'application/octet-stream' }));
+    thumbs.push(url);
+    return url;
+  };
+
+  A.revokeThumbs = function () {
+    for (const url of thumbs) URL.revokeObjectURL(url);
+    thumbs = [];
+  };
+
+  // A file name from the quiz's title: what Windows refuses in a name left out.
+  A.fileName = function (extension) {
+    const title = String(A.work.source.title || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
+    return (title || 'quiz') + '.' + extension;
+  };
+
+  A.download = function (bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    const link = el('a', { href: url, download: name });
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  };
+
+  function problemsSaid(problems, box) {
+    box.textContent = '';
+    for (const p of (problems || []).filter(function (q) { return !q.warning; })) {
+      box.appendChild(el('span', { class: 'problem' }, (p.question ? 'Question ' + p.question + ' : ' : '') + A.problemText(p)));
+    }
+  }
+
+  // The built page in a frame sandboxed to scripts alone: its origin is
+  // opaque, so the answers typed in it cannot be kept in any storage.
+  A.refreshPreview = function () {
+    const state = A.$('preview-state');
+    if (A.standingProblems().length) {
+      state.textContent = 'L’aperçu attend que les problèmes soient corrigés.';
+      return;
+    }
+    let built;
+    try {
+      built = A.core.buildPage(A.files());
+    } catch (err) {
+      state.textContent = 'L’aperçu n’a pas pu être construit (' + err.message + ').';
+      return;
+    }
+    if (!built || !built.bytes) {
+      state.textContent = 'L’aperçu attend que les problèmes soient corrigés.';
+      return;
+    }
+    if (previewUrl) URL.revokeObjectURL(previewUrl);
+    previewUrl = URL.createObjectURL(new Blob([built.bytes], { type: 'text/html' }));
+    A.$('preview').src = previewUrl;
+    state.textContent = 'Aperçu à jour : ce que vous y tapez n’est pas gardé.';
+  };
+
+  const kBuilds = {
+    'build-exe': { call: 'buildExe', extension: 'exe', type: 'application/vnd.microsoft.portable-executable', what: 'le quiz pour Windows' },
+    'build-page': { call: 'buildPage', extension: 'html', type: 'text/html', what: 'la page web du quiz' },
+    'build-zip': { call: 'buildSourceZip', extension: 'zip', type: 'application/zip', what: 'la source du quiz' },
+  };
+
+  function onBuild(event) {
+    const build = kBuilds[event.currentTarget.id];
+    const result = A.$('build-result');
+    A.runCheck();
+    if (A.standingProblems().length) {
+      result.textContent = 'Rien n’est construit tant qu’un problème reste (voir la vérification).';
+      return;
+    }
+    let built;
+    try {
+      built = A.core[build.call](A.files());
+    } catch (err) {
+      result.textContent = 'La construction a échoué (' + err.message + ').';
+      return;
+    }
+    if (!built || !built.bytes) {
+      problemsSaid(built && built.problems, result);
+      return;
+    }
+    const name = A.fileName(build.extension);
+    A.download(built.bytes, name, build.type);
+    result.textContent = 'Téléchargé : ' + build.what + ', « ' + name + ' » (' + A.sizeText(built.bytes.length) + ').';
+  }
+
+  // A table as rows of cells (the core's rows may be arrays or objects).
+  function drawTable(box, rows, caption) {
+    box.textContent = '';
+    if (typeof rows === 'string') {
+      box.appendChild(el('pre', {}, rows));
+      return;
+    }
+    if (!Array.isArray(rows) || !rows.length) return;
+    const table = el('table');
+    table.appendChild(el('caption', {}, caption));
+    let head = Array.isArray(rows[0]) ? rows[0] : Object.keys(rows[0]);
+    const body = Array.isArray(rows[0]) ? rows.slice(1) : rows.map(function (row) { return head.map(function (key) { return row[key]; }); });
+    const line = el('tr');
+    for (const cell of head) line.appendChild(el('th', { scope: 'col' }, String(cell)));
+    table.appendChild(el('thead')).appendChild(line);
+    const tbody = el('tbody');
+    for (const row of body) {
+      const tr = el('tr');
+      for (const cell of row) tr.appendChild(el('td', {}, cell === undefined || cell === null ? '' : String(cell)));
+      tbody.appendChild(tr);
+    }
+    table.appendChild(tbody);
+    box.appendChild(table);
+  }
+  A.drawTable = drawTable;
+
+  function onVariants() {
+    const n = Number(A.$('variants-question').value);
+    const box = A.$('variants-table');
+    if (!n) return;
+    let rows;
+    try {
+      rows = A.core.variants(A.files(), n);
+    } catch (err) {
+      box.textContent = 'Les variantes n’ont pas pu être calculées (' + err.message + ').';
+      return;
+    }
+    if (rows && rows.problems && !rows.rows) {
+      problemsSaid(rows.problems, box);
+      return;
+    }
+    drawTable(box, rows && rows.rows ? rows.rows : rows, 'Ce que le lecteur répond à la question ' + n);
+  }
+
+  async function onGrade() {
+    const result = A.$('grade-result');
+    const box = A.$('grade-table');
+    A.say('');
+    box.textContent = '';
+    gradeCsv = null;
+    A.$('grade-csv').disabled = true;
+    try {
+      const sheetFiles = Array.from(A.$('grade-sheets').files);
+      if (!sheetFiles.length) {
+        result.textContent = 'Choisissez d’abord les feuilles de réponses des élèves (.txt).';
+        return;
+      }
+      const quizFile = A.$('grade-quiz').files[0];
+      A.weigh(sheetFiles.concat(quizFile ? [quizFile] : []));
+      const sheets = [];
+      for (const file of sheetFiles) sheets.push({ name: file.name, bytes: await A.bytesOf(file) });
+      const quiz = quizFile ? await A.bytesOf(quizFile) : A.files();
+      const graded = A.core.grade(quiz, sheets);
+      if (!graded || !graded.table) {
+        problemsSaid(graded && graded.problems, result);
+        return;
+      }
+      drawTable(box, graded.table, 'Les résultats des élèves');
+      gradeCsv = graded.csv;
+      A.$('grade-csv').disabled = !gradeCsv;
+      result.textContent = sheets.length === 1 ? '1 feuille notée.' : sheets.length + ' feuilles notées.';
+    } catch (err) {
+      result.textContent = (err.message || String(err)) + ' Rien n’est perdu.';
+    }
+  }
+
+  A.bindBuilds = function () {
+    for (const id in kBuilds) A.$(id).addEventListener('click', onBuild);
+    A.$('variants-show').addEventListener('click', onVariants);
+    A.$('grade-run').addEventListener('click', onGrade);
+    A.$('grade-csv').addEventListener('click', function () {
+      if (gradeCsv) A.download(gradeCsv, A.fileName('csv').replace(/\.csv$/, ' - notes.csv'), 'text/csv');
+    });
+  };
+})(window.Atelier = window.Atelier || {});
