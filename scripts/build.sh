@@ -37,7 +37,7 @@ for tree in "${trees[@]}"; do
       # Debian's em++ needs node to find Debian's node modules (acorn).
       export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
       [ -f build/web/CMakeCache.txt ] || emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DZEMBO_NATIVE_BUILD="$root/build/native" >/dev/null
+        -DZEMBO_NATIVE_BUILD="$root/build/native" -DZEMBO_WINDOWS_BUILD="$root/build/windows" >/dev/null
       cmake --build build/web -j "$jobs"
       cmake --build build/native -j "$jobs" --target judge_dump ;;
     *) echo "build.sh: unknown tree '$tree' (native, windows, web, asan, fuzz)" >&2; exit 2 ;;

@@ -160,7 +160,7 @@
   async function start() {
     A.$('new-quiz').addEventListener('click', onNew);
     try {
-      A.core = await loadCore();
+      A.core = await zemboAtelierCore.loadCore();
       A.core.setLanguage('fr');
     } catch (err) {
       A.say('L’atelier n’a pas pu démarrer dans ce navigateur (' + err.message + '). Essayez un navigateur récent : Firefox, Chrome ou Edge.');

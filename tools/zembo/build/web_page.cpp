@@ -11,30 +11,12 @@
 #include "core/lzw.h"
 #include "core/quiz_contract.h"
 #include "text/base64.h"
+#include "text/json_text.h"
 
 namespace {
 
 constexpr const char* kQuizMark = "@QUIZ@";
 constexpr const char* kQuizDataOpen = "id=\"quiz-data\">";
-
-// A JSON string that is also safe inside a script element: no "<", ">" or
-// "&" as such, no control characters; other UTF-8 passes as it is.
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 const char* mimeOf(const std::vector<uint8_t>& bytes) {
   switch (identifyMedia(bytes).type) {
@@ -81,6 +63,21 @@ std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
 }
 
 }  // namespace
+
+std::string webClipsMissing(const std::string& dir, const QuizSource& source) {
+  std::string missing;
+  std::string example;
+  for (size_t i = 0; i < source.questions.size(); ++i) {
+    const SourceQuestion& q = source.questions[i];
+    if (!q.webClip.text.empty()) continue;
+    missing += (missing.empty() ? "" : ", ") + std::to_string(i + 1);
+    if (example.empty()) example = q.clip.text.empty() ? "CLIP.avi" : q.clip.text;
+  }
+  if (missing.empty()) return missing;
+  const std::string stem = example.substr(0, example.rfind('.'));
+  return message(missing.find(',') == std::string::npos ? MessageId::WebClipMissingOne : MessageId::WebClipMissingMany,
+                 {{"dir", dir}, {"questions", missing}, {"clip", example}, {"stem", stem}});
+}
 
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 

@@ -8,7 +8,11 @@
 
 #include "build/pe_resources.h"
 #include "build/quiz_compile.h"
+#include "build/quiz_source.h"
 
+// A video quiz needs a web clip for every clip: what is missing and the
+// command that makes one, said of dir; empty when none is.
+std::string webClipsMissing(const std::string& dir, const QuizSource& source);
 // Whether page is the web player's template: it holds the quiz mark.
 bool hasQuizMark(const std::string& page);
 // The template page with the compiled quiz written in at its mark: the

@@ -44,23 +44,6 @@ bool findPage(fs::path& page, std::string& error) {
   return false;
 }
 
-// A video quiz needs a web clip for every clip; the command that makes one.
-bool webClipsComplete(const std::string& dir, const QuizSource& source) {
-  std::string missing;
-  std::string example;
-  for (size_t i = 0; i < source.questions.size(); ++i) {
-    const SourceQuestion& q = source.questions[i];
-    if (!q.webClip.text.empty()) continue;
-    missing += (missing.empty() ? "" : ", ") + std::to_string(i + 1);
-    if (example.empty()) example = q.clip.text.empty() ? "CLIP.avi" : q.clip.text;
-  }
-  if (missing.empty()) return true;
-  const std::string stem = example.substr(0, example.rfind('.'));
-  fail(message(missing.find(',') == std::string::npos ? MessageId::WebClipMissingOne : MessageId::WebClipMissingMany,
-               {{"dir", dir}, {"questions", missing}, {"clip", example}, {"stem", stem}}));
-  return false;
-}
-
 int runBuild(const std::string& dir, const std::string& out, const std::string& player, const BuildOptions& options) {
   const fs::path target = out.empty() ? defaultOutput(dir, ".exe") : pathFromUtf8(out);
   return makeExe(dir, player, target, options) ? 0 : kExitFailure;
@@ -84,7 +67,10 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
   std::vector<fs::path> inputs;
   if (!compileSource(dir, source, compiled, options, &inputs)) return false;
   const bool video = source.kind.text == "video";
-  if (video && !webClipsComplete(dir, source)) return false;
+  if (video) {
+    const std::string missing = webClipsMissing(dir, source);
+    if (!missing.empty()) return fail(missing), false;
+  }
   for (const fs::path& input : inputs) {
     if (fs::equivalent(target, input, ec))
       return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})),

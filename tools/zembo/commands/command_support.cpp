@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "build/picture_fit.h"
+#include "build/quiz_check.h"
 #include "build/quiz_exe.h"
 #include "build/work_pool.h"
 #include "commands/quiz_folder.h"
@@ -65,12 +66,11 @@ bool compileSource(const std::string& dir, QuizSource& source, CompiledQuiz& com
         },
         CompileOptions{options.keepPictures, options.depth, workersFromEnvironment()});
   }
-  const size_t errors = problems.size(), warnings = compiled.warnings.size();
-  problems.insert(problems.end(), compiled.warnings.begin(), compiled.warnings.end());
+  const size_t warnings = compiled.warnings.size();
+  const size_t errors = addWarnings(problems, compiled.warnings, false);
   if (options.strict) {
     for (Problem& p : problems) p.warning = false;
   }
-  sortProblems(problems);
   reportProblems(problems);
   const auto problemCount = [](size_t n) {
     return countedMessage(n, MessageId::CountProblemOne, MessageId::CountProblemMany);

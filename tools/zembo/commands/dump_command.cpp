@@ -1,14 +1,12 @@
 // zembo dump: a quiz exe, or the web page of one, read back into a quiz
 // folder (quiz.toml and media).
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
 
 #include "commands/command_support.h"
 #include "commands/commands.h"
-#include "build/quiz_exe.h"
-#include "build/web_page.h"
+#include "build/built_quiz.h"
 #include "text/files.h"
 #include "text/tool_platform.h"
 #include "text/messages.h"
@@ -17,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A page made by zembo build --web: not an exe (which opens with "MZ"), and
-// holding the page's quiz data.
-bool isWebPage(const std::vector<uint8_t>& file) {
-  static const char kQuizData[] = "id=\"quiz-data\"";
-  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') return false;
-  return std::search(file.begin(), file.end(), kQuizData, kQuizData + sizeof kQuizData - 1) != file.end();
-}
-
 int runDump(const std::string& exePath, const std::string& dir) {
   std::error_code ec;
   std::vector<uint8_t> exe;
@@ -32,17 +22,10 @@ int runDump(const std::string& exePath, const std::string& dir) {
   const fs::path exeFile = pathFromUtf8(exePath);
   if (!readFile(exeFile, exe, error, kExeLimit)) return fail(error);
   StoredQuiz stored;
-  if (isWebPage(exe)) {
-    std::vector<PeResource> resources;
-    if (!readWebPage(std::string(exe.begin(), exe.end()), resources, error) ||
-        !readQuizResources(resources, stored, error))
-      return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
-  } else if (!readQuizExe(exe, stored, error)) {
+  if (!readBuiltQuiz(exe, stored, error))
     return fail(message(MessageId::PathFault, {{"path", exePath}, {"fault", error}}));
-  }
   QuizSource source;
-  std::vector<MediaOut> media;
-  sourceOfStoredQuiz(stored, source, media);
+  const std::vector<MediaOut> files = dumpedFiles(stored, source);
   for (const std::string& note : stored.notes) {
     std::fprintf(stderr, "%s\n", message(MessageId::ToolNote, {{"file", exePath}, {"note", note}}).c_str());
   }
@@ -62,10 +45,9 @@ int runDump(const std::string& exePath, const std::string& dir) {
   const fs::path staging = temporarySibling(fs::absolute(target, ec));
   if (!fs::create_directories(staging, ec))
     return fail(message(MessageId::FolderNotCreated, {{"dir", pathToUtf8(target)}}));
-  const std::string toml = writeQuizToml(source);
-  bool ok = writeFileAtomically(staging / kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()), error);
-  for (size_t i = 0; ok && i < media.size(); ++i)
-    ok = writeFileAtomically(staging / media[i].name, media[i].bytes, error);
+  bool ok = true;
+  for (size_t i = 0; ok && i < files.size(); ++i)
+    ok = writeFileAtomically(staging / pathFromUtf8(files[i].name), files[i].bytes, error);
   if (ok) {
     fs::remove(target, ec);  // an empty folder only, checked above
     fs::rename(staging, target, ec);
@@ -78,7 +60,7 @@ int runDump(const std::string& exePath, const std::string& dir) {
   }
   std::printf("%s\n",
               message(MessageId::Written, {{"out", pathToUtf8(target)},
-                                           {"counts", questionsAndMedia(source.questions.size(), media.size())}})
+                                           {"counts", questionsAndMedia(source.questions.size(), files.size() - 1)}})
                   .c_str());
   return 0;
 }

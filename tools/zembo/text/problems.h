@@ -11,6 +11,7 @@ struct Problem {
   std::string what;
   std::string mend;
   bool warning = false;  // what the player would show badly; does not stop a build
+  std::string field;     // the quiz.toml key it is about ("title", "answers", "picture"); empty when none
 };
 
 // "quiz.toml:12: question 3: what; mend", with "warning: " after the place for a warning

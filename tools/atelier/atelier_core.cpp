@@ -1,0 +1,282 @@
+// The browser workshop's WebAssembly entry points over the tool's build
+// room: the same checks, the same exe, page and source the command line
+// makes, from files held in the module's memory. Everything crosses as bytes
+// the page writes in (the quiz's files, the inputs of one call) and bytes it
+// reads out (one JSON text, and named outputs); core.js is the other side.
+// Reading and writing files, and unpacking zips, are the page's.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "atelier/atelier_json.h"
+#include "build/built_quiz.h"
+#include "build/quiz_check.h"
+#include "build/quiz_exe.h"
+#include "build/stored_zip.h"
+#include "build/web_page.h"
+#include "core/message_seam.h"
+#include "text/json_text.h"
+#include "text/messages.h"
+
+#define ATELIER_EXPORT(name) extern "C" __attribute__((export_name(name)))
+
+namespace {
+
+// What one file may weigh in the module: more than any quiz's photo or clip,
+// less than the module's memory, so that a put refuses rather than traps.
+constexpr size_t kMaxPutBytes = size_t(1) << 30;
+// The web player's page template is a few hundred kilobytes.
+constexpr const char* kPageName = "zembo-web.html";
+
+enum class Asset { Stub = 0, PageTemplate = 1 };
+
+// The module's whole state: what the page put in, and the last call's result.
+struct Atelier {
+  MemoryFiles files;                                                  // the quiz source, by the names quiz.toml gives
+  std::map<std::string, std::vector<uint8_t>> inputs;                 // the next call's arguments, by name
+  std::vector<uint8_t> stub;                                          // the player exe without a quiz
+  std::vector<uint8_t> pageTemplate;                                  // the web player's page template
+  std::string json;                                                   // the last call's JSON result
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;  // its named byte outputs
+  std::vector<std::string> shown;                                     // what the core's codec said meanwhile
+} atelier;
+
+std::string inputText(const char* name) {
+  const auto found = atelier.inputs.find(name);
+  return found == atelier.inputs.end() ? std::string() : std::string(found->second.begin(), found->second.end());
+}
+
+void output(std::string name, std::vector<uint8_t> bytes) {
+  atelier.outputs.emplace_back(std::move(name), std::move(bytes));
+}
+
+// The result of a call: its problems (sorted as the tool says them) and any
+// further members, already written as JSON.
+void finish(const std::vector<Problem>& problems, const std::string& members = "") {
+  std::string json = "{\"problems\":" + problemsJson(problems);
+  if (!members.empty()) json += "," + members;
+  atelier.json = json + "}";
+}
+
+Problem problemOf(const std::string& file, const std::string& what) { return Problem{file, 0, 0, what, ""}; }
+
+// The source compiled as build compiles it; the number of problems that stop it.
+size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems) {
+  return checkQuizFiles(atelier.files, source, compiled, problems, CompileOptions{false, PictureDepth::Structure, 1});
+}
+
+bool assembleExe(const CompiledQuiz& compiled, std::vector<uint8_t>& bytes, std::vector<Problem>& problems) {
+  QuizExe exe;
+  std::string error;
+  if (atelier.stub.empty() || !assembleQuizExe(atelier.stub, compiled, exe, error)) {
+    problems.push_back(
+        problemOf("zembo-player.exe",
+                  error.empty() ? message(MessageId::StubNotFound, {{"stub", "zembo-player.exe"}}) : error));
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(exe.file.size);
+  for (const FilePiece& piece : exe.file.pieces) {
+    if (piece.data) bytes.insert(bytes.end(), piece.data, piece.data + piece.size);
+    else bytes.resize(bytes.size() + piece.size, 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The core's codec speaks through this seam; the page hears it as notes.
+void showMessage(const char* text, const char*) {
+  if (atelier.shown.size() < 16) atelier.shown.emplace_back(text ? text : "");
+}
+
+ATELIER_EXPORT("atelier_alloc") void* atelierAlloc(size_t size) { return std::malloc(size ? size : 1); }
+ATELIER_EXPORT("atelier_free") void atelierFree(void* pointer) { std::free(pointer); }
+
+ATELIER_EXPORT("atelier_set_language") void atelierSetLanguage(int french) {
+  setLanguage(french ? Language::French : Language::English);
+}
+
+// Room for a file of the quiz source (or an input of the next call, or an
+// asset) of size bytes, named by the size bytes at name; the page writes the
+// bytes there. Null when it is too large for the module.
+ATELIER_EXPORT("atelier_put_file") uint8_t* atelierPutFile(const char* name, size_t nameSize, size_t size) {
+  if (size > kMaxPutBytes) return nullptr;
+  std::vector<uint8_t>& bytes = atelier.files.files[std::string(name, nameSize)];
+  bytes.assign(size, 0);
+  return bytes.data();
+}
+ATELIER_EXPORT("atelier_drop_file") void atelierDropFile(const char* name, size_t nameSize) {
+  atelier.files.files.erase(std::string(name, nameSize));
+}
+ATELIER_EXPORT("atelier_clear_files") void atelierClearFiles() { atelier.files.files.clear(); }
+ATELIER_EXPORT("atelier_put_input") uint8_t* atelierPutInput(const char* name, size_t nameSize, size_t size) {
+  if (size > kMaxPutBytes) return nullptr;
+  std::vector<uint8_t>& bytes = atelier.inputs[std::string(name, nameSize)];
+  bytes.assign(size, 0);
+  return bytes.data();
+}
+ATELIER_EXPORT("atelier_put_asset") uint8_t* atelierPutAsset(int which, size_t size) {
+  if (size > kMaxPutBytes) return nullptr;
+  std::vector<uint8_t>& bytes = which == int(Asset::Stub) ? atelier.stub : atelier.pageTemplate;
+  bytes.assign(size, 0);
+  return bytes.data();
+}
+
+// The last call's result: its JSON, and its outputs by number.
+ATELIER_EXPORT("atelier_result_json") const char* atelierResultJson() { return atelier.json.c_str(); }
+ATELIER_EXPORT("atelier_output_count") int atelierOutputCount() { return static_cast<int>(atelier.outputs.size()); }
+ATELIER_EXPORT("atelier_output_name") const char* atelierOutputName(int i) {
+  return i >= 0 && i < atelierOutputCount() ? atelier.outputs[i].first.c_str() : "";
+}
+ATELIER_EXPORT("atelier_output_data") const uint8_t* atelierOutputData(int i) {
+  return i >= 0 && i < atelierOutputCount() ? atelier.outputs[i].second.data() : nullptr;
+}
+ATELIER_EXPORT("atelier_output_size") size_t atelierOutputSize(int i) {
+  return i >= 0 && i < atelierOutputCount() ? atelier.outputs[i].second.size() : 0;
+}
+// Frees the last result and the inputs, before the next call.
+ATELIER_EXPORT("atelier_reset") void atelierReset() {
+  atelier.json.clear();
+  atelier.json.shrink_to_fit();
+  atelier.outputs.clear();
+  atelier.outputs.shrink_to_fit();
+  atelier.inputs.clear();
+  atelier.shown.clear();
+}
+
+// The texts core.js says itself, when a file is too large to put in or a
+// call stopped the module: {"en": {id: text}, "fr": {...}}, each "{name}"
+// left for the script to fill.
+ATELIER_EXPORT("atelier_messages") const char* atelierMessages() {
+  static std::string json;
+  const std::pair<const char*, MessageId> said[] = {{"fileTooLarge", MessageId::AtelierFileTooLarge},
+                                                    {"filesTooLarge", MessageId::AtelierFilesTooLarge},
+                                                    {"tooLargeMend", MessageId::AtelierTooLargeMend},
+                                                    {"stopped", MessageId::AtelierStopped},
+                                                    {"stoppedMend", MessageId::AtelierStoppedMend}};
+  json = "{";
+  for (const auto& [language, code] : {std::pair{Language::English, "en"}, std::pair{Language::French, "fr"}}) {
+    json += std::string(json.size() > 1 ? "," : "") + jsonString(code) + ":{";
+    for (size_t i = 0; i < std::size(said); ++i)
+      json += (i ? "," : "") + jsonString(said[i].first) + ":" + jsonString(messageTemplate(said[i].second, language));
+    json += "}";
+  }
+  json += "}";
+  return json.c_str();
+}
+
+// Every problem and warning of check, pictures decoded to the last pixel.
+ATELIER_EXPORT("atelier_check") void atelierCheck() {
+  QuizSource source;
+  CompiledQuiz compiled;
+  std::vector<Problem> problems;
+  checkQuizFiles(atelier.files, source, compiled, problems, CompileOptions{false, PictureDepth::Decode, 1});
+  finish(problems);
+}
+
+// quiz.toml read into the form's model, with the problems of its reading.
+ATELIER_EXPORT("atelier_source_of") void atelierSourceOf() {
+  QuizSource source;
+  std::vector<Problem> problems;
+  const bool read = readQuizFile(atelier.files, source, problems);
+  sortProblems(problems);
+  finish(problems, std::string("\"source\":") + (read ? sourceJson(source) : "null"));
+}
+
+// The form's model (input "model", as sourceWire describes it) as quiz.toml.
+ATELIER_EXPORT("atelier_toml_of") void atelierTomlOf() {
+  QuizSource source;
+  sourceOfWire(inputText("model"), source);
+  const std::string toml = writeQuizToml(source);
+  output(kQuizFileName, std::vector<uint8_t>(toml.begin(), toml.end()));
+  finish({});
+}
+
+// The quiz exe, as build writes it.
+ATELIER_EXPORT("atelier_build_exe") void atelierBuildExe() {
+  QuizSource source;
+  CompiledQuiz compiled;
+  std::vector<Problem> problems;
+  std::vector<uint8_t> exe;
+  if (compileForBuild(source, compiled, problems) == 0 && assembleExe(compiled, exe, problems))
+    output("exe", std::move(exe));
+  finish(problems);
+}
+
+// The quiz page, as build --web writes it into NAME.html (input "name"):
+// its answer sheet is NAME.txt, as the exe built beside it keeps.
+ATELIER_EXPORT("atelier_build_page") void atelierBuildPage() {
+  QuizSource source;
+  CompiledQuiz compiled;
+  std::vector<Problem> problems;
+  std::string name = inputText("name");
+  if (name.empty()) name = "quiz";
+  if (compileForBuild(source, compiled, problems) == 0) {
+    const bool video = source.kind.text == "video";
+    const std::string missing = video ? webClipsMissing(name, source) : std::string();
+    const std::string page(atelier.pageTemplate.begin(), atelier.pageTemplate.end());
+    if (!missing.empty()) {
+      problems.push_back(problemOf(kQuizFileName, missing));
+    } else if (!hasQuizMark(page)) {
+      problems.push_back(problemOf(kPageName, message(MessageId::PageWithoutMark, {{"page", kPageName}})));
+    } else {
+      size_t mediaCount = 0;
+      std::string key;
+      const std::string html = webPage(page, compiled, video, name + ".txt", mediaCount, key);
+      output("page", std::vector<uint8_t>(html.begin(), html.end()));
+    }
+  }
+  finish(problems);
+}
+
+// The source as dump writes it for the exe built from it, in a stored zip.
+ATELIER_EXPORT("atelier_build_source_zip") void atelierBuildSourceZip() {
+  QuizSource source;
+  CompiledQuiz compiled;
+  std::vector<Problem> problems;
+  std::vector<uint8_t> exe;
+  if (compileForBuild(source, compiled, problems) == 0 && assembleExe(compiled, exe, problems)) {
+    compiled = CompiledQuiz{};
+    StoredQuiz stored;
+    std::string error;
+    std::vector<uint8_t> zip;
+    if (!readQuizExe(exe, stored, error)) {
+      problems.push_back(problemOf("exe", error));
+    } else {
+      exe = std::vector<uint8_t>();
+      QuizSource dumped;
+      const std::vector<MediaOut> files = dumpedFiles(stored, dumped);
+      std::vector<ZipEntry> entries;
+      for (const MediaOut& file : files) entries.push_back(ZipEntry{file.name, &file.bytes});
+      if (storedZip(entries, zip, error)) output("zip", std::move(zip));
+      else problems.push_back(problemOf("zip", error));
+    }
+  }
+  finish(problems);
+}
+
+// A quiz exe or page (input "quiz", named by input "name") back into the
+// files of its source, as dump writes them; outputs named by file.
+ATELIER_EXPORT("atelier_import_quiz") void atelierImportQuiz() {
+  std::vector<Problem> problems;
+  const std::string name = inputText("name");
+  StoredQuiz stored;
+  std::string error;
+  const auto found = atelier.inputs.find("quiz");
+  std::vector<uint8_t> file;
+  if (found != atelier.inputs.end()) file.swap(found->second);
+  if (!readBuiltQuiz(file, stored, error)) {
+    problems.push_back(problemOf(name, error));
+    finish(problems);
+    return;
+  }
+  file = std::vector<uint8_t>();
+  QuizSource source;
+  for (MediaOut& out : dumpedFiles(stored, source)) output(out.name, std::move(out.bytes));
+  finish(problems, "\"notes\":" + textsJson(stored.notes));
+}
