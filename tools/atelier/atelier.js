@@ -1,7 +1,8 @@
 // The workshop's heart: the quiz being edited (its form model and its media
 // files), the core that checks and builds it, and what runs after a change:
 // keeping it, checking it, trying it. The form, the imports, the builds and
-// the zip reader live in the other atelier_*.js files, all on window.Atelier.
+// the zip reader live in the other atelier_*.js files, all on window.Atelier;
+// this one comes last and starts the page.
 (function (A) {
   'use strict';
 
@@ -13,58 +14,10 @@
   A.problems = [];
   const timers = {};
 
-  A.$ = function (id) { return document.getElementById(id); };
-
-  A.element = function (tag, attributes, text) {
-    const node = document.createElement(tag);
-    for (const name in attributes || {}) {
-      if (attributes[name] !== undefined && attributes[name] !== null) node.setAttribute(name, attributes[name]);
-    }
-    if (text !== undefined && text !== null) node.textContent = text;
-    return node;
-  };
-
-  A.sizeText = function (bytes) {
-    const units = [['Go', 1 << 30], ['Mo', 1 << 20], ['ko', 1 << 10]];
-    for (const unit of units) {
-      if (bytes >= unit[1]) return (bytes / unit[1]).toLocaleString('fr-FR', { maximumFractionDigits: 1 }) + ' ' + unit[0];
-    }
-    return bytes + ' octets';
-  };
-
-  // What the page must tell at once: a file refused, storage refused.
-  A.say = function (message) {
-    const notice = A.$('notice');
-    notice.textContent = message;
-    notice.hidden = !message;
-  };
-
-  A.problemText = function (problem) {
-    return problem.mend ? problem.what + ' ; ' + problem.mend : problem.what;
-  };
-
   function later(name, pause, action) {
     clearTimeout(timers[name]);
     timers[name] = setTimeout(action, pause);
   }
-
-  // The names of the media files the form names, in their order.
-  A.mediaNames = function (source) {
-    const names = [];
-    for (const question of A.questionsOf(source)) {
-      for (const key of A.mediaFields) {
-        if (typeof question[key] === 'string' && question[key] && names.indexOf(question[key]) < 0) names.push(question[key]);
-      }
-    }
-    return names;
-  };
-  A.mediaFields = ['picture', 'reveal_picture', 'clip', 'web_clip'];
-
-  // The model's questions, under quiz.toml's own key.
-  A.questionsOf = function (source) {
-    if (!Array.isArray(source.question)) source.question = [];
-    return source.question;
-  };
 
   // The quiz as the core reads it: quiz.toml written from the form, and the
   // media files it names (those it no longer names are left out).
@@ -127,9 +80,15 @@
     A.$('preview-state').textContent = 'L’aperçu se met à jour quand vous cessez de taper…';
   };
 
+  // A reveal left out is "none", as the form's choice shows it.
+  function settle(work) {
+    if (!work.source.reveal) work.source.reveal = 'none';
+    return work;
+  }
+
   // A quiz that replaces the one being edited: an import, or "Nouveau".
   A.replaceWork = function (work) {
-    A.work = work;
+    A.work = settle(work);
     A.renderForm();
     A.runCheck();
     keep();
@@ -170,7 +129,7 @@
     A.bindImports();
     A.bindBuilds();
     const kept = await A.keptWork();
-    A.work = kept || A.freshWork('text');
+    A.work = settle(kept || A.freshWork('text'));
     A.renderForm();
     A.runCheck();
     A.refreshPreview();

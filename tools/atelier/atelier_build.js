@@ -21,9 +21,12 @@
   };
 
   // A file name from the quiz's title: what Windows refuses in a name left out.
-  A.fileName = function (extension) {
+  A.fileStem = function () {
     const title = String(A.work.source.title || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
-    return (title || 'quiz') + '.' + extension;
+    return title || 'quiz';
+  };
+  A.fileName = function (extension) {
+    return A.fileStem() + '.' + extension;
   };
 
   A.download = function (bytes, name, type) {
@@ -53,7 +56,7 @@
     }
     let built;
     try {
-      built = A.core.buildPage(A.files());
+      built = A.core.buildPage(A.files(), { name: A.fileStem() });
     } catch (err) {
       state.textContent = 'L’aperçu n’a pas pu être construit (' + err.message + ').';
       return;
@@ -63,7 +66,7 @@
       return;
     }
     if (previewUrl) URL.revokeObjectURL(previewUrl);
-    previewUrl = URL.createObjectURL(new Blob([built.bytes], { type: 'text/html' }));
+    previewUrl = URL.createObjectURL(new Blob([built.bytes], { type: 'text/html;charset=utf-8' }));
     A.$('preview').src = previewUrl;
     state.textContent = 'Aperçu à jour : ce que vous y tapez n’est pas gardé.';
   };
@@ -84,7 +87,8 @@
     }
     let built;
     try {
-      built = A.core[build.call](A.files());
+      // The page names the answer sheet it saves after its own file, as the exe does.
+      built = A.core[build.call](A.files(), { name: A.fileStem() });
     } catch (err) {
       result.textContent = 'La construction a échoué (' + err.message + ').';
       return;

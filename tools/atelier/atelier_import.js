@@ -157,7 +157,7 @@
       }
       await accept('le quiz « ' + file.name + ' »', async function () {
         const read = A.core.importQuiz(file.name, bytes);
-        if (!read || !read.files) return { problems: read && read.problems };
+        if (!read || !read.files || !read.files.size || standing(read.problems)) return { problems: read && read.problems };
         const made = workOf(read.files);
         return { work: made.work, problems: (read.problems || []).concat(made.problems || []) };
       });
