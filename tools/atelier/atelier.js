@@ -80,9 +80,14 @@
     A.$('preview-state').textContent = 'L’aperçu se met à jour quand vous cessez de taper…';
   };
 
-  // A reveal left out is "none", as the form's choice shows it.
+  // A reveal or a colour left out takes the value a new quiz is given: the
+  // form shows a value for each, and quiz.toml is written with what it shows.
+  let defaults = null;
   function settle(work) {
-    if (!work.source.reveal) work.source.reveal = 'none';
+    if (!defaults) defaults = A.freshWork('text').source;
+    for (const key of ['reveal', 'background']) {
+      if (!work.source[key]) work.source[key] = defaults[key];
+    }
     return work;
   }
 
