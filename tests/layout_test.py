@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The rooms' includes point down: the core includes no front end, no player
 includes the other or anything of the maker's side, the tool's rooms
-(commands -> build -> text) never point up, and the core's tests include no
-tool code. Every #include of a C or C++ file is resolved to the file it names,
+(commands -> build -> text) never point up, the browser workshop
+(tools/atelier) takes the build room and the core but no command and no
+player, nothing of the tool includes the workshop, and the core's tests
+include no tool code. Every #include of a C or C++ file is resolved to the file it names,
 so a relative path ("../../tools/...") is caught as surely as "build/...".
 
     layout_test.py [ROOT]      check the repository (default: this file's)
@@ -17,7 +19,7 @@ SOURCES = (".h", ".hpp", ".c", ".cpp", ".cc", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 # Folders a quoted or angled project include is looked up in, as the build's
 # include paths give them.
-INCLUDE_ROOTS = ("src", "tools/zembo", "resources")
+INCLUDE_ROOTS = ("src", "tools/zembo", "tools", "resources")
 # The headers of Windows itself that no portable room includes (besides any
 # header that only MinGW's include folder holds).
 WINDOWS_HEADERS = {"windows.h", "windef.h", "winbase.h", "winuser.h", "commctrl.h", "ole2.h", "olectl.h",
@@ -35,17 +37,20 @@ ROOMS = {
     "tools/zembo/commands": "tool commands",
     "tools/zembo/build": "tool build",
     "tools/zembo/text": "tool text",
+    "tools/atelier": "workshop",
     "tests/core": "core tests",
     "tests/tool": "tool tests",
 }
-TOOL = {"maker's side", "tool commands", "tool build", "tool text", "tool tests"}
+TOOL = {"maker's side", "tool commands", "tool build", "tool text", "tool tests", "workshop"}
 # What each room must not include; "windows headers" stands for Windows' own.
 FORBIDDEN = {
     "core": {"windows player", "web player", "windows headers"} | TOOL,
     "windows player": {"web player"} | TOOL,
     "web player": {"windows player", "windows headers"} | TOOL,
-    "tool text": {"tool build", "tool commands"},
-    "tool build": {"tool commands"},
+    "tool text": {"tool build", "tool commands", "workshop"},
+    "tool build": {"tool commands", "workshop"},
+    "tool commands": {"workshop"},
+    "workshop": {"tool commands", "windows player", "web player", "windows headers"},
     "core tests": TOOL,
 }
 
@@ -109,7 +114,8 @@ def is_test_module(name: str) -> bool:
 
 def test_imports(root: pathlib.Path) -> list:
     found = []
-    for folder, pattern, suffix in (("tests/e2e", PY_IMPORT, ".py"), ("tests/web", JS_IMPORT, ".mjs")):
+    for folder, pattern, suffix in (("tests/e2e", PY_IMPORT, ".py"), ("tests/web", JS_IMPORT, ".mjs"),
+                                    ("tests/atelier", JS_IMPORT, ".mjs")):
         if not (root / folder).is_dir():
             continue
         for source in sorted((root / folder).glob("*" + suffix)):
@@ -140,6 +146,12 @@ PLANTED = [
     ("tests/core/a_test.cpp", '#include "../tool/tool_support.h"'),
     ("tests/e2e/a_e2e.py", "from b_e2e import run"),
     ("tests/web/a_e2e.mjs", "import { run } from './b_test.mjs';"),
+    ("tools/atelier/a.cpp", '#include "commands/commands.h"'),
+    ("tools/atelier/a.cpp", '#include "windows/window.h"'),
+    ("tools/zembo/build/a.cpp", '#include "atelier/atelier_json.h"'),
+    ("tools/zembo/commands/a.cpp", '#include "atelier/atelier_json.h"'),
+    ("src/web/a.cpp", '#include "atelier/atelier_json.h"'),
+    ("tests/atelier/a_test.mjs", "import { run } from './b_e2e.mjs';"),
 ]
 ALLOWED = [
     ("src/windows/b.cpp", '#include <windows.h>\n#include "core/verdict.h"\n#include "windows/window.h"'),
@@ -149,9 +161,13 @@ ALLOWED = [
     ("tests/core/b_test.cpp", '#include "core/verdict.h"'),
     ("tests/e2e/b_e2e.py", "import harness\nfrom harness import run"),
     ("tests/web/b_e2e.mjs", "import { root } from './web_support.mjs';"),
+    ("tools/atelier/b.cpp", '#include "build/quiz_exe.h"\n#include "text/files.h"\n#include "core/verdict.h"\n'
+                            '#include "atelier/atelier_json.h"'),
+    ("tests/atelier/b_test.mjs", "import { root } from './atelier_support.mjs';"),
 ]
 HEADERS = ["src/core/verdict.h", "src/windows/window.h", "src/web/page.h", "tools/zembo/build/quiz_exe.h",
-           "tools/zembo/text/files.h", "tools/zembo/commands/commands.h", "tests/tool/tool_support.h"]
+           "tools/zembo/text/files.h", "tools/zembo/commands/commands.h", "tests/tool/tool_support.h",
+           "tools/atelier/atelier_json.h"]
 
 
 def self_test() -> int:

@@ -62,7 +62,9 @@ void finish(const std::vector<Problem>& problems, const std::string& members = "
   atelier.json = json + "}";
 }
 
-Problem problemOf(const std::string& file, const std::string& what) { return Problem{file, 0, 0, what, ""}; }
+Problem problemOf(const std::string& file, const std::string& what, const char* field = "") {
+  return Problem{file, 0, 0, what, "", false, field};
+}
 
 // The source compiled as build compiles it; the number of problems that stop it.
 size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems) {
@@ -185,6 +187,7 @@ ATELIER_EXPORT("atelier_source_of") void atelierSourceOf() {
   std::vector<Problem> problems;
   const bool read = readQuizFile(atelier.files, source, problems);
   sortProblems(problems);
+  nameProblemFields(source, problems);
   finish(problems, std::string("\"source\":") + (read ? sourceJson(source) : "null"));
 }
 
@@ -221,7 +224,7 @@ ATELIER_EXPORT("atelier_build_page") void atelierBuildPage() {
     const std::string missing = video ? webClipsMissing(name, source) : std::string();
     const std::string page(atelier.pageTemplate.begin(), atelier.pageTemplate.end());
     if (!missing.empty()) {
-      problems.push_back(problemOf(kQuizFileName, missing));
+      problems.push_back(problemOf(kQuizFileName, missing, "web_clip"));
     } else if (!hasQuizMark(page)) {
       problems.push_back(problemOf(kPageName, message(MessageId::PageWithoutMark, {{"page", kPageName}})));
     } else {

@@ -1,6 +1,7 @@
 // Checking a quiz source held in files.
 #include "build/quiz_check.h"
 
+#include <map>
 #include <string_view>
 
 bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& problems) {
@@ -8,7 +9,7 @@ bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& 
   std::vector<uint8_t> bytes;
   FileFault fault;
   if (!files.read(kQuizFileName, kQuizFileLimit, bytes, fault)) {
-    problems.push_back(Problem{kQuizFileName, 0, 0, fault.what, fault.mend});
+    problems.push_back(Problem{kQuizFileName, 0, 0, fault.what, fault.mend, false, ""});
     return false;
   }
   return parseQuizSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source, problems);
@@ -24,8 +25,56 @@ size_t addWarnings(std::vector<Problem>& problems, const std::vector<Problem>& w
   return strict ? problems.size() : errors;
 }
 
+namespace {
+
+// The key on each line of quiz.toml that holds one: a key sits on a line of
+// its own, and a list's elements on the lines it spans.
+std::map<int, const char*> keyLines(const QuizSource& s) {
+  std::map<int, const char*> keys;
+  const auto text = [&](const SourceText& t, const char* key) {
+    if (t.line > 0) keys.emplace(t.line, key);
+  };
+  const auto list = [&](const std::vector<SourceText>& texts, int line, const char* key) {
+    if (line > 0) keys.emplace(line, key);
+    for (const SourceText& t : texts) text(t, key);
+  };
+  // clang-format off
+  const std::pair<const SourceText*, const char*> quizKeys[] = {
+      {&s.title, "title"}, {&s.author, "author"}, {&s.explanation, "explanation"}, {&s.column1, "column1"},
+      {&s.column2, "column2"}, {&s.kind, "kind"}, {&s.reveal, "reveal"}, {&s.background, "background"},
+      {&s.accents, "accents"}, {&s.link, "link"}, {&s.linkText, "link_text"}};
+  // clang-format on
+  for (const auto& [t, key] : quizKeys) text(*t, key);
+  list(s.codes, s.codesLine, "codes");
+  for (const SourceQuestion& q : s.questions) {
+    // clang-format off
+    const std::pair<const SourceText*, const char*> questionKeys[] = {
+        {&q.text, "text"}, {&q.explanation, "explanation"}, {&q.picture, "picture"}, {&q.clip, "clip"},
+        {&q.webClip, "web_clip"}, {&q.revealPicture, "reveal_picture"}};
+    // clang-format on
+    for (const auto& [t, key] : questionKeys) text(*t, key);
+    list(q.answers, q.answersLine, "answers");
+    if (q.acceptLine > 0) keys.emplace(q.acceptLine, "accept");
+    for (const std::vector<SourceText>& variants : q.accept) list(variants, 0, "accept");
+  }
+  return keys;
+}
+
+}  // namespace
+
+void nameProblemFields(const QuizSource& source, std::vector<Problem>& problems) {
+  const std::map<int, const char*> keys = keyLines(source);
+  for (Problem& p : problems) {
+    if (!p.field.empty() || p.line <= 0 || p.file != kQuizFileName) continue;
+    const auto found = keys.find(p.line);
+    if (found != keys.end()) p.field = found->second;
+  }
+}
+
 size_t checkQuizFiles(SourceFiles& files, QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
                       const CompileOptions& options, bool strict) {
   if (readQuizFile(files, source, problems)) compileQuiz(source, files, compiled, problems, {}, options);
-  return addWarnings(problems, compiled.warnings, strict);
+  const size_t stopping = addWarnings(problems, compiled.warnings, strict);
+  nameProblemFields(source, problems);
+  return stopping;
 }

@@ -18,7 +18,10 @@ bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& 
 // The compile's warnings added to problems, all sorted by line; with strict
 // the warnings count as problems. The number of those that stop a build.
 size_t addWarnings(std::vector<Problem>& problems, const std::vector<Problem>& warnings, bool strict);
-// Both, then the compile: problems holds everything found, sorted; the
+// Each problem of quiz.toml at the line of a key of source, and not named
+// yet, named by that key: "title", "answers", "picture", ...
+void nameProblemFields(const QuizSource& source, std::vector<Problem>& problems);
+// Both, then the compile, each problem named by its key: problems holds everything found, sorted; the
 // number of problems that stop a build is returned.
 size_t checkQuizFiles(SourceFiles& files, QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems,
                       const CompileOptions& options, bool strict = false);

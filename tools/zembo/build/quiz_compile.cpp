@@ -100,10 +100,10 @@ struct PictureStep {
   uint64_t bytesBefore = 0, bytesAfter = 0;
 
   void add(std::string what, std::string mend) {
-    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend)});
+    problems.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), false, ""});
   }
   void warn(std::string what, std::string mend) {
-    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true});
+    warnings.push_back(Problem{kQuizFileName, source.line, question, std::move(what), std::move(mend), true, ""});
   }
 };
 
@@ -204,12 +204,14 @@ class Compiler {
   Compiler(const QuizSource& source, SourceFiles& files, std::vector<Problem>& problems, const CompileOptions& options)
       : source_(source), files_(files), problems_(problems), options_(options) {}
 
-  void add(int line, int question, std::string what, std::string mend) {
-    problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
+  // field names the key a problem without a line of its own is about (a
+  // key missing); the others are named from their line (nameProblemFields).
+  void add(int line, int question, std::string what, std::string mend, const char* field = "") {
+    problems_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), false, field});
   }
 
   void warn(int line, int question, std::string what, std::string mend) {
-    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true});
+    warnings_.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), true, ""});
   }
 
   // A text of the quiz as its label would show it: a warning when the label
@@ -419,23 +421,23 @@ class Compiler {
 
   // A fault that may hold for many questions: said once, naming them all,
   // at the line of the first.
-  void shared(int line, int question, const std::string& what, const std::string& mend) {
+  void shared(int line, int question, const std::string& what, const std::string& mend, const char* field = "") {
     for (Shared& group : shared_) {
       if (group.what == what) {
         group.questions.push_back(question);
         return;
       }
     }
-    shared_.push_back(Shared{line, {question}, what, mend});
+    shared_.push_back(Shared{line, {question}, what, mend, field});
   }
 
   void reportShared() {
     for (const Shared& group : shared_) {
       if (group.questions.size() == 1) {
-        add(group.line, group.questions[0], message(M::QuestionHas, {{"what", group.what}}), group.mend);
+        add(group.line, group.questions[0], message(M::QuestionHas, {{"what", group.what}}), group.mend, group.field);
       } else {
         add(group.line, 0, message(M::QuestionsHave, {{"list", numberList(group.questions)}, {"what", group.what}}),
-            group.mend);
+            group.mend, group.field);
       }
     }
     shared_.clear();
@@ -507,6 +509,7 @@ class Compiler {
     int line;
     std::vector<int> questions;
     std::string what, mend;
+    const char* field;
   };
   std::vector<Shared> shared_;
   std::vector<Problem> warnings_;
@@ -713,8 +716,8 @@ void Compiler::run(CompiledQuiz& out, const MediaProgress& progress) {
 void Compiler::header(Quiz& quiz) {
   const QuizSource& s = source_;
   Settings& set = settings_;
-  if (s.title.line == 0) add(0, 0, message(M::NoTitle), message(M::NoTitleMend));
-  if (s.kind.line == 0) add(0, 0, message(M::NoKind), message(M::NoKindMend));
+  if (s.title.line == 0) add(0, 0, message(M::NoTitle), message(M::NoTitleMend), "title");
+  if (s.kind.line == 0) add(0, 0, message(M::NoKind), message(M::NoKindMend), "kind");
   set.kind = pickName(s.kind, "kind", kKindNames, 4, 0);
   set.reveal = pickName(s.reveal, message(M::WhatRevealMode).c_str(), kRevealNames, 4, 0);
   set.accents = pickName(s.accents, "accents", kAccentsNames, 2, 0);
@@ -806,7 +809,7 @@ void Compiler::questionAnswers(const SourceQuestion& q, int i, std::string (&tex
   const int answers = static_cast<int>(q.answers.size());
   if (answers != 1 && answers != 2) {
     add(q.answersLine ? q.answersLine : q.line, number, message(M::AnswerCount, {{"n", answers}}),
-        message(M::AnswerCountMend));
+        message(M::AnswerCountMend), "answers");
   } else if (answers != perQuestion && perQuestion >= 1 && perQuestion <= 2) {
     add(q.answersLine, number, message(M::AnswerCountDiffers, {{"n", answers}, {"first", perQuestion}}),
         message(M::AnswerCountDiffersMend, {{"first", perQuestion}}));
@@ -890,7 +893,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
     }
     mediaStep();
   } else if (set.quizKind == QuizKind::Pictures) {
-    shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend));
+    shared(q.line, number, message(M::NoPicture), message(M::NoPictureMend), "picture");
   }
   if (q.clip.line != 0) {
     if (!set.clips) {
@@ -901,7 +904,7 @@ void Compiler::questionMedia(const SourceQuestion& q, int i) {
     }
     mediaStep();
   } else if (set.clips) {
-    shared(q.line, number, message(M::NoClip), message(M::NoClipMend));
+    shared(q.line, number, message(M::NoClip), message(M::NoClipMend), "clip");
   }
   if (q.webClip.line != 0) {
     if (set.quizKind != QuizKind::Video) {

@@ -32,7 +32,7 @@ struct Reader {
   std::vector<Problem>& problems;
 
   void add(int line, int question, std::string what, std::string mend) {
-    problems.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend)});
+    problems.push_back(Problem{kQuizFileName, line, question, std::move(what), std::move(mend), false, ""});
   }
 
   static int lineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
@@ -127,14 +127,14 @@ bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<P
   if (deep.line != 0) {
     problems.push_back(Problem{kQuizFileName, deep.line, 0,
                                message(MessageId::TomlKeyTooDeep, {{"max", kMaxTomlKeyParts}}),
-                               message(MessageId::TomlKeyTooDeepMend)});
+                               message(MessageId::TomlKeyTooDeepMend), false, ""});
     return false;
   }
   toml::parse_result parsed = toml::parse(content, std::string_view(kQuizFileName));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     TomlErrorText said = explainTomlError(content, static_cast<int>(e.source().begin.line), e.description());
-    problems.push_back(Problem{kQuizFileName, said.line, 0, std::move(said.what), std::move(said.mend)});
+    problems.push_back(Problem{kQuizFileName, said.line, 0, std::move(said.what), std::move(said.mend), false, ""});
     return false;
   }
   Reader r{problems};

@@ -22,23 +22,8 @@ namespace {
 const char* kPageName = "zembo-web.html";
 constexpr uintmax_t kPageLimit = uintmax_t(16) << 20;
 
-// Beside the tool, else the web tree of the tool's own build
-// (build/native/bin/zembo -> build/web), else the repository's.
 bool findPage(fs::path& page, std::string& error) {
-  std::error_code ec;
-  const fs::path self = ownExecutablePath();
-  if (!self.empty()) {
-    const fs::path here = self.parent_path();
-    for (const fs::path& candidate : {here / kPageName, here / ".." / ".." / "web" / kPageName}) {
-      if (fs::is_regular_file(candidate, ec)) {
-        page = candidate.lexically_normal();
-        return true;
-      }
-    }
-    page = findBuiltFileByWalkingUp(fs::absolute(here, ec), fs::path("web") / kPageName);
-    if (!page.empty()) return true;
-  }
-  page = findBuiltFileByWalkingUp(fs::current_path(ec), fs::path("web") / kPageName);
+  page = findBuiltFile(kPageName, fs::path("web") / kPageName);
   if (!page.empty()) return true;
   error = message(MessageId::PageNotFound, {{"page", kPageName}});
   return false;

@@ -126,10 +126,23 @@ fs::path findBuiltFileByWalkingUp(fs::path from, const fs::path& inBuild) {
   return fs::path();
 }
 
+fs::path findBuiltFile(const char* name, const fs::path& inBuild) {
+  std::error_code ec;
+  const fs::path self = ownExecutablePath();
+  if (!self.empty()) {
+    const fs::path here = self.parent_path();
+    for (const fs::path& candidate : {here / name, here / ".." / ".." / inBuild}) {
+      if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
+    }
+    const fs::path found = findBuiltFileByWalkingUp(fs::absolute(here, ec), inBuild);
+    if (!found.empty()) return found;
+  }
+  return findBuiltFileByWalkingUp(fs::current_path(ec), inBuild);
+}
+
 namespace {
 
-// --player, else beside the tool, else the Windows tree of the tool's own
-// build (build/native/bin/zembo -> build/windows/bin), else the repository's.
+// --player, else the one the tool finds (findBuiltFile).
 bool findStub(const std::string& player, fs::path& stub, std::string& error) {
   std::error_code ec;
   if (!player.empty()) {
@@ -138,19 +151,7 @@ bool findStub(const std::string& player, fs::path& stub, std::string& error) {
     error = message(MessageId::StubMissing, {{"stub", player}});
     return false;
   }
-  const fs::path self = ownExecutablePath();
-  if (!self.empty()) {
-    const fs::path here = self.parent_path();
-    for (const fs::path& candidate : {here / kStubName, here / ".." / ".." / "windows" / "bin" / kStubName}) {
-      if (fs::is_regular_file(candidate, ec)) {
-        stub = candidate.lexically_normal();
-        return true;
-      }
-    }
-    stub = findBuiltFileByWalkingUp(fs::absolute(here, ec), kStubInBuild);
-    if (!stub.empty()) return true;
-  }
-  stub = findBuiltFileByWalkingUp(fs::current_path(ec), kStubInBuild);
+  stub = findBuiltFile(kStubName, kStubInBuild);
   if (!stub.empty()) return true;
   error = message(MessageId::StubNotFound, {{"stub", kStubName}});
   return false;

@@ -45,6 +45,11 @@ bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
 // The repository holding this tool's build trees, found by walking up from
 // `from`: its build/inBuild, or an empty path.
 std::filesystem::path findBuiltFileByWalkingUp(std::filesystem::path from, const std::filesystem::path& inBuild);
+// A file the project builds, as the tool finds it: name beside the tool,
+// else the tree inBuild names in the tool's own build (build/native/bin/zembo
+// -> build/inBuild), else the repository's, walking up from the tool and then
+// from the current folder; an empty path when none is.
+std::filesystem::path findBuiltFile(const char* name, const std::filesystem::path& inBuild);
 // A quiz folder's own name (also for "." and "dir/"): the default exe name and a new quiz's title.
 std::string quizName(const std::filesystem::path& dir);
 // Where an output named after the quiz goes by default: DIR's name + extension

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+void addAtelierCommand(CLI::App& app, int& status);
 void addBuildCommand(CLI::App& app, int& status);
 void addCheckCommand(CLI::App& app, int& status);
 void addDumpCommand(CLI::App& app, int& status);

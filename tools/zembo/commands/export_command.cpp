@@ -45,7 +45,7 @@ int runExport(const std::string& dir, const std::string& gift, const std::string
     if (!writeText(gift, dir, writeGift(source), error)) return fail(error);
     for (const size_t q : giftMisreads(source))
       fail(describeProblem(Problem{gift, 0, static_cast<int>(q), message(MessageId::ExportGiftArrow),
-                                   message(MessageId::ExportGiftArrowMend), true}));
+                                   message(MessageId::ExportGiftArrowMend), true, ""}));
     std::printf("%s\n",
                 message(MessageId::ExportGiftWritten, {{"file", gift}, {"questions", questionCount(n)}}).c_str());
   }

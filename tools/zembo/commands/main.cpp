@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   app.add_option("--lang", language, message(MessageId::HelpLang))->check(CLI::IsMember({"en", "fr"}));
   app.set_version_flag("--version", "zembo 2.1.2", message(MessageId::HelpVersion));
   int status = 0;
+  addAtelierCommand(app, status);
   addBuildCommand(app, status);
   addCheckCommand(app, status);
   addDumpCommand(app, status);
