@@ -15,7 +15,14 @@ const expect = checker();
 const downloads = outDir('downloads');
 const scratch = mkdtempSync(path.join(tmpdir(), 'atelier-samples-'));
 
+const toolMade = new Map();
 function toolBuilds(name, pageName) {
+  const key = name + '/' + pageName;
+  if (!toolMade.has(key)) toolMade.set(key, buildWithTool(name, pageName));
+  return toolMade.get(key);
+}
+
+function buildWithTool(name, pageName) {
   const dir = path.join(root, 'examples', name);
   const exe = path.join(scratch, name + '.exe');
   const page = path.join(scratch, pageName);
@@ -50,7 +57,8 @@ async function compareDownloads(page, name, tag) {
   return exe;
 }
 
-// What is typed in the preview is not kept: once rebuilt, its box is empty again.
+// What is typed in the preview is not kept: once rebuilt, its box is empty
+// again; and the rebuilt player does not take the focus from the form.
 async function previewKeepsNothing(page, tag) {
   const frame = page.frameLocator('#preview');
   await frame.locator('body[data-ready=yes]').waitFor({ timeout: 20000 });
@@ -60,6 +68,9 @@ async function previewKeepsNothing(page, tag) {
   await settled(page);
   await frame.locator('body[data-ready=yes]').waitFor({ timeout: 20000 });
   expect(await frame.locator('#box1').inputValue() === '', `${tag}: the rebuilt preview has kept nothing that was typed in it`);
+  await page.waitForTimeout(300);
+  const focused = await page.evaluate(() => document.activeElement.id);
+  expect(focused === 'f-author', `${tag}: the rebuilt preview leaves the focus in the field being typed in (got "${focused}")`);
   await page.locator('#f-author').press('Backspace');
   await settled(page);
 }
@@ -80,7 +91,8 @@ try {
     if (name === 'drapeaux') {
       await page.reload();
       await page.waitForSelector('body[data-ready=yes]');
-      expect(await page.inputValue('#f-title') === "Drapeaux d'Europe", `${tag}: the title is kept across a reload`);
+      const title = await page.inputValue('#f-title');
+      expect(title === "Drapeaux d'Europe", `${tag}: the title is kept across a reload (got "${title}")`);
       expect(await page.locator('#question-list > li').count() === 6, `${tag}: the six questions are kept across a reload`);
       await compareDownloads(page, name, `${tag} after a reload`);
     }

@@ -67,9 +67,28 @@
     }
     if (previewUrl) URL.revokeObjectURL(previewUrl);
     previewUrl = URL.createObjectURL(new Blob([built.bytes], { type: 'text/html;charset=utf-8' }));
+    keepFocus();
     A.$('preview').src = previewUrl;
     state.textContent = 'Aperçu à jour : ce que vous y tapez n’est pas gardé.';
   };
+
+  // The player puts the focus in its first box as it starts: a rebuilt
+  // preview would take the keys of a teacher typing in the form. Focus that
+  // goes into the frame soon after a rebuild, other than by Tab, goes back.
+  const kFocusGuard = 5000;
+  let focusGuard = { element: null, until: 0, tabbed: 0 };
+  function keepFocus() {
+    const active = document.activeElement;
+    const inForm = active && active !== document.body && active !== A.$('preview');
+    focusGuard = { element: inForm ? active : null, until: Date.now() + kFocusGuard, tabbed: 0 };
+  }
+  function onWindowBlur() {
+    setTimeout(function () {
+      const guard = focusGuard;
+      const taken = document.activeElement === A.$('preview') && Date.now() < guard.until && Date.now() - guard.tabbed > 500;
+      if (taken && guard.element && guard.element.isConnected) guard.element.focus();
+    }, 0);
+  }
 
   const kBuilds = {
     'build-exe': { call: 'buildExe', extension: 'exe', type: 'application/vnd.microsoft.portable-executable', what: 'le quiz pour Windows' },
@@ -179,6 +198,8 @@
   }
 
   A.bindBuilds = function () {
+    window.addEventListener('blur', onWindowBlur);
+    document.addEventListener('keydown', function (event) { if (event.key === 'Tab') focusGuard.tabbed = Date.now(); });
     for (const id in kBuilds) A.$(id).addEventListener('click', onBuild);
     A.$('variants-show').addEventListener('click', onVariants);
     A.$('grade-run').addEventListener('click', onGrade);

@@ -33,9 +33,12 @@
     else object[key] = value;
   }
 
+  // The questions' answers say how many each has; with no question left,
+  // the count last chosen stays for the next one added.
   A.answerCount = function () {
     const first = questions()[0];
-    return first && Array.isArray(first.answers) && first.answers.length === 2 ? 2 : 1;
+    if (!first) return A.work.answerCount === 2 ? 2 : 1;
+    return Array.isArray(first.answers) && first.answers.length === 2 ? 2 : 1;
   };
 
   function reveals(what) {
@@ -163,6 +166,15 @@
     return item;
   }
 
+  // One media field drawn again after a file is chosen or removed; the rest
+  // of the form stays, so a choice under way in another field is not lost.
+  A.renderMediaField = function (n, key) {
+    const old = document.querySelector('#question-list li[data-q="' + n + '"] .field[data-field="' + key + '"]');
+    const question = questions()[n - 1];
+    if (!old || !question) return;
+    old.replaceWith(mediaField(n, key, question));
+  };
+
   A.renderForm = function () {
     const s = source();
     for (const key of kTextFields) A.$('f-' + key).value = s[key] || '';
@@ -229,6 +241,7 @@
   }
 
   function setAnswerCount(count) {
+    A.work.answerCount = count;
     const all = questions();
     const losing = count === 1 && all.some(function (q) { return (q.answers || [])[1]; });
     if (losing && !confirm('Passer à une réponse par question efface la seconde réponse de chaque question. Continuer ?')) {
@@ -286,8 +299,9 @@
     const all = questions();
     const i = Number(button.dataset.q) - 1;
     if (button.dataset.dropMedia) {
-      delete all[i][button.dataset.dropMedia];
-      A.changed(true);
+      all[i][button.dataset.dropMedia] = '';
+      A.renderMediaField(i + 1, button.dataset.dropMedia);
+      A.changed(false);
       A.$('q' + (i + 1) + '-' + button.dataset.dropMedia).focus();
       return;
     }

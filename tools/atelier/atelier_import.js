@@ -209,7 +209,8 @@
       const question = A.questionsOf(A.work.source)[n - 1];
       if (!question) return;
       question[key] = name;
-      A.changed(true);
+      A.renderMediaField(n, key);
+      A.changed(false);
       const input = A.$('q' + n + '-' + key);
       if (input) input.focus();
     } catch (err) {

@@ -37,7 +37,7 @@
 
   // work: {source, media: Map}; resolves once it is written.
   A.keepWork = function (work) {
-    const record = { source: work.source, media: Array.from(work.media.entries()), fresh: !!work.fresh };
+    const record = { source: work.source, media: Array.from(work.media.entries()), fresh: !!work.fresh, answerCount: work.answerCount };
     return run('readwrite', function (store) { return store.put(record, kKey); });
   };
 
@@ -49,7 +49,7 @@
       for (const pair of record.media) {
         if (Array.isArray(pair) && typeof pair[0] === 'string' && pair[1] instanceof Uint8Array) media.set(pair[0], pair[1]);
       }
-      return { source: record.source, media: media, fresh: record.fresh === true };
+      return { source: record.source, media: media, fresh: record.fresh === true, answerCount: record.answerCount };
     }, function () { return null; });
   };
 
