@@ -1,159 +1,97 @@
-// What the workshop's browser tests share: the built page, a fresh browser
-// context per test (its own IndexedDB), the samples' values read from their
-// quiz.toml, a sample typed into the form through its controls, and the
-// bytes of a download.
+// What the workshop core's tests share: their settings from CTest, the core
+// loaded from the web tree, the native tool run beside it, quiz folders read
+// into files, temporary folders, and a reader of the stored zips Zembo writes.
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { launchChromium, requireEnv } from '../web/web_support.mjs';
 
-export { launchChromium, requireEnv };
-
-export const root = requireEnv('ZEMBO_ROOT');
-export const nativeBuild = requireEnv('ZEMBO_NATIVE_BUILD');
-export const webBuild = requireEnv('ZEMBO_WEB_BUILD');
-export const zembo = path.join(nativeBuild, 'bin', 'zembo');
-export const atelierPage = process.env.ZEMBO_ATELIER_PAGE || path.join(webBuild, 'zembo-atelier.html');
-export const samples = ['capitales', 'devinettes', 'drapeaux', 'mots-couleurs'];
-
-export function outDir(name) {
-  const dir = path.join(webBuild, 'atelier', name);
-  mkdirSync(dir, { recursive: true });
-  return dir;
+export function requireEnv(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; run the workshop tests through ctest in build/web`);
+  return value;
 }
 
+export const root = () => requireEnv('ZEMBO_ROOT');
+export const tool = () => path.join(requireEnv('ZEMBO_NATIVE_BUILD'), 'bin', 'zembo');
+export const stubPath = () => requireEnv('ZEMBO_PLAYER_STUB');
+export const examples = ['capitales', 'devinettes', 'drapeaux', 'mots-couleurs'];
+
+export async function loadTestCore() {
+  const require = createRequire(import.meta.url);
+  const { loadCore } = require(path.join(root(), 'tools', 'atelier', 'core.js'));
+  const web = requireEnv('ZEMBO_WEB_BUILD');
+  return loadCore({
+    wasm: path.join(web, 'zembo_atelier.wasm'),
+    stub: stubPath(),
+    playerPage: path.join(web, 'zembo-web.html'),
+  });
+}
+
+// The native tool, in French unless told; its status, stdout and stderr.
+export function zembo(args, { cwd, lang = 'fr', env = {} } = {}) {
+  const run = spawnSync(tool(), ['--lang', lang, ...args], { cwd, env: { ...process.env, ...env }, maxBuffer: 1 << 30 });
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
+}
+
+// Every file of a folder, by its name relative to it ('/' between folders).
+export function readFolder(dir, prefix = '') {
+  const files = new Map();
+  for (const name of readdirSync(dir).sort()) {
+    const full = path.join(dir, name);
+    if (statSync(full).isDirectory()) {
+      for (const [inner, bytes] of readFolder(full, prefix + name + '/')) files.set(inner, bytes);
+    } else {
+      files.set(prefix + name, new Uint8Array(readFileSync(full)));
+    }
+  }
+  return files;
+}
+
+// A temporary folder for one test file, removed when it ends.
+export function temporaryFolder() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'zembo-atelier-'));
+  process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+// The entries of a zip as Zembo writes it (every one stored): name -> bytes.
+// Fails on any entry that is compressed.
+export function storedZipEntries(zip) {
+  const view = new DataView(zip.buffer, zip.byteOffset, zip.byteLength);
+  const entries = new Map();
+  let at = 0;
+  while (at + 30 <= zip.length && view.getUint32(at, true) === 0x04034b50) {
+    const method = view.getUint16(at + 8, true);
+    const size = view.getUint32(at + 18, true);
+    const nameSize = view.getUint16(at + 26, true), extra = view.getUint16(at + 28, true);
+    if (method !== 0) throw new Error(`zip entry at ${at} is compressed (method ${method})`);
+    const name = new TextDecoder().decode(zip.subarray(at + 30, at + 30 + nameSize));
+    const start = at + 30 + nameSize + extra;
+    entries.set(name, zip.subarray(start, start + size));
+    at = start + size;
+  }
+  return entries;
+}
+
+export const sameBytes = (a, b) => a && b && Buffer.from(a).equals(Buffer.from(b));
+
+// The checks of one test file: each failure said, the exit status set.
 export function checker() {
   let failures = 0;
-  const expect = (ok, what) => {
+  const check = (ok, what) => {
     if (!ok) {
       ++failures;
-      console.log('FAIL ' + what);
+      console.error('FAIL: ' + what);
     }
-    return ok;
   };
-  expect.failures = () => failures;
-  expect.finish = () => {
+  check.done = () => {
     if (failures) {
-      console.log(`${failures} failure(s)`);
+      console.error(`${failures} failure(s)`);
       process.exit(1);
     }
     console.log('ok');
   };
-  return expect;
-}
-
-export function runTool(...args) {
-  const result = spawnSync(zembo, args, { encoding: 'utf8' });
-  if (result.status !== 0) throw new Error(`zembo ${args.join(' ')} failed: ${result.stderr}`);
-  return result;
-}
-
-// The workshop in a fresh context: its own storage, downloads kept,
-// every question it asks answered yes, every script error a failure.
-export async function openAtelier(browser, expect, options = {}) {
-  const context = options.context || await browser.newContext({ acceptDownloads: true, viewport: options.viewport || { width: 1280, height: 900 }, ...options.contextOptions });
-  const page = await context.newPage();
-  const outside = [];
-  page.on('request', (request) => { if (!/^(file|data|blob):/.test(request.url())) outside.push(request.url()); });
-  page.on('pageerror', (error) => expect(false, `page error: ${error.message}`));
-  page.on('dialog', (dialog) => dialog.accept());
-  await page.goto(pathToFileURL(atelierPage).href);
-  await page.waitForSelector('body[data-ready=yes]', { timeout: 30000 });
-  page.outside = outside;
-  return { context, page };
-}
-
-// Until the last change is checked and tried.
-export async function settled(page) {
-  await page.waitForSelector('body[data-ready=yes]:not([data-pending])', { timeout: 60000 });
-}
-
-// A sample's values as its quiz.toml writes them: the samples hold only
-// one-line strings and lists of strings, a list possibly over several lines.
-export function readSample(dir) {
-  const lines = readFileSync(path.join(dir, 'quiz.toml'), 'utf8').split('\n');
-  const quiz = { question: [] };
-  let into = quiz;
-  for (let i = 0; i < lines.length; ++i) {
-    const line = lines[i].trim();
-    if (!line || line.startsWith('#')) continue;
-    if (line === '[[question]]') {
-      into = {};
-      quiz.question.push(into);
-      continue;
-    }
-    const match = /^([a-z_0-9]+) = (.*)$/.exec(line);
-    if (!match) throw new Error(`${dir}: a line the test does not read: ${line}`);
-    let value = match[2];
-    while (value.startsWith('[') && !value.trimEnd().endsWith(']')) value += lines[++i].trim();
-    into[match[1]] = JSON.parse(value.replace(/,\s*\]/g, ']'));
-  }
-  return quiz;
-}
-
-// The sample typed into the form through its controls: the quiz's fields,
-// then its questions added one by one, their media chosen with the file choosers.
-export async function makeSample(page, dir) {
-  const quiz = readSample(dir);
-  await page.selectOption('#f-kind', quiz.kind);
-  await page.locator('#f-title').fill('');
-  await page.locator('#f-title').pressSequentially(quiz.title);
-  await page.fill('#f-author', quiz.author || '');
-  await page.fill('#f-explanation', quiz.explanation || '');
-  await page.selectOption('#f-reveal', quiz.reveal || 'none');
-  await page.fill('#f-background', quiz.background || '#5A5F96');
-  const count = quiz.question[0].answers.length;
-  await page.selectOption('#f-answer-count', String(count));
-  if (count === 2) {
-    await page.fill('#f-column1', quiz.column1 || '');
-    await page.fill('#f-column2', quiz.column2 || '');
-  }
-  await page.fill('#f-codes', (quiz.codes || []).join('\n'));
-  while (await page.locator('#question-list > li').count()) {
-    await page.locator('#question-list > li').first().getByRole('button', { name: /^Supprimer/ }).click();
-  }
-  for (const [i, question] of quiz.question.entries()) {
-    const n = i + 1;
-    await page.click('#add-question');
-    if (question.text !== undefined) await page.fill(`#q${n}-text`, question.text);
-    for (const [j, answer] of question.answers.entries()) await page.fill(`#q${n}-answer${j + 1}`, answer);
-    if (question.explanation !== undefined) await page.fill(`#q${n}-explanation`, question.explanation);
-    for (const key of ['picture', 'reveal_picture', 'clip', 'web_clip']) {
-      if (question[key]) await page.setInputFiles(`#q${n}-${key}`, path.join(dir, question[key]));
-    }
-  }
-  await settled(page);
-  return quiz;
-}
-
-// The bytes a button downloads, and the name the page gives them.
-export async function downloadOf(page, selector) {
-  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }), page.click(selector)]);
-  const file = await download.path();
-  return { name: download.suggestedFilename(), bytes: readFileSync(file) };
-}
-
-export function sameBytes(a, b) {
-  return a.length === b.length && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
-}
-
-// A stored zip's entries, as Zembo writes them (no compression).
-export function storedEntries(bytes) {
-  const view = Buffer.from(bytes);
-  const end = view.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
-  const count = view.readUInt16LE(end + 10);
-  let at = view.readUInt32LE(end + 16);
-  const entries = new Map();
-  for (let i = 0; i < count; ++i) {
-    const size = view.readUInt32LE(at + 20);
-    const nameLength = view.readUInt16LE(at + 28);
-    const skip = nameLength + view.readUInt16LE(at + 30) + view.readUInt16LE(at + 32);
-    const local = view.readUInt32LE(at + 42);
-    const name = view.toString('utf8', at + 46, at + 46 + nameLength);
-    const from = local + 30 + view.readUInt16LE(local + 26) + view.readUInt16LE(local + 28);
-    entries.set(name, view.subarray(from, from + size));
-    at += 46 + skip;
-  }
-  return entries;
+  return check;
 }

@@ -3,13 +3,12 @@
 // quiz's part, or the question's card and column), the field is marked
 // invalid and described by it, the summary lists it, and nothing can be
 // built. Mending the field by typing clears it.
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { checker, launchChromium, openAtelier, root, settled } from './atelier_support.mjs';
+import { checker, launchChromium, openAtelier, root, settled, temporaryFolder } from './page_support.mjs';
 
 const expect = checker();
-const scratch = mkdtempSync(path.join(tmpdir(), 'atelier-check-'));
+const scratch = temporaryFolder();
 
 const unescaped = (cell) => cell.replace(/\\(.)/g, (all, c) => (c === 'n' ? '\n' : c === 't' ? '\t' : c));
 const cases = readFileSync(path.join(root, 'tests', 'fixtures', 'check_fields.tsv'), 'utf8').split('\n')
@@ -42,7 +41,9 @@ try {
     await page.waitForFunction(() => document.getElementById('import-result').textContent !== '', null, { timeout: 20000 });
     await settled(page);
     const place = page.locator(fieldSelector(c));
-    if (!expect(await place.count() === 1, `${c.name}: the form shows the field ${c.field} of question ${c.question}`)) continue;
+    const shown = await place.count() === 1;
+    expect(shown, `${c.name}: the form shows the field ${c.field} of question ${c.question}`);
+    if (!shown) continue;
     const said = (await place.locator('.problem').allTextContents()).join(' | ');
     expect(said.includes(c.french), `${c.name}: "${c.french}" is said at its field (got "${said}"; the summary says "${await page.textContent('#check-list')}")`);
     const input = place.locator('input, textarea, select').first();
@@ -66,6 +67,5 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  rmSync(scratch, { recursive: true, force: true });
 }
-expect.finish();
+expect.done();

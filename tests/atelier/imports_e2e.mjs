@@ -5,15 +5,14 @@
 // announce, hold too many entries or are damaged, an exe that is no quiz, a
 // file too large to read. Each refusal is said in French and leaves the quiz
 // being edited as it was.
-import { closeSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { closeSync, openSync, readFileSync, readdirSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import { cp1252 } from '../web/web_support.mjs';
-import { checker, launchChromium, openAtelier, root, runTool, settled } from './atelier_support.mjs';
+import { checker, launchChromium, openAtelier, root, runTool, settled, temporaryFolder } from './page_support.mjs';
 
 const expect = checker();
-const scratch = mkdtempSync(path.join(tmpdir(), 'atelier-imports-'));
+const scratch = temporaryFolder();
 const examples = path.join(root, 'examples');
 
 // A zip of entries {name, data, method (0 stored, 8 deflated), link, size, crc}:
@@ -181,6 +180,5 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  rmSync(scratch, { recursive: true, force: true });
 }
-expect.finish();
+expect.done();

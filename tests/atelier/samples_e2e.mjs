@@ -4,16 +4,16 @@
 // holds what `zembo dump` writes for that exe. The preview plays the quiz
 // and keeps nothing typed in it; the work survives a reload, pictures
 // included. The exes are left in build/web/atelier/downloads for the Wine test.
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  checker, downloadOf, launchChromium, makeSample, openAtelier, outDir, root, runTool, sameBytes, samples, settled, storedEntries,
-} from './atelier_support.mjs';
+  checker, downloadOf, launchChromium, makeSample, openAtelier, outDir, readFolder, root, runTool, sameBytes, samples, settled, storedZipEntries,
+  temporaryFolder,
+} from './page_support.mjs';
 
 const expect = checker();
 const downloads = outDir('downloads');
-const scratch = mkdtempSync(path.join(tmpdir(), 'atelier-samples-'));
+const scratch = temporaryFolder();
 
 const toolMade = new Map();
 function toolBuilds(name, pageName) {
@@ -30,13 +30,7 @@ function buildWithTool(name, pageName) {
   runTool('build', dir, '--web', '-o', page);
   const dumped = path.join(scratch, name + '-dump');
   runTool('dump', exe, dumped);
-  const source = new Map(readdirSync(dumped, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => {
-      const file = path.join(entry.parentPath || entry.path, entry.name);
-      return [path.relative(dumped, file).split(path.sep).join('/'), readFileSync(file)];
-    }));
-  return { exe: readFileSync(exe), page: readFileSync(page), source };
+  return { exe: readFileSync(exe), page: readFileSync(page), source: readFolder(dumped) };
 }
 
 async function compareDownloads(page, name, tag) {
@@ -46,7 +40,7 @@ async function compareDownloads(page, name, tag) {
   const tool = toolBuilds(name, html.name);
   expect(sameBytes(exe.bytes, tool.exe), `${tag}: the exe is zembo build's, byte for byte (${exe.bytes.length} against ${tool.exe.length} bytes)`);
   expect(sameBytes(html.bytes, tool.page), `${tag}: the page is zembo build --web's, byte for byte (${html.bytes.length} against ${tool.page.length} bytes)`);
-  const entries = storedEntries(zip.bytes);
+  const entries = storedZipEntries(new Uint8Array(zip.bytes));
   expect([...entries.keys()].sort().join() === [...tool.source.keys()].sort().join(), `${tag}: the .zip holds what zembo dump writes (${[...entries.keys()]} against ${[...tool.source.keys()]})`);
   for (const [file, bytes] of tool.source) {
     expect(entries.has(file) && sameBytes(entries.get(file), bytes), `${tag}: the .zip's ${file} is zembo dump's`);
@@ -101,6 +95,5 @@ try {
   }
 } finally {
   await browser.close();
-  rmSync(scratch, { recursive: true, force: true });
 }
-expect.finish();
+expect.done();

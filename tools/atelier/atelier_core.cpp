@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "atelier/atelier_json.h"
+#include "atelier/atelier_state.h"
 #include "build/built_quiz.h"
 #include "build/quiz_check.h"
 #include "build/quiz_exe.h"
@@ -22,72 +22,15 @@
 #include "text/json_text.h"
 #include "text/messages.h"
 
-#define ATELIER_EXPORT(name) extern "C" __attribute__((export_name(name)))
-
 namespace {
 
 // What one file may weigh in the module: more than any quiz's photo or clip,
 // less than the module's memory, so that a put refuses rather than traps.
 constexpr size_t kMaxPutBytes = size_t(1) << 30;
-// The web player's page template is a few hundred kilobytes.
+// The web player's page template, as messages name it.
 constexpr const char* kPageName = "zembo-web.html";
 
 enum class Asset { Stub = 0, PageTemplate = 1 };
-
-// The module's whole state: what the page put in, and the last call's result.
-struct Atelier {
-  MemoryFiles files;                                                  // the quiz source, by the names quiz.toml gives
-  std::map<std::string, std::vector<uint8_t>> inputs;                 // the next call's arguments, by name
-  std::vector<uint8_t> stub;                                          // the player exe without a quiz
-  std::vector<uint8_t> pageTemplate;                                  // the web player's page template
-  std::string json;                                                   // the last call's JSON result
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;  // its named byte outputs
-  std::vector<std::string> shown;                                     // what the core's codec said meanwhile
-} atelier;
-
-std::string inputText(const char* name) {
-  const auto found = atelier.inputs.find(name);
-  return found == atelier.inputs.end() ? std::string() : std::string(found->second.begin(), found->second.end());
-}
-
-void output(std::string name, std::vector<uint8_t> bytes) {
-  atelier.outputs.emplace_back(std::move(name), std::move(bytes));
-}
-
-// The result of a call: its problems (sorted as the tool says them) and any
-// further members, already written as JSON.
-void finish(const std::vector<Problem>& problems, const std::string& members = "") {
-  std::string json = "{\"problems\":" + problemsJson(problems);
-  if (!members.empty()) json += "," + members;
-  atelier.json = json + "}";
-}
-
-Problem problemOf(const std::string& file, const std::string& what, const char* field = "") {
-  return Problem{file, 0, 0, what, "", false, field};
-}
-
-// The source compiled as build compiles it; the number of problems that stop it.
-size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems) {
-  return checkQuizFiles(atelier.files, source, compiled, problems, CompileOptions{false, PictureDepth::Structure, 1});
-}
-
-bool assembleExe(const CompiledQuiz& compiled, std::vector<uint8_t>& bytes, std::vector<Problem>& problems) {
-  QuizExe exe;
-  std::string error;
-  if (atelier.stub.empty() || !assembleQuizExe(atelier.stub, compiled, exe, error)) {
-    problems.push_back(
-        problemOf("zembo-player.exe",
-                  error.empty() ? message(MessageId::StubNotFound, {{"stub", "zembo-player.exe"}}) : error));
-    return false;
-  }
-  bytes.clear();
-  bytes.reserve(exe.file.size);
-  for (const FilePiece& piece : exe.file.pieces) {
-    if (piece.data) bytes.insert(bytes.end(), piece.data, piece.data + piece.size);
-    else bytes.resize(bytes.size() + piece.size, 0);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -261,25 +204,4 @@ ATELIER_EXPORT("atelier_build_source_zip") void atelierBuildSourceZip() {
     }
   }
   finish(problems);
-}
-
-// A quiz exe or page (input "quiz", named by input "name") back into the
-// files of its source, as dump writes them; outputs named by file.
-ATELIER_EXPORT("atelier_import_quiz") void atelierImportQuiz() {
-  std::vector<Problem> problems;
-  const std::string name = inputText("name");
-  StoredQuiz stored;
-  std::string error;
-  const auto found = atelier.inputs.find("quiz");
-  std::vector<uint8_t> file;
-  if (found != atelier.inputs.end()) file.swap(found->second);
-  if (!readBuiltQuiz(file, stored, error)) {
-    problems.push_back(problemOf(name, error));
-    finish(problems);
-    return;
-  }
-  file = std::vector<uint8_t>();
-  QuizSource source;
-  for (MediaOut& out : dumpedFiles(stored, source)) output(out.name, std::move(out.bytes));
-  finish(problems, "\"notes\":" + textsJson(stored.notes));
 }

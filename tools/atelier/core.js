@@ -284,6 +284,57 @@ const zemboAtelierCore = (function () {
         const result = call('import_quiz', null, {name: text(name), quiz: bytes});
         return {problems: result.problems, files: result.outputs, notes: result.notes || []};
       },
+      /** What zembo new --kind writes (kind: 'text', 'pictures', 'audio',
+       * 'video'; options.title, default "quiz"): files holding quiz.toml. */
+      newSource(kind, options = {}) {
+        const result = call('new_source', null, {kind: text(kind || ''), title: text(options.title || '')});
+        return result.outputs;
+      },
+      /** The quiz of a CSV or TSV table as zembo new --from makes it:
+       * {problems (those of the table, its notes as warnings, then check's of
+       * the quiz made, each naming its table line), files}. options.kind
+       * forces the kind; options.media (Map) holds the files the table names,
+       * by their names relative to it; options.title, default the table's
+       * name without its extension. files is empty while the table itself
+       * has a fault. */
+      importTable(name, bytes, options = {}) {
+        const inputs = {name: text(name), table: bytes, kind: text(options.kind || ''),
+          title: text(options.title || '')};
+        for (const [mediaName, mediaBytes] of options.media || []) inputs['media/' + mediaName] = mediaBytes;
+        const result = call('import_table', null, inputs);
+        return {problems: result.problems, files: result.outputs};
+      },
+      /** A picture quiz, one question per picture ([{name, bytes}]) answered
+       * by its name, as zembo new --from-pictures makes it: {problems (a
+       * camera's name as a warning, then check's), files}. options.folder
+       * names the pictures in messages ("photos"); options.title. */
+      importPictures(pictures, options = {}) {
+        const inputs = {folder: text(options.folder || ''), title: text(options.title || '')};
+        for (const {name, bytes} of pictures) inputs['picture/' + name] = bytes;
+        const result = call('import_pictures', null, inputs);
+        return {problems: result.problems, files: result.outputs};
+      },
+      /** What zembo variants --question N shows (question 0: every one):
+       * {problems, variants: [{question, answer, heading, expected, fault,
+       * notes, rows: [{name, typed, verdict}]}]}. */
+      variants(files, question = 0) {
+        const result = call('variants', files, {question: text(String(question))});
+        return {problems: result.problems, variants: result.variants || []};
+      },
+      /** The sheets ([{name, bytes}], name the sheet's path as found:
+       * "eleves/Chloe/capitales.txt") graded as zembo grade does, against
+       * quiz: an exe or a page ({name, bytes}) or the files of a source
+       * (Map, built as buildExe builds it; options.name its exe's name,
+       * default "quiz.exe"). {problems, table: the rows zembo grade prints,
+       * csv: Uint8Array of grade --csv, or null}. Sheets go in name order. */
+      grade(quiz, sheets, options = {}) {
+        const source = quiz instanceof Map;
+        const inputs = {name: text(source ? options.name || 'quiz.exe' : quiz.name)};
+        if (!source) inputs.quiz = quiz.bytes;
+        for (const {name, bytes} of sheets) inputs['sheet/' + name] = bytes;
+        const result = call('grade', source ? quiz : null, inputs);
+        return {problems: result.problems, table: result.table || [], csv: result.outputs.get('csv') || null};
+      },
     };
   }
 

@@ -1,10 +1,14 @@
 // The usual slips of a pupil at a keyboard, made on the answer's Windows-1252
 // bytes; the one-letter slips take the letter in the middle of the answer.
 #include "build/variants.h"
-#include "text/messages.h"
 
 #include <algorithm>
 #include <cstdint>
+
+#include "core/answer_forms.h"
+#include "core/quiz_extensions_write.h"
+#include "text/cp1252.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -163,4 +167,59 @@ std::vector<AnswerVariant> answerVariants(const std::string& answer) {
     out.push_back(v);
   }
   return out;
+}
+
+std::string quotedVariant(const std::string& text1252) { return "\"" + cp1252ToUtf8(text1252) + "\""; }
+
+std::vector<AnswerVariantsReport> variantsReport(const QuizSource& source, int question, const std::string& dir) {
+  std::vector<AnswerVariantsReport> reports;
+  const int count = static_cast<int>(source.questions.size());
+  const bool ignoreAccents = source.accents.text == "ignore";
+  const Accents accents = ignoreAccents ? Accents::Ignore : Accents::Count;
+  for (int q = 1; q <= count; ++q) {
+    if (question != 0 && q != question) continue;
+    const SourceQuestion& sq = source.questions[q - 1];
+    for (size_t a = 0; a < sq.answers.size(); ++a) {
+      AnswerVariantsReport report;
+      report.question = q;
+      report.answer = static_cast<int>(a + 1);
+      report.heading = sq.answers.size() > 1 ? message(MessageId::VariantsHeadingAnswer, {{"n", q}, {"answer", a + 1}})
+                                             : message(MessageId::VariantsHeading, {{"n", q}});
+      size_t bad = 0;
+      if (!utf8ToCp1252(sq.answers[a].text, report.expected, bad)) {
+        report.expected.clear();
+        report.fault = message(MessageId::VariantsNotCp1252,
+                               {{"dir", dir},
+                                {"what", report.heading},
+                                {"character", describeCharacterAt(sq.answers[a].text, bad)}});
+        reports.push_back(std::move(report));
+        continue;
+      }
+      // The forms the quiz accepts as well, judged with them as the player does.
+      std::vector<std::string> accepted;
+      std::string acceptedLine;
+      if (a < sq.accept.size()) {
+        for (const SourceText& form : sq.accept[a]) {
+          std::string form1252;
+          // check names such a form, and no quiz that holds one is built.
+          if (!utf8ToCp1252(form.text, form1252, bad) || form1252.find(kFormSeparator) != std::string::npos) continue;
+          acceptedLine = accepted.empty() ? message(MessageId::VariantsAccepted, {{"forms", quotedVariant(form1252)}})
+                                          : acceptedLine + ", " + quotedVariant(form1252);
+          accepted.push_back(form1252);
+        }
+      }
+      const std::string variants = joinForms(accepted);
+      report.notes = !ignoreAccents ? acceptedLine
+                     : acceptedLine.empty()
+                         ? message(MessageId::VariantsAccentsIgnored)
+                         : message(MessageId::ProblemMend,
+                                   {{"what", acceptedLine}, {"mend", message(MessageId::VariantsAccentsIgnored)}});
+      for (const AnswerVariant& v : answerVariants(report.expected)) {
+        const char* word = judgeAnswerForms(report.expected.c_str(), variants.c_str(), v.text.c_str(), accents).word;
+        report.rows.push_back({v.name, v.text, cp1252ToUtf8(word)});
+      }
+      reports.push_back(std::move(report));
+    }
+  }
+  return reports;
 }
