@@ -102,7 +102,7 @@
 
   // A fresh quiz of a kind, as `zembo new --kind` writes it.
   A.freshWork = function (kind) {
-    const files = A.core.newSource(kind);
+    const files = A.core.newSource(kind, { title: 'Mon quiz' });
     const read = A.core.sourceOf(files);
     const media = new Map();
     files.forEach(function (bytes, name) { if (name !== 'quiz.toml') media.set(name, bytes); });

@@ -73,20 +73,21 @@
   };
 
   // The player puts the focus in its first box as it starts: a rebuilt
-  // preview would take the keys of a teacher typing in the form. Focus that
-  // goes into the frame soon after a rebuild, other than by Tab, goes back.
-  const kFocusGuard = 5000;
-  let focusGuard = { element: null, until: 0, tabbed: 0 };
+  // preview would take the keys of a teacher typing in the form. The first
+  // time focus goes into the frame after a rebuild (other than by Tab, and
+  // before the player has long started), it goes back to where it was.
+  const kStartPause = 1500;
+  const focusGuard = { last: null, armed: false, until: Infinity, tabbed: 0 };
   function keepFocus() {
-    const active = document.activeElement;
-    const inForm = active && active !== document.body && active !== A.$('preview');
-    focusGuard = { element: inForm ? active : null, until: Date.now() + kFocusGuard, tabbed: 0 };
+    focusGuard.armed = true;
+    focusGuard.until = Infinity;
   }
   function onWindowBlur() {
     setTimeout(function () {
-      const guard = focusGuard;
-      const taken = document.activeElement === A.$('preview') && Date.now() < guard.until && Date.now() - guard.tabbed > 500;
-      if (taken && guard.element && guard.element.isConnected) guard.element.focus();
+      if (document.activeElement !== A.$('preview') || !focusGuard.armed) return;
+      focusGuard.armed = false;
+      const taken = Date.now() < focusGuard.until && Date.now() - focusGuard.tabbed > 500;
+      if (taken && focusGuard.last && focusGuard.last.isConnected) focusGuard.last.focus();
     }, 0);
   }
 
@@ -151,18 +152,18 @@
     const n = Number(A.$('variants-question').value);
     const box = A.$('variants-table');
     if (!n) return;
-    let rows;
-    try {
-      rows = A.core.variants(A.files(), n);
-    } catch (err) {
-      box.textContent = 'Les variantes n’ont pas pu être calculées (' + err.message + ').';
-      return;
+    const shown = A.core.variants(A.files(), n);
+    box.textContent = '';
+    problemsSaid(shown.problems, box);
+    for (const variant of shown.variants || []) {
+      const rows = [['Forme', 'Tapé', 'Verdict']].concat((variant.rows || []).map(function (row) { return [row.name, row.typed, row.verdict]; }));
+      const part = el('div');
+      drawTable(part, rows, 'Question ' + variant.question + (variant.answer > 1 ? ', réponse ' + variant.answer : '') + ' : « ' + variant.expected + ' »');
+      for (const note of [variant.fault, variant.notes]) {
+        if (note) part.appendChild(el('p', { class: 'hint' }, note));
+      }
+      box.appendChild(part);
     }
-    if (rows && rows.problems && !rows.rows) {
-      problemsSaid(rows.problems, box);
-      return;
-    }
-    drawTable(box, rows && rows.rows ? rows.rows : rows, 'Ce que le lecteur répond à la question ' + n);
   }
 
   async function onGrade() {
@@ -182,16 +183,15 @@
       A.weigh(sheetFiles.concat(quizFile ? [quizFile] : []));
       const sheets = [];
       for (const file of sheetFiles) sheets.push({ name: file.name, bytes: await A.bytesOf(file) });
-      const quiz = quizFile ? await A.bytesOf(quizFile) : A.files();
-      const graded = A.core.grade(quiz, sheets);
-      if (!graded || !graded.table) {
-        problemsSaid(graded && graded.problems, result);
-        return;
-      }
+      const quiz = quizFile ? { name: quizFile.name, bytes: await A.bytesOf(quizFile) } : A.files();
+      const graded = A.core.grade(quiz, sheets, { name: A.fileName('exe') });
+      problemsSaid(graded.problems, result);
+      if (!graded.table || !graded.table.length) return;
       drawTable(box, graded.table, 'Les résultats des élèves');
+      for (const p of graded.problems.filter(function (q) { return q.warning; })) box.appendChild(el('p', { class: 'warning' }, A.problemText(p)));
       gradeCsv = graded.csv;
       A.$('grade-csv').disabled = !gradeCsv;
-      result.textContent = sheets.length === 1 ? '1 feuille notée.' : sheets.length + ' feuilles notées.';
+      result.appendChild(document.createTextNode(sheets.length === 1 ? '1 feuille notée.' : sheets.length + ' feuilles notées.'));
     } catch (err) {
       result.textContent = (err.message || String(err)) + ' Rien n’est perdu.';
     }
@@ -200,6 +200,8 @@
   A.bindBuilds = function () {
     window.addEventListener('blur', onWindowBlur);
     document.addEventListener('keydown', function (event) { if (event.key === 'Tab') focusGuard.tabbed = Date.now(); });
+    document.addEventListener('focusin', function (event) { if (event.target !== A.$('preview')) focusGuard.last = event.target; });
+    A.$('preview').addEventListener('load', function () { focusGuard.until = Date.now() + kStartPause; });
     for (const id in kBuilds) A.$(id).addEventListener('click', onBuild);
     A.$('variants-show').addEventListener('click', onVariants);
     A.$('grade-run').addEventListener('click', onGrade);

@@ -110,20 +110,16 @@
       const table = files.find(function (f) { return /^(csv|tsv|txt)$/.test(extension(f.name)); });
       if (!table) throw new Refusal('Choisissez un tableau en .csv ou .tsv.');
       const bytes = await bytesOf(table);
-      const others = files.filter(function (f) { return f !== table; });
+      // Media chosen with the table are the files it names, beside it.
+      const media = new Map();
+      for (const file of files) {
+        if (file !== table) media.set(file.name, await bytesOf(file));
+      }
       await accept('le tableau « ' + table.name + ' »', async function () {
-        const made = A.core.importTable(table.name, bytes);
-        if (!made || !made.files || standing(made.problems)) return { problems: made && made.problems };
+        const made = A.core.importTable(table.name, bytes, { media: media });
+        if (!made.files.size) return { problems: made.problems };
         const read = workOf(made.files);
-        // Media chosen with the table fill the names it gives, by their file name.
-        if (read.work) {
-          for (const file of others) {
-            for (const name of A.mediaNames(read.work.source)) {
-              if (!read.work.media.has(name) && name.split('/').pop() === file.name) read.work.media.set(name, await bytesOf(file));
-            }
-          }
-        }
-        return { work: read.work, problems: (made.problems || []).concat(read.problems || []) };
+        return { work: read.work, problems: made.problems.concat(read.problems || []) };
       });
     });
   };
@@ -137,9 +133,9 @@
       for (const file of files) pictures.push({ name: file.name, bytes: await bytesOf(file) });
       await accept(files.length === 1 ? 'une photo' : files.length + ' photos', async function () {
         const made = A.core.importPictures(pictures);
-        if (!made || !made.files || standing(made.problems)) return { problems: made && made.problems };
+        if (!made.files.size) return { problems: made.problems };
         const read = workOf(made.files);
-        return { work: read.work, problems: (made.problems || []).concat(read.problems || []) };
+        return { work: read.work, problems: made.problems.concat(read.problems || []) };
       });
     });
   };
