@@ -87,7 +87,7 @@
       if (document.activeElement !== A.$('preview') || !focusGuard.armed) return;
       focusGuard.armed = false;
       const taken = Date.now() < focusGuard.until && Date.now() - focusGuard.tabbed > 500;
-      if (taken && focusGuard.last && focusGuard.last.isConnected) focusGuard.last.focus();
+      if (taken && focusGuard.last && focusGuard.last.isConnected) focusGuard.last.focus({ preventScroll: true });
     }, 0);
   }
 
