@@ -73,9 +73,8 @@
     later('preview', kPreviewPause, function () {
       if (timers.check) A.runCheck();
       A.refreshPreview();
-      delete document.body.dataset.pending;
     });
-    // Until the preview is rebuilt: what a test waits for, and a sign for the eye.
+    // Until the preview is rebuilt and shown: what a test waits for.
     document.body.dataset.pending = 'yes';
     A.$('preview-state').textContent = 'L’aperçu se met à jour quand vous cessez de taper…';
   };

@@ -6,7 +6,6 @@
 
   const el = A.element;
   let thumbs = [];
-  let previewUrl = '';
   let gradeCsv = null;
 
   A.blobUrl = function (bytes, type) {
@@ -47,49 +46,55 @@
   }
 
   // The built page in a frame sandboxed to scripts alone: its origin is
-  // opaque, so the answers typed in it cannot be kept in any storage.
-  A.refreshPreview = function () {
-    const state = A.$('preview-state');
-    if (A.standingProblems().length) {
-      state.textContent = 'L’aperçu attend que les problèmes soient corrigés.';
-      return;
+  // opaque, so the answers typed in it cannot be kept in any storage. The
+  // player puts the focus in its first box as it starts, which would take
+  // the keys of a teacher typing in the form: the new frame starts hidden
+  // (nothing in it can take the focus) and takes the old one's place once
+  // the player has started.
+  const kStartPause = 1000;
+  let loading = null;
+
+  function previewSettled(message) {
+    A.$('preview-state').textContent = message;
+    delete document.body.dataset.pending;
+  }
+
+  function showPreview(bytes) {
+    if (loading) {
+      URL.revokeObjectURL(loading.src);
+      loading.remove();
     }
+    const next = el('iframe', { sandbox: 'allow-scripts', class: 'preview', title: A.$('preview').title });
+    next.hidden = true;
+    loading = next;
+    next.addEventListener('load', function () {
+      setTimeout(function () {
+        if (loading !== next) return;
+        loading = null;
+        const old = A.$('preview');
+        URL.revokeObjectURL(old.src);
+        old.remove();
+        next.id = 'preview';
+        next.hidden = false;
+        previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé.');
+      }, kStartPause);
+    });
+    next.src = URL.createObjectURL(new Blob([bytes], { type: 'text/html;charset=utf-8' }));
+    A.$('preview').after(next);
+  }
+
+  A.refreshPreview = function () {
+    const waiting = 'L’aperçu attend que les problèmes soient corrigés.';
+    if (A.standingProblems().length) return previewSettled(waiting);
     let built;
     try {
       built = A.core.buildPage(A.files(), { name: A.fileStem() });
     } catch (err) {
-      state.textContent = 'L’aperçu n’a pas pu être construit (' + err.message + ').';
-      return;
+      return previewSettled('L’aperçu n’a pas pu être construit (' + err.message + ').');
     }
-    if (!built || !built.bytes) {
-      state.textContent = 'L’aperçu attend que les problèmes soient corrigés.';
-      return;
-    }
-    if (previewUrl) URL.revokeObjectURL(previewUrl);
-    previewUrl = URL.createObjectURL(new Blob([built.bytes], { type: 'text/html;charset=utf-8' }));
-    keepFocus();
-    A.$('preview').src = previewUrl;
-    state.textContent = 'Aperçu à jour : ce que vous y tapez n’est pas gardé.';
+    if (!built || !built.bytes) return previewSettled(waiting);
+    showPreview(built.bytes);
   };
-
-  // The player puts the focus in its first box as it starts: a rebuilt
-  // preview would take the keys of a teacher typing in the form. The first
-  // time focus goes into the frame after a rebuild (other than by Tab, and
-  // before the player has long started), it goes back to where it was.
-  const kStartPause = 1500;
-  const focusGuard = { last: null, armed: false, until: Infinity, tabbed: 0 };
-  function keepFocus() {
-    focusGuard.armed = true;
-    focusGuard.until = Infinity;
-  }
-  function onWindowBlur() {
-    setTimeout(function () {
-      if (document.activeElement !== A.$('preview') || !focusGuard.armed) return;
-      focusGuard.armed = false;
-      const taken = Date.now() < focusGuard.until && Date.now() - focusGuard.tabbed > 500;
-      if (taken && focusGuard.last && focusGuard.last.isConnected) focusGuard.last.focus({ preventScroll: true });
-    }, 0);
-  }
 
   const kBuilds = {
     'build-exe': { call: 'buildExe', extension: 'exe', type: 'application/vnd.microsoft.portable-executable', what: 'le quiz pour Windows' },
@@ -174,7 +179,9 @@
     gradeCsv = null;
     A.$('grade-csv').disabled = true;
     try {
-      const sheetFiles = Array.from(A.$('grade-sheets').files);
+      // A class folder names each sheet by its path, and so each pupil by their folder.
+      const folder = Array.from(A.$('grade-folder').files).filter(function (f) { return /\.txt$/i.test(f.name); });
+      const sheetFiles = folder.length ? folder : Array.from(A.$('grade-sheets').files);
       if (!sheetFiles.length) {
         result.textContent = 'Choisissez d’abord les feuilles de réponses des élèves (.txt).';
         return;
@@ -182,7 +189,7 @@
       const quizFile = A.$('grade-quiz').files[0];
       A.weigh(sheetFiles.concat(quizFile ? [quizFile] : []));
       const sheets = [];
-      for (const file of sheetFiles) sheets.push({ name: file.name, bytes: await A.bytesOf(file) });
+      for (const file of sheetFiles) sheets.push({ name: file.webkitRelativePath || file.name, bytes: await A.bytesOf(file) });
       const quiz = quizFile ? { name: quizFile.name, bytes: await A.bytesOf(quizFile) } : A.files();
       const graded = A.core.grade(quiz, sheets, { name: A.fileName('exe') });
       problemsSaid(graded.problems, result);
@@ -198,13 +205,12 @@
   }
 
   A.bindBuilds = function () {
-    window.addEventListener('blur', onWindowBlur);
-    document.addEventListener('keydown', function (event) { if (event.key === 'Tab') focusGuard.tabbed = Date.now(); });
-    document.addEventListener('focusin', function (event) { if (event.target !== A.$('preview')) focusGuard.last = event.target; });
-    A.$('preview').addEventListener('load', function () { focusGuard.until = Date.now() + kStartPause; });
     for (const id in kBuilds) A.$(id).addEventListener('click', onBuild);
     A.$('variants-show').addEventListener('click', onVariants);
     A.$('grade-run').addEventListener('click', onGrade);
+    // The sheets come from one choice: the files, or the class folder.
+    A.$('grade-sheets').addEventListener('change', function () { A.$('grade-folder').value = ''; });
+    A.$('grade-folder').addEventListener('change', function () { A.$('grade-sheets').value = ''; });
     A.$('grade-csv').addEventListener('click', function () {
       if (gradeCsv) A.download(gradeCsv, A.fileName('csv').replace(/\.csv$/, ' - notes.csv'), 'text/csv');
     });
