@@ -15,7 +15,7 @@ export const root = requireEnv('ZEMBO_ROOT');
 export const nativeBuild = requireEnv('ZEMBO_NATIVE_BUILD');
 export const webBuild = requireEnv('ZEMBO_WEB_BUILD');
 export const zembo = path.join(nativeBuild, 'bin', 'zembo');
-export const atelierPage = process.env.ZEMBO_ATELIER_PAGE || path.join(webBuild, 'zembo-atelier.html');
+export const atelierPage = path.join(webBuild, 'zembo-atelier.html');
 export const samples = ['capitales', 'devinettes', 'drapeaux', 'mots-couleurs'];
 
 export function outDir(name) {
