@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native tree (build/native: tests, the zembo tool) and the Windows
 # tree (build/windows: the player and its tests) and the web tree (build/web:
-# the browser player's page template, with its judge built by Emscripten).
+# the browser player's page template, with its judge built by Emscripten, and
+# the quiz workshop's page, which carries the Windows tree's player stub).
 # Extra trees on request:
 #   build.sh [native] [windows] [web] [asan] [fuzz]   (default: native windows web)
 set -euo pipefail
@@ -34,6 +35,7 @@ for tree in "${trees[@]}"; do
       cmake --build build/windows -j "$jobs" ;;
     web)
       [ -x build/native/bin/zembo ] || "$0" native
+      [ -f build/windows/bin/zembo-player.exe ] || "$0" windows
       # Debian's em++ needs node to find Debian's node modules (acorn).
       export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
       [ -f build/web/CMakeCache.txt ] || emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -5,6 +5,7 @@
 // reads out (one JSON text, and named outputs); core.js is the other side.
 // Reading and writing files, and unpacking zips, are the page's.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -34,10 +35,9 @@ enum class Asset { Stub = 0, PageTemplate = 1 };
 
 }  // namespace
 
-// The core's codec speaks through this seam; the page hears it as notes.
-void showMessage(const char* text, const char*) {
-  if (atelier.shown.size() < 16) atelier.shown.emplace_back(text ? text : "");
-}
+// The core's codec speaks through this seam: on standard error, as in the
+// tool, which core.js keeps for a developer to read.
+void showMessage(const char* text, const char*) { std::fprintf(stderr, "%s\n", text ? text : ""); }
 
 ATELIER_EXPORT("atelier_alloc") void* atelierAlloc(size_t size) { return std::malloc(size ? size : 1); }
 ATELIER_EXPORT("atelier_free") void atelierFree(void* pointer) { std::free(pointer); }
@@ -91,7 +91,6 @@ ATELIER_EXPORT("atelier_reset") void atelierReset() {
   atelier.outputs.clear();
   atelier.outputs.shrink_to_fit();
   atelier.inputs.clear();
-  atelier.shown.clear();
 }
 
 // The texts core.js says itself, when a file is too large to put in or a
@@ -114,6 +113,10 @@ ATELIER_EXPORT("atelier_messages") const char* atelierMessages() {
   json += "}";
   return json.c_str();
 }
+
+// Test seam: stops the module as an allocation that cannot be made would,
+// so that a test sees the page get a fresh one.
+ATELIER_EXPORT("atelier_trap_for_test") void atelierTrapForTest() { std::abort(); }
 
 // Every problem and warning of check, pictures decoded to the last pixel.
 ATELIER_EXPORT("atelier_check") void atelierCheck() {

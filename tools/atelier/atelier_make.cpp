@@ -57,7 +57,8 @@ void finishNewQuiz(NewQuiz& made, const std::string& from, const std::string& pr
   std::vector<Problem> found;
   checkQuizFiles(files, source, compiled, found, CompileOptions{false, PictureDepth::Decode, 1});
   for (Problem& p : found) {
-    p.what += tableLineOf(made, p.question, from);
+    // After the mend, where the tool says it.
+    (p.mend.empty() ? p.what : p.mend) += tableLineOf(made, p.question, from);
     problems.push_back(std::move(p));
   }
   output(kQuizFileName, std::move(files.files[kQuizFileName]));

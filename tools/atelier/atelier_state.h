@@ -23,7 +23,6 @@ struct Atelier {
   std::vector<uint8_t> pageTemplate;                                  // the web player's page template
   std::string json;                                                   // the last call's JSON result
   std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;  // its named byte outputs
-  std::vector<std::string> shown;                                     // what the core's codec said meanwhile
 };
 extern Atelier atelier;
 

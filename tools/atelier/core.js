@@ -80,7 +80,7 @@ const zemboAtelierCore = (function () {
     let sent = new Map();  // name -> the Uint8Array the module holds under it
     let language = 'fr';
     let texts = null;      // {en: {...}, fr: {...}} from the module
-    let said = '';         // what the module wrote on its standard error
+    let said = '';         // what the module wrote on its standard error (the codec's messages)
 
     const heap = () => new Uint8Array(e.memory.buffer);
     const readText = (pointer) => {
@@ -90,6 +90,8 @@ const zemboAtelierCore = (function () {
       return fromUtf8.decode(bytes.subarray(pointer >>> 0, end));
     };
     function heldText(fd, iovs, count, written) {
+      iovs >>>= 0;
+      written >>>= 0;
       const view = new DataView(e.memory.buffer);
       let total = 0;
       for (let i = 0; i < count; ++i) {
@@ -174,7 +176,10 @@ const zemboAtelierCore = (function () {
     // its outputs (a Map of name -> Uint8Array, copied out).
     function call(operation, files, inputs = {}) {
       try {
+        const given = Object.values(inputs).reduce((n, bytes) => n + bytes.length, 0);
+        const t = texts[language];
         const refused = (files && syncFiles(files)) ||
+          (given > kMaxFilesBytes && problem(fill(t.filesTooLarge, {size: given, max: kMaxFilesBytes}), t.tooLargeMend)) ||
           Object.entries(inputs).map(([name, bytes]) => putInput(name, bytes)).find((p) => p);
         if (refused) {
           e.atelier_reset();
@@ -242,6 +247,10 @@ const zemboAtelierCore = (function () {
     }
 
     return {
+      /** Test seam: a call that stops the module, answered as any such call is. */
+      trapForTest() {
+        return call('trap_for_test', null).problems;
+      },
       /** The language of every message: 'fr' or 'en'. */
       setLanguage(code) {
         language = code === 'en' ? 'en' : 'fr';

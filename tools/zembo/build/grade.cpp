@@ -160,8 +160,13 @@ std::string gradeSpreadsheet(const Quiz& quiz, const std::vector<std::string>& t
 }
 
 std::string pupilName(const std::string& file, const std::string& folder, const std::string& quizFile) {
+  // A page saves its sheet under the name the exe built beside it keeps.
+  std::string module = quizFile;
+  const size_t dot = module.rfind('.');
+  if (dot != std::string::npos && (module.substr(dot) == ".html" || module.substr(dot) == ".HTML"))
+    module = module.substr(0, dot) + ".exe";
   char written[kTextSize];
-  sheetNameFromModulePath(quizFile.c_str(), written);
+  sheetNameFromModulePath(module.c_str(), written);
   const auto lower = [](std::string text) {
     for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
     return text;

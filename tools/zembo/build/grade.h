@@ -33,7 +33,8 @@ void gradeSheet(const Quiz& quiz, const std::vector<uint8_t>& bytes, const std::
                 std::string& note);
 
 // The pupil a sheet belongs to. Every pupil's exe writes the same sheet
-// name (after the quiz's file, quizFile), so a sheet named so takes its
+// name (after the quiz's file, quizFile: an exe, or a page whose exe
+// would be named alike), so a sheet named so takes its
 // folder's name (eleves/Chloe/quiz.txt is Chloe's); a sheet renamed after
 // its pupil keeps its own name.
 std::string pupilName(const std::string& sheetFile, const std::string& sheetFolder, const std::string& quizFile);

@@ -1,7 +1,12 @@
 // Checking a quiz source held in files.
 #include "build/quiz_check.h"
 
+#include "build/new_quiz.h"
+#include "text/messages.h"
+
+#include <algorithm>
 #include <map>
+#include <string>
 #include <string_view>
 
 bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& problems) {
@@ -9,10 +14,39 @@ bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& 
   std::vector<uint8_t> bytes;
   FileFault fault;
   if (!files.read(kQuizFileName, kQuizFileLimit, bytes, fault)) {
-    problems.push_back(Problem{kQuizFileName, 0, 0, fault.what, fault.mend, false, ""});
+    std::string named;
+    switch (whyNoQuizFile(files.names(), named)) {
+      case MissingQuizFile::AsText:
+        fault = {message(MessageId::QuizFileAsText), message(MessageId::QuizFileAsTextMend)};
+        break;
+      case MissingQuizFile::OtherCase:
+        fault = {message(MessageId::QuizFileCase, {{"name", named}}), message(MessageId::QuizFileCaseMend)};
+        break;
+      case MissingQuizFile::Pictures:
+        fault = {message(MessageId::FolderOfPictures), message(MessageId::PicturesImportMend)};
+        break;
+      case MissingQuizFile::Untold: fault.what = std::string(kQuizFileName) + " " + fault.what; break;
+    }
+    problems.push_back(Problem{named.empty() ? kQuizFileName : named, 0, 0, fault.what, fault.mend, false, ""});
     return false;
   }
   return parseQuizSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source, problems);
+}
+
+MissingQuizFile whyNoQuizFile(const std::vector<std::string>& names, std::string& named) {
+  named.clear();
+  // quiz.toml itself, too large or unreadable, says its own fault.
+  if (std::find(names.begin(), names.end(), kQuizFileName) != names.end()) return MissingQuizFile::Untold;
+  for (const std::string& name : names) {
+    named = name;
+    if (foldedName(name) == std::string(kQuizFileName) + ".txt") return MissingQuizFile::AsText;
+    if (foldedName(name) == kQuizFileName) return MissingQuizFile::OtherCase;
+  }
+  named.clear();
+  for (const std::string& name : names) {
+    if (isPictureName(name)) return MissingQuizFile::Pictures;
+  }
+  return MissingQuizFile::Untold;
 }
 
 size_t addWarnings(std::vector<Problem>& problems, const std::vector<Problem>& warnings, bool strict) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "build/quiz_compile.h"
@@ -13,8 +14,20 @@
 #include "text/problems.h"
 
 // quiz.toml of files parsed into source; false after adding why to problems
-// when it is missing, too large or cannot be parsed at all.
+// when it is missing (from the names of files, when they tell why), too
+// large or cannot be parsed at all.
 bool readQuizFile(SourceFiles& files, QuizSource& source, std::vector<Problem>& problems);
+// Why a folder's files hold no quiz.toml, when their names tell (Untold
+// when quiz.toml is among them).
+enum class MissingQuizFile {
+  Untold,
+  AsText,     // Notepad's quiz.toml.txt
+  OtherCase,  // Quiz.toml, QUIZ.TOML
+  Pictures,   // photos a quiz can be made from (new --from-pictures)
+};
+// named receives the file meant as quiz.toml (AsText, OtherCase).
+MissingQuizFile whyNoQuizFile(const std::vector<std::string>& names, std::string& named);
+
 // The compile's warnings added to problems, all sorted by line; with strict
 // the warnings count as problems. The number of those that stop a build.
 size_t addWarnings(std::vector<Problem>& problems, const std::vector<Problem>& warnings, bool strict);

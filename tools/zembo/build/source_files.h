@@ -24,6 +24,9 @@ class SourceFiles {
   virtual ~SourceFiles() = default;
   // The whole file name, at most maxBytes of it; false with the fault otherwise.
   virtual bool read(const std::string& name, uintmax_t maxBytes, std::vector<uint8_t>& bytes, FileFault& fault) = 0;
+  // Every name it holds, when it can tell them at no cost (to explain a
+  // missing quiz.toml); none otherwise.
+  virtual std::vector<std::string> names() const { return {}; }
 };
 
 // Files held in memory, by name.
@@ -48,5 +51,11 @@ class MemoryFiles final : public SourceFiles {
     }
     bytes = found->second;
     return true;
+  }
+
+  std::vector<std::string> names() const override {
+    std::vector<std::string> all;
+    for (const auto& [name, unused] : files) all.push_back(name);
+    return all;
   }
 };

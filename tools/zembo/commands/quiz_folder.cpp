@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "build/quiz_check.h"
 #include "text/cp1252.h"
 #include "text/files.h"
 #include "text/messages.h"
@@ -41,37 +42,23 @@ std::string shellWord(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-bool hasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
-  const std::string folded = foldedName(name);
-  for (const char* e : extensions) {
-    const std::string ending = std::string(".") + e;
-    if (folded.size() > ending.size() && folded.compare(folded.size() - ending.size(), ending.size(), ending) == 0)
-      return true;
-  }
-  return false;
-}
-
 // Why a folder has no quiz.toml, when its files tell: Notepad's quiz.toml.txt,
 // the name in capitals, or photos a quiz can be made from. False when they do not.
 bool explainMissingQuizFile(const fs::path& dir, std::vector<Problem>& problems) {
-  const std::vector<std::string> names = namesIn(dir);
-  for (const std::string& name : names) {
-    if (foldedName(name) == std::string(kQuizFileName) + ".txt") {
+  std::string name;
+  switch (whyNoQuizFile(namesIn(dir), name)) {
+    case MissingQuizFile::AsText:
       problems.push_back(Problem{pathToUtf8(dir / pathFromUtf8(name)), 0, 0, message(MessageId::QuizFileAsText),
-                                 message(MessageId::QuizFileAsTextMend)});
+                                 message(MessageId::QuizFileAsTextMend), false, ""});
       return true;
-    }
-    if (foldedName(name) == kQuizFileName) {
+    case MissingQuizFile::OtherCase:
       problems.push_back(Problem{pathToUtf8(dir / pathFromUtf8(name)), 0, 0,
                                  message(MessageId::QuizFileCase, {{"name", name}}),
-                                 message(MessageId::QuizFileCaseMend)});
+                                 message(MessageId::QuizFileCaseMend), false, ""});
       return true;
-    }
+    case MissingQuizFile::Untold: return false;
+    case MissingQuizFile::Pictures: break;
   }
-  const bool pictures = std::any_of(names.begin(), names.end(), [](const std::string& name) {
-    return hasExtension(name, {"jpg", "jpeg", "png", "gif", "bmp"});
-  });
-  if (!pictures) return false;
   // The new quiz goes beside the photos: "photos" gives "photos-quiz".
   fs::path photos = dir.filename().empty() ? dir.parent_path() : dir;
   std::error_code ec;
@@ -79,8 +66,9 @@ bool explainMissingQuizFile(const fs::path& dir, std::vector<Problem>& problems)
     photos = fs::weakly_canonical(fs::absolute(dir, ec), ec);
   const fs::path made = photos.parent_path() / pathFromUtf8(pathToUtf8(photos.filename()) + "-quiz");
   problems.push_back(Problem{pathToUtf8(dir / kQuizFileName), 0, 0, message(MessageId::FolderOfPictures),
-                             message(MessageId::FolderOfPicturesMend, {{"new", shellWord(pathToUtf8(made))},
-                                                                       {"folder", shellWord(pathToUtf8(photos))}})});
+                             message(MessageId::FolderOfPicturesMend,
+                                     {{"new", shellWord(pathToUtf8(made))}, {"folder", shellWord(pathToUtf8(photos))}}),
+                             false, ""});
   return true;
 }
 
@@ -115,7 +103,7 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   std::error_code ec;  // a name too long for the file system throws otherwise
   if (!fs::is_directory(dir, ec)) {
     problems.push_back(
-        Problem{pathToUtf8(dir), 0, 0, message(MessageId::NotAFolder), message(MessageId::NotAFolderMend)});
+        Problem{pathToUtf8(dir), 0, 0, message(MessageId::NotAFolder), message(MessageId::NotAFolderMend), false, ""});
     return false;
   }
   const fs::path file = dir / kQuizFileName;
@@ -124,8 +112,8 @@ bool readQuizSource(QuizFolder& folder, QuizSource& source, std::vector<Problem>
   if (!readFile(file, bytes, error, kQuizFileLimit)) {
     std::error_code missing;
     if (!fs::exists(file, missing) && explainMissingQuizFile(dir, problems)) return false;
-    problems.push_back(
-        Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2), message(MessageId::QuizFileMissingMend)});
+    problems.push_back(Problem{pathToUtf8(file), 0, 0, error.substr(error.rfind(": ") + 2),
+                               message(MessageId::QuizFileMissingMend), false, ""});
     return false;
   }
   folder.inputs_.push_back(file);
