@@ -2,10 +2,10 @@
 // "Nouveau" asks first, keeps everything when told no and starts afresh when
 // told yes; rows added, moved and removed; the variants panel of a
 // question; a media file too large for the page refused from its size, the
-// question as it was.
+// question as it was; a media file kept while the quiz names it, and no longer.
 import { closeSync, openSync, writeSync } from 'node:fs';
 import path from 'node:path';
-import { checker, launchChromium, openAtelier, settled, temporaryFolder } from './page_support.mjs';
+import { checker, launchChromium, openAtelier, root, settled, temporaryFolder } from './page_support.mjs';
 
 const expect = checker();
 const scratch = temporaryFolder();
@@ -20,6 +20,18 @@ function answerNext(page, yes) {
   return new Promise((resolve) => page.once('dialog', (dialog) => {
     resolve(dialog.message());
     (yes ? dialog.accept() : dialog.dismiss()).then(() => page.on('dialog', (d) => d.accept()));
+  }));
+}
+
+// How many media files the browser keeps for the workshop.
+async function keptMedia(page) {
+  await page.waitForTimeout(500);
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('zembo-atelier');
+    open.onsuccess = () => {
+      const count = open.result.transaction('media').objectStore('media').count();
+      count.onsuccess = () => resolve(count.result);
+    };
   }));
 }
 
@@ -64,6 +76,12 @@ try {
   const notice = await page.textContent('#notice');
   expect(notice.includes('grosse-photo.jpg') && notice.includes('300 Mo'), `a picture too large is refused with its size (got "${notice}")`);
   expect(await page.textContent('#q1-picture-name') === 'aucun fichier', 'the question keeps no picture');
+  await page.setInputFiles('#q1-picture', path.join(root, 'examples', 'drapeaux', 'france.jpg'));
+  await settled(page);
+  expect(await keptMedia(page) === 1, 'a picture chosen is kept in the browser');
+  await page.click('#question-list li[data-q="1"] button[data-drop-media=picture]');
+  await settled(page);
+  expect(await keptMedia(page) === 0, `a picture the quiz no longer names is no longer kept (${await keptMedia(page)} kept)`);
   await page.selectOption('#f-kind', 'text');
   await settled(page);
 

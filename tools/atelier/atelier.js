@@ -9,6 +9,11 @@
   const kCheckPause = 400;
   const kPreviewPause = 1200;
   const kKeepPause = 300;
+  // The core runs on the page's one thread: a quiz whose check or build
+  // takes long (hundreds of pictures) waits that much longer, three times
+  // over, so that typing keeps most of the time.
+  const kCostFactor = 3;
+  const cost = { check: 0, preview: 0 };
 
   A.work = null;
   A.problems = [];
@@ -52,6 +57,7 @@
   A.runCheck = function () {
     clearTimeout(timers.check);
     timers.check = 0;
+    const start = performance.now();
     let problems;
     try {
       problems = A.core.check(A.files());
@@ -60,6 +66,7 @@
     }
     A.problems = Array.isArray(problems) ? problems : [];
     A.showProblems(A.problems);
+    cost.check = performance.now() - start;
   };
 
   // After each change of the quiz: kept at once, checked after a short
@@ -69,10 +76,13 @@
     A.work.fresh = false;
     if (structural) A.renderForm();
     later('keep', kKeepPause, keep);
-    later('check', kCheckPause, A.runCheck);
-    later('preview', kPreviewPause, function () {
+    const checkPause = Math.max(kCheckPause, kCostFactor * cost.check);
+    later('check', checkPause, A.runCheck);
+    later('preview', Math.max(kPreviewPause, checkPause + kCostFactor * cost.preview), function () {
       if (timers.check) A.runCheck();
+      const start = performance.now();
       A.refreshPreview();
+      cost.preview = performance.now() - start;
     });
     // Until the preview is rebuilt and shown: what a test waits for.
     document.body.dataset.pending = 'yes';
