@@ -90,7 +90,6 @@ export async function makeSample(page, dir) {
     await page.fill('#f-column1', quiz.column1 || '');
     await page.fill('#f-column2', quiz.column2 || '');
   }
-  await page.fill('#f-codes', (quiz.codes || []).join('\n'));
   while (await page.locator('#question-list > li').count()) {
     await page.locator('#question-list > li').first().getByRole('button', { name: /^Supprimer/ }).click();
   }
@@ -103,6 +102,9 @@ export async function makeSample(page, dir) {
     for (const key of ['picture', 'reveal_picture', 'clip', 'web_clip']) {
       if (question[key]) await page.setInputFiles(`#q${n}-${key}`, path.join(dir, question[key]));
     }
+  }
+  for (const [i, code] of (quiz.codes || []).entries()) {
+    if (code) await page.fill(`#code-${i + 1}`, code);
   }
   await settled(page);
   return quiz;

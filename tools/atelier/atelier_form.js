@@ -159,6 +159,25 @@
     return item;
   }
 
+  // A code box per score the quiz can reach, and one for each code written
+  // past it, so that it shows where check says it is too many.
+  function renderCodes() {
+    const codes = Array.isArray(source().codes) ? source().codes : [];
+    const count = Math.max(questions().length, codes.length);
+    const list = A.$('codes-list');
+    list.textContent = '';
+    for (let n = 1; n <= count; ++n) {
+      const id = 'code-' + n;
+      const box = el('div', { class: 'field' });
+      box.appendChild(el('label', { for: id }, n === 1 ? '1 question trouvée' : n + ' questions trouvées'));
+      const input = el('input', { id: id, type: 'text', autocomplete: 'off', spellcheck: 'false', 'data-code': n, 'aria-describedby': 'codes-hint' });
+      input.value = codes[n - 1] || '';
+      box.appendChild(input);
+      list.appendChild(box);
+    }
+    if (!count) list.appendChild(el('p', { class: 'hint' }, 'Ajoutez des questions pour donner des codes.'));
+  }
+
   // One media field drawn again after a file is chosen or removed; the rest
   // of the form stays, so a choice under way in another field is not lost.
   A.renderMediaField = function (n, key) {
@@ -176,7 +195,7 @@
     A.$('f-accents').value = s.accents || 'count';
     A.$('f-background').value = s.background || '';
     if (/^#[0-9A-Fa-f]{6}$/.test(s.background || '')) A.$('f-background-pick').value = s.background.toLowerCase();
-    A.$('f-codes').value = (Array.isArray(s.codes) ? s.codes : []).join('\n');
+    renderCodes();
     A.$('f-answer-count').value = String(A.answerCount());
     document.body.classList.toggle('two-answers', A.answerCount() === 2);
 
@@ -213,11 +232,13 @@
       s.background = target.value.toUpperCase();
       A.$('f-background').value = s.background;
       A.changed(false);
-    } else if (key === 'codes') {
-      const codes = target.value.split('\n').map(function (line) { return line.replace(/\r$/, ''); });
+    } else if (target.dataset.code) {
+      const codes = Array.isArray(s.codes) ? s.codes.slice() : [];
+      const n = Number(target.dataset.code);
+      while (codes.length < n) codes.push('');
+      codes[n - 1] = target.value;
       while (codes.length && codes[codes.length - 1] === '') codes.pop();
-      if (codes.length) s.codes = codes;
-      else delete s.codes;
+      s.codes = codes;
       A.changed(false);
     }
   }
