@@ -1,7 +1,8 @@
 // Pictures are fitted to the same bits by the tool (glibc) and the workshop
 // (Emscripten's libc): photos in every format the tool reads, larger than
 // the box, one eight times it and more (averaged over blocks before the
-// filter), and a reveal picture, built by both into the same exe and page.
+// filter), and a reveal picture, built by both into the same exe and page;
+// and the outcomes the core keeps between calls give the same bits.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -45,6 +46,22 @@ for (const workers of ['1', '4']) {
     `buildExe's fitted pictures are zembo build's with ZEMBO_WORKERS=${workers}`);
   check(exe.bytes && exe.bytes.length < given / 4, 'the photos were fitted, not stored as given');
 }
+// The core keeps each picture's outcome for the next check or build: the
+// same again, and a picture's new bytes under its old name, as the tool gives.
+check(sameBytes(core.buildExe(files).bytes, readFileSync(path.join(work, 'photos-1.exe'))), 'a second buildExe is the same');
+writeFileSync(path.join(quiz, 'grand.jpg'), readFileSync(path.join(quiz, 'paysage.jpg')));
+const swapped = path.join(work, 'swapped.exe');
+check(zembo(['build', quiz, '-o', swapped]).status === 0, 'zembo build of the new photo');
+check(sameBytes(core.buildExe(readFolder(quiz)).bytes, readFileSync(swapped)), 'a photo\'s new bytes are fitted anew');
+const broken = new Map([...files, ['anime.gif', files.get('anime.gif').slice(0, 900)]]);
+core.setLanguage('en');
+const english = core.check(broken).find((p) => p.field === 'picture');
+core.setLanguage('fr');
+const french = core.check(broken).find((p) => p.field === 'picture');
+check(english && french && english.what !== french.what && french.what.includes('anime.gif'),
+  `a kept outcome speaks the language of the check: ${english?.what} / ${french?.what}`);
+writeFileSync(path.join(quiz, 'grand.jpg'), files.get('grand.jpg'));
+
 check(zembo(['build', quiz, '--web'], { cwd: work }).status === 0, 'zembo build --web');
 const page = core.buildPage(files, { name: 'photos' });
 check(sameBytes(page.bytes, readFileSync(path.join(work, 'photos.html'))), 'buildPage\'s pictures are zembo build --web\'s');

@@ -123,7 +123,8 @@ ATELIER_EXPORT("atelier_check") void atelierCheck() {
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<Problem> problems;
-  checkQuizFiles(atelier.files, source, compiled, problems, CompileOptions{false, PictureDepth::Decode, 1});
+  checkQuizFiles(atelier.files, source, compiled, problems,
+                 CompileOptions{false, PictureDepth::Decode, 1, &atelier.pictures});
   finish(problems);
 }
 

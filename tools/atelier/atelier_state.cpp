@@ -35,7 +35,8 @@ Problem problemOf(const std::string& file, const std::string& what, const char* 
 }
 
 size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems) {
-  return checkQuizFiles(atelier.files, source, compiled, problems, CompileOptions{false, PictureDepth::Structure, 1});
+  return checkQuizFiles(atelier.files, source, compiled, problems,
+                        CompileOptions{false, PictureDepth::Structure, 1, &atelier.pictures});
 }
 
 bool assembleExe(const CompiledQuiz& compiled, std::vector<uint8_t>& bytes, std::vector<Problem>& problems) {

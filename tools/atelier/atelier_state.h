@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "build/picture_memo.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
 #include "build/source_files.h"
@@ -17,11 +18,12 @@
 #define ATELIER_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
 struct Atelier {
-  MemoryFiles files;                                                  // the quiz source, by the names quiz.toml gives
-  std::map<std::string, std::vector<uint8_t>> inputs;                 // the next call's arguments, by name
-  std::vector<uint8_t> stub;                                          // the player exe without a quiz
-  std::vector<uint8_t> pageTemplate;                                  // the web player's page template
-  std::string json;                                                   // the last call's JSON result
+  MemoryFiles files;                                   // the quiz source, by the names quiz.toml gives
+  std::map<std::string, std::vector<uint8_t>> inputs;  // the next call's arguments, by name
+  std::vector<uint8_t> stub;                           // the player exe without a quiz
+  std::vector<uint8_t> pageTemplate;                   // the web player's page template
+  PictureMemo pictures;  // what checking and fitting each picture gave, for the next check or build
+  std::string json;      // the last call's JSON result
   std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;  // its named byte outputs
 };
 extern Atelier atelier;

@@ -353,7 +353,34 @@ class Compiler {
     step.type = facts.type;
     step.bytes = bytes;
     const CompileOptions options = options_;
-    pool_->submit([&step, options] { runPictureStep(step, options); });
+    if (!options.memo) {
+      pool_->submit([&step, options] { runPictureStep(step, options); });
+      return;
+    }
+    // Everything the step's outcome depends on beside the bytes: its
+    // messages name the file and speak the tool's language.
+    const std::string key = pictureMemoKey(
+        *bytes, step.file + "|" + std::to_string(int(step.type)) + "|" + std::to_string(rgb[0]) + "," +
+                    std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + "|" + std::to_string(options.keepPictures) +
+                    "|" + std::to_string(int(options.depth)) + "|" + std::to_string(int(currentLanguage())));
+    PictureOutcome outcome;
+    if (options.memo->find(key, outcome)) {
+      for (auto& [what, mend] : outcome.problems) step.add(what, mend);
+      for (auto& [what, mend] : outcome.warnings) step.warn(what, mend);
+      step.stored = outcome.stored;
+      step.fitted = outcome.fitted;
+      step.bytesBefore = outcome.bytesBefore;
+      step.bytesAfter = outcome.bytesAfter;
+      step.bytes.reset();
+      return;
+    }
+    pool_->submit([&step, options, key] {
+      runPictureStep(step, options);
+      PictureOutcome made{{}, {}, step.stored, step.fitted, step.bytesBefore, step.bytesAfter};
+      for (const Problem& p : step.problems) made.problems.emplace_back(p.what, p.mend);
+      for (const Problem& p : step.warnings) made.warnings.emplace_back(p.what, p.mend);
+      options.memo->keep(key, made);
+    });
   }
 
   // Every picture step's results, in the order the questions gave them.
@@ -993,6 +1020,7 @@ void compileQuiz(const QuizSource& source, SourceFiles& files, CompiledQuiz& com
   compiler.run(compiled, progress);
   compiled.warnings = compiler.takeWarnings();
   compiled.fitting = compiler.fitting();
+  if (options.memo) options.memo->endCompile();
 }
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : nullptr; }

@@ -12,6 +12,7 @@
 
 #include "core/quiz_contract.h"
 #include "build/media.h"
+#include "build/picture_memo.h"
 #include "text/problems.h"
 #include "build/quiz_source.h"
 #include "build/source_files.h"
@@ -47,6 +48,8 @@ struct CompileOptions {
   bool keepPictures = false;                     // store pictures as given (PNG still becomes BMP)
   PictureDepth depth = PictureDepth::Structure;  // check decodes every picture; build walks their structure
   int workers = 0;  // threads fitting pictures side by side; 0: the machine's cores (at most 12)
+  // Outcomes of earlier compiles of the same source to take again; none: each picture is fitted.
+  PictureMemo* memo = nullptr;
 };
 
 // Called after each media file with (done, total).
