@@ -5,9 +5,9 @@
 //   page is usable (data-ready: core compiled, kept work read, form drawn)
 //   against the same for the sample's player page, the cases interleaved;
 // - the time to build the exe of a 255-picture quiz (640 x 480 JPEGs) in the
-//   page (core.buildExe, its files copied into the module included) against
-//   `zembo build` of the same folder, with its workers and with one, the
-//   cases interleaved.
+//   page (core.buildExe, its files copied into the module included), first
+//   in a fresh page and again after an edit, against `zembo build` of the
+//   same folder, with its workers and with one, the cases interleaved.
 // Each prints its median, min and max and the ratio of medians.
 //
 //   node bench/atelier_page_bench.mjs [--runs N] [--tool ZEMBO] [--atelier PAGE]
@@ -84,14 +84,36 @@ try {
   say('  capitales page (player)', paints.player);
   say('  workshop page', paints.workshop, paints.player);
 
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.on('dialog', (dialog) => dialog.accept());
-  await page.goto(pathToFileURL(atelier).href);
-  await page.waitForSelector('body[data-ready=yes]', { timeout: 60000 });
-  await page.setInputFiles('#import-folder', pictures);
-  await page.waitForFunction(() => window.Atelier.work.media.size === 255, null, { timeout: 120000 });
-  const builds = { page: [], tool: [], toolOneWorker: [] };
+  // The core keeps what it made of each picture for the next check or build
+  // (the page's check after the import has made it all): a first build is
+  // timed on a fresh core, a rebuild after an edit on the page's own.
+  async function pageBuilds() {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.goto(pathToFileURL(atelier).href);
+    await page.waitForSelector('body[data-ready=yes]', { timeout: 60000 });
+    await page.setInputFiles('#import-folder', pictures);
+    await page.waitForFunction(() => window.Atelier.work.media.size === 255, null, { timeout: 120000 });
+    const times = await page.evaluate(async () => {
+      const fresh = await zemboAtelierCore.loadCore();
+      const once = (core) => {
+        // New arrays, so that the core copies every file into its module again.
+        const files = new Map();
+        window.Atelier.files().forEach((bytes, name) => files.set(name, bytes.slice()));
+        const start = performance.now();
+        const built = core.buildExe(files);
+        if (!built.bytes) throw new Error(JSON.stringify(built.problems.slice(0, 3)));
+        return performance.now() - start;
+      };
+      const first = once(fresh);
+      window.Atelier.work.source.title += ' !';
+      return [first, once(window.Atelier.core)];
+    });
+    await context.close();
+    return times;
+  }
+  const builds = { page: [], rebuild: [], tool: [], toolOneWorker: [] };
   const out = path.join(scratch, 'pictures255.exe');
   const timeTool = (env) => {
     const start = process.hrtime.bigint();
@@ -99,24 +121,18 @@ try {
     return Number(process.hrtime.bigint() - start) / 1e6;
   };
   for (let i = 0; i < runs; ++i) {
-    builds.page.push(await page.evaluate(() => {
-      // New arrays, so that the core copies every file into its module again.
-      const files = new Map();
-      window.Atelier.files().forEach((bytes, name) => files.set(name, bytes.slice()));
-      const start = performance.now();
-      const built = window.Atelier.core.buildExe(files);
-      if (!built.bytes) throw new Error(JSON.stringify(built.problems.slice(0, 3)));
-      return performance.now() - start;
-    }));
+    const [first, again] = await pageBuilds();
+    builds.page.push(first);
+    builds.rebuild.push(again);
     builds.tool.push(timeTool({}));
     builds.toolOneWorker.push(timeTool({ ZEMBO_WORKERS: '1' }));
   }
-  await context.close();
   console.log('building the exe of a 255-picture quiz');
   say('  zembo build', builds.tool);
   say('  zembo build, ZEMBO_WORKERS=1', builds.toolOneWorker, builds.tool);
-  say('  in the workshop page', builds.page, builds.tool);
-  console.log(`  in the page against zembo build with one worker: ${(median(builds.page) / median(builds.toolOneWorker)).toFixed(2)}x`);
+  say('  in the workshop page, on a fresh core', builds.page, builds.tool);
+  say('  in the workshop page, after an edit', builds.rebuild, builds.tool);
+  console.log(`  first build in the page against zembo build with one worker: ${(median(builds.page) / median(builds.toolOneWorker)).toFixed(2)}x`);
 } finally {
   await browser.close();
   rmSync(scratch, { recursive: true, force: true });
