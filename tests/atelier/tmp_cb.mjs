@@ -1,0 +1,18 @@
+import { spawnSync } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+const require = createRequire(import.meta.url);
+const { loadCore } = require('/work/wt-atelier-core/tools/atelier/core.js');
+const root = '/work/wt-atelier-core';
+const core = await loadCore({ wasm: root + '/build/web/zembo_atelier.wasm', stub: root + '/build/windows/bin/zembo-player.exe', playerPage: root + '/build/web/zembo-web.html' });
+const photos = root + '/build/native/bench-photos/photos';
+const pictures = Array.from({ length: 255 }, (_, i) => `q${String(i + 1).padStart(3, '0')}.jpg`);
+const toml = ['title = "Photos"', 'kind = "pictures"'];
+pictures.forEach((p, i) => toml.push('[[question]]', `answers = ["photo ${i + 1}"]`, `picture = "${p}"`));
+const files = new Map([['quiz.toml', new TextEncoder().encode(toml.join('\n') + '\n')]]);
+for (const p of pictures) files.set(p, new Uint8Array(readFileSync(photos + '/' + p)));
+let t = performance.now(); const first = core.check(files); const a = performance.now() - t;
+t = performance.now(); core.check(files); const b = performance.now() - t;
+const m = new Map(files); m.set('quiz.toml', new TextEncoder().encode(toml.join('\n') + '\n# x\n'));
+t = performance.now(); core.check(m); const c = performance.now() - t;
+console.log('check first', a, 'again', b, 'after a quiz.toml edit', c, first.length);
