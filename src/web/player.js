@@ -12,6 +12,7 @@
 
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
   const $ = (id) => document.getElementById(id);
+  const kUnpaintedPause = 1000;  // ms a page waits for its first frame before it says it is ready
 
   // The board's elements, by box number k (from 1) and question (from 0).
   const boxes = [];
@@ -485,11 +486,22 @@
 
   // The keyboard's place on the first box, once the board has painted: a
   // focus asked for earlier lays the whole board out before its first frame.
+  // A page in another's frame (a workshop's preview, a platform's) takes it
+  // only when its window has the keyboard: the pupil may be typing outside.
   function afterFirstPaint(then) {
     if (document.hidden) return then();
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      then();
+    };
+    // A frame out of view (a platform's, a workshop's preview) may be given
+    // no frame to paint until it is scrolled to.
+    setTimeout(once, kUnpaintedPause);
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
-      channel.port1.onmessage = then;
+      channel.port1.onmessage = once;
       channel.port2.postMessage(0);
     });
   }
@@ -543,7 +555,8 @@
     document.body.dataset.board = 'shown';
     afterFirstPaint(() => {
       const first = document.querySelector('#board .box, #board .play');
-      if (first && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+      const ours = window.top === window || document.hasFocus();
+      if (first && ours && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
       document.body.dataset.ready = 'yes';
       layOutTheRest(board);
     });

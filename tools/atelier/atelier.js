@@ -139,6 +139,7 @@
       A.say('L’atelier n’a pas pu démarrer dans ce navigateur (' + err.message + '). Essayez un navigateur récent : Firefox, Chrome ou Edge.');
       return;
     }
+    for (const input of document.querySelectorAll('input[type=file]')) A.frenchChooser(input);
     A.bindForm();
     A.bindImports();
     A.bindBuilds();

@@ -44,6 +44,18 @@
     }
     return names;
   };
+  // A browser words its file choosers in its own language ("Choose Files");
+  // the workshop speaks French whatever the browser's. The chooser lies,
+  // transparent, over a face of ours and keeps the clicks and the keyboard.
+  A.frenchChooser = function (input) {
+    const words = input.hasAttribute('webkitdirectory') ? 'Choisir un dossier…'
+      : input.multiple ? 'Choisir des fichiers…' : 'Choisir un fichier…';
+    const pick = A.element('span', { class: 'file-pick' });
+    if (input.parentNode) input.replaceWith(pick);
+    pick.append(A.element('span', { class: 'file-face', 'aria-hidden': 'true' }, words), input);
+    return pick;
+  };
+
   A.mediaFields = ['picture', 'reveal_picture', 'clip', 'web_clip'];
 
   // The model's questions, under quiz.toml's own key.

@@ -49,6 +49,8 @@
       clip: kind === 'audio' || kind === 'video',
       web_clip: kind === 'video',
       explanation: kind !== 'text' && reveals('text'),
+      alt: kind === 'pictures',
+      reveal_alt: kind === 'pictures' && reveals('picture'),
     };
     const shown = {};
     for (const key in wanted) shown[key] = wanted[key] || (question[key] !== undefined && question[key] !== '');
@@ -97,7 +99,7 @@
       field.appendChild(thumb);
     }
     const accept = key === 'clip' ? (source().kind === 'audio' ? '.mp3,audio/mpeg' : '.avi,video/x-msvideo') : key === 'web_clip' ? '.webm,.mp4,video/webm,video/mp4' : 'image/*,.jpg,.jpeg,.gif,.bmp,.png';
-    field.appendChild(el('input', { id: id, type: 'file', accept: accept, 'data-q': n, 'data-media': key, 'aria-describedby': id + '-name' }));
+    field.appendChild(A.frenchChooser(el('input', { id: id, type: 'file', accept: accept, 'data-q': n, 'data-media': key, 'aria-describedby': id + '-name' })));
     if (name) field.appendChild(el('button', { type: 'button', class: 'quiet', 'data-q': n, 'data-drop-media': key, 'aria-label': 'Retirer : ' + label + ', question ' + n }, 'Retirer'));
     return field;
   }
@@ -130,6 +132,13 @@
     }
     for (const key of ['picture', 'reveal_picture', 'clip', 'web_clip']) {
       if (shown[key]) grid.appendChild(mediaField(n, key, question));
+    }
+    // What a picture shows, said to pupils who cannot see it: never its answer.
+    for (const [key, label] of [['alt', 'Description de l’image (sans la réponse)'], ['reveal_alt', 'Description de l’image révélée']]) {
+      if (!shown[key]) continue;
+      const field = inputField('q' + n + '-' + key, label, question[key], { extra: { 'data-q': n, 'data-key': key } });
+      field.dataset.field = key;
+      grid.appendChild(field);
     }
     const answers = el('div', { class: 'field', 'data-field': 'answers' });
     const accepts = el('div', { class: 'field', 'data-field': 'accept' });

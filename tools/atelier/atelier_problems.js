@@ -12,6 +12,7 @@
     column2: 'Nom de la seconde réponse', link: 'Lien', link_text: 'Texte du lien', codes: 'Codes',
     text: 'Question', answers: 'Réponse', accept: 'Autres formes acceptées', picture: 'Image',
     reveal_picture: 'Image révélée', clip: 'Clip', web_clip: 'Vidéo pour la page web', questions: 'Questions',
+    alt: 'Description de l’image', reveal_alt: 'Description de l’image révélée',
   };
 
   // Where a problem is shown: its field in the quiz's part or in its

@@ -231,8 +231,8 @@ std::string writeQuizToml(const QuizSource& s) {
   keyLine(out, "author", s.author, true);
   keyLine(out, "explanation", s.explanation, true);
   keyLine(out, "kind", s.kind, true);
-  keyLine(out, "reveal", s.reveal, true);
-  keyLine(out, "background", s.background, true);
+  keyLine(out, "reveal", s.reveal, false);
+  keyLine(out, "background", s.background, false);
   keyLine(out, "column1", s.column1, false);
   keyLine(out, "column2", s.column2, false);
   keyLine(out, "accents", s.accents, false);
