@@ -1,27 +1,42 @@
 #!/usr/bin/env python3
 """Assembles the web player's page template: the page with its style, its
-scripts (joined, in their order, into one) and the judge's WebAssembly inlined, and a Content-Security-Policy
-that allows those two inline blocks (by hash) and data: media, nothing from
-the network. The tool later puts the quiz's data at the one @QUIZ@ mark.
-Comments, indentation and blank lines stay in the sources only: every page
-carries the template, and they were an eighth of a text list's page."""
+scripts (joined, in their order, into one, and minified) and the judge's
+WebAssembly inlined (deflated, in base64), and a Content-Security-Policy that
+allows those two inline blocks (by hash) and data: media, nothing from the
+network. The tool later puts the quiz's data at the one @QUIZ@ mark.
+Comments, names and spaces stay in the sources only: every page carries the
+template, and they were most of a text list's page."""
 import argparse
 import base64
 import hashlib
 import html
+import os
 import re
+import subprocess
 import sys
+import zlib
 
 
 def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
 
 
-def compact_script(text):
-    # Whole-line comments only: the scripts hold no template literals and no
-    # string spans a line, so a line that starts with // is a comment.
-    lines = (line.strip() for line in text.split("\n"))
-    return "\n".join(line for line in lines if line and not line.startswith("//"))
+def minify_script(text):
+    minifier = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify_script.mjs")
+    try:
+        done = subprocess.run(["node", minifier], input=text.encode("utf-8"), capture_output=True, check=False)
+    except OSError as err:
+        sys.exit(f"make_page: cannot run node for the script's minifier: {err}")
+    if done.returncode != 0:
+        sys.exit("make_page: the script's minifier failed (is terser installed? run scripts/setup.sh):\n" +
+                 done.stderr.decode("utf-8", "replace"))
+    return done.stdout.decode("utf-8")
+
+
+def deflate(data):
+    # Raw DEFLATE, as the page's inflater reads it.
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    return packer.compress(data) + packer.flush()
 
 
 def compact_style(text):
@@ -40,10 +55,8 @@ def main():
 
     page = open(args.page, encoding="utf-8").read()
     style = compact_style(open(args.style, encoding="utf-8").read())
-    script = compact_script("\n".join(open(name, encoding="utf-8").read() for name in args.script))
-    wasm = base64.b64encode(open(args.wasm, "rb").read()).decode("ascii")
-    if "`" in "".join(open(name, encoding="utf-8").read() for name in args.script):
-        sys.exit("make_page: a script must not hold a template literal (its lines are compacted)")
+    script = minify_script("\n".join(open(name, encoding="utf-8").read() for name in args.script))
+    wasm = base64.b64encode(deflate(open(args.wasm, "rb").read())).decode("ascii")
     for name, text in (("style", style), ("script", script)):
         if "</" in text or "@QUIZ@" in text:
             sys.exit(f"make_page: the {name} must not hold '</' or the quiz mark")
