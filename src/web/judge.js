@@ -36,118 +36,46 @@ const zemboJudge = (function () {
     return bytes;
   }
 
-  // The judge's module comes deflated (raw DEFLATE), a third of the page's
-  // template saved; inflated here in one go, since a stream would leave the
-  // board waiting on tasks before the module could compile.
-  function inflate(input) {
-    let out = new Uint8Array(input.length * 3);
-    let size = 0, at = 0, buffer = 0, held = 0;
+  // The judge's module comes packed (make_page.py's pack: its size, then
+  // runs of literal bytes each followed by a copy of earlier output), a third
+  // of the page's template saved. Unpacked in one go, since the board waits
+  // on it: a stream would hold the module's compile back by a few tasks, and
+  // a Huffman decoder, run once, costs milliseconds before it is compiled.
+  function unpack(input) {
     const fail = () => { throw new Error('le module du juge est endommag\u00e9'); };
-    const bits = (n) => {
-      while (held < n) {
+    if (input.length < 3) fail();
+    const out = new Uint8Array(input[0] | (input[1] << 8) | (input[2] << 16));
+    let at = 3, size = 0;
+    // A length of 15 goes on in the bytes after it, 255 meaning more.
+    const longer = (n) => {
+      for (let more = 255; n >= 15 && more === 255; n += more) {
         if (at >= input.length) fail();
-        buffer |= input[at++] << held;
-        held += 8;
+        more = input[at++];
       }
-      const value = buffer & ((1 << n) - 1);
-      buffer >>>= n;
-      held -= n;
-      return value;
+      return n;
     };
-    const room = (n) => {
-      if (size + n <= out.length) return;
-      const grown = new Uint8Array(Math.max(out.length * 2, size + n));
-      grown.set(out.subarray(0, size));
-      out = grown;
-    };
-    // A canonical Huffman code from its lengths: how many codes of each
-    // length, and the symbols in code order.
-    const code = (lengths) => {
-      const count = new Uint16Array(16), next = new Uint16Array(16), symbol = new Uint16Array(lengths.length);
-      for (const length of lengths) ++count[length];
-      count[0] = 0;
-      for (let n = 1; n < 16; ++n) next[n] = next[n - 1] + count[n - 1];
-      lengths.forEach((length, s) => { if (length) symbol[next[length]++] = s; });
-      return [count, symbol];
-    };
-    const symbolOf = ([count, symbol]) => {
-      let value = 0, first = 0, index = 0;
-      for (let n = 1; n < 16; ++n) {
-        value |= bits(1);
-        if (value - first < count[n]) return symbol[index + value - first];
-        index += count[n];
-        first = (first + count[n]) << 1;
-        value <<= 1;
-      }
-      return fail();
-    };
-    const lengthBase = [], lengthExtra = [], distanceBase = [], distanceExtra = [];
-    for (let s = 0, base = 3; s < 28; base += 1 << lengthExtra[s++]) {
-      lengthBase.push(base);
-      lengthExtra.push(s < 8 ? 0 : (s >> 2) - 1);
-    }
-    lengthBase.push(258);
-    lengthExtra.push(0);
-    for (let s = 0, base = 1; s < 30; base += 1 << distanceExtra[s++]) {
-      distanceBase.push(base);
-      distanceExtra.push(s < 4 ? 0 : (s >> 1) - 1);
-    }
-    const order = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
-    let last = 0;
-    while (!last) {
-      last = bits(1);
-      const type = bits(2);
-      if (type === 0) {
-        bits(held & 7);
-        const n = bits(16);
-        if ((bits(16) ^ 0xffff) !== n) fail();
-        room(n);
-        for (let i = 0; i < n; ++i) out[size++] = bits(8);
-        continue;
-      }
-      let literals, distances;
-      if (type === 1) {
-        literals = code(Array.from({ length: 288 }, (_, s) => (s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8)));
-        distances = code(new Array(30).fill(5));
-      } else if (type === 2) {
-        const nLiterals = bits(5) + 257, nDistances = bits(5) + 1, nCodes = bits(4) + 4;
-        const codeLengths = new Array(19).fill(0);
-        for (let i = 0; i < nCodes; ++i) codeLengths[order[i]] = bits(3);
-        const lengthsCode = code(codeLengths);
-        const lengths = [];
-        while (lengths.length < nLiterals + nDistances) {
-          const s = symbolOf(lengthsCode);
-          if (s < 16) { lengths.push(s); continue; }
-          if (s === 16 && !lengths.length) fail();
-          const repeated = s === 16 ? lengths[lengths.length - 1] : 0;
-          const times = s === 16 ? 3 + bits(2) : s === 17 ? 3 + bits(3) : 11 + bits(7);
-          for (let i = 0; i < times; ++i) lengths.push(repeated);
-        }
-        if (lengths.length !== nLiterals + nDistances) fail();
-        literals = code(lengths.slice(0, nLiterals));
-        distances = code(lengths.slice(nLiterals));
+    while (at < input.length) {
+      const token = input[at++];
+      const literals = longer(token >> 4);
+      if (at + literals > input.length || size + literals > out.length) fail();
+      out.set(input.subarray(at, at + literals), size);
+      at += literals;
+      size += literals;
+      if (at === input.length) break;
+      if (at + 2 > input.length) fail();
+      const distance = input[at] | (input[at + 1] << 8);
+      at += 2;
+      let length = longer(token & 15) + 4;
+      if (!distance || distance > size || size + length > out.length) fail();
+      if (length <= distance) {
+        out.copyWithin(size, size - distance, size - distance + length);
+        size += length;
       } else {
-        fail();
-      }
-      for (;;) {
-        const s = symbolOf(literals);
-        if (s < 256) {
-          room(1);
-          out[size++] = s;
-          continue;
-        }
-        if (s === 256) break;
-        if (s > 285) fail();
-        const length = lengthBase[s - 257] + bits(lengthExtra[s - 257]);
-        const d = symbolOf(distances);
-        if (d > 29) fail();
-        const distance = distanceBase[d] + bits(distanceExtra[d]);
-        if (distance > size) fail();
-        room(length);
-        for (let i = 0; i < length; ++i, ++size) out[size] = out[size - distance];
+        for (; length > 0; --length, ++size) out[size] = out[size - distance];
       }
     }
-    return out.subarray(0, size);
+    if (size !== out.length) fail();
+    return out;
   }
 
   function importsOf(module) {
@@ -168,7 +96,7 @@ const zemboJudge = (function () {
   function loadNow(wasmBase64) {
     let instance;
     try {
-      const module = new WebAssembly.Module(inflate(base64Bytes(wasmBase64)));
+      const module = new WebAssembly.Module(unpack(base64Bytes(wasmBase64)));
       instance = new WebAssembly.Instance(module, importsOf(module));
     } catch (err) {
       if (err instanceof RangeError) return null;
@@ -177,7 +105,7 @@ const zemboJudge = (function () {
     return judgeOf(instance);
   }
   async function load(wasmBase64) {
-    const module = await WebAssembly.compile(inflate(base64Bytes(wasmBase64)));
+    const module = await WebAssembly.compile(unpack(base64Bytes(wasmBase64)));
     return judgeOf(await WebAssembly.instantiate(module, importsOf(module)));
   }
 
@@ -258,5 +186,5 @@ const zemboJudge = (function () {
     };
   }
 
-  return { load, loadNow, base64Bytes, inflate };
+  return { load, loadNow, base64Bytes, unpack };
 })();

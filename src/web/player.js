@@ -94,11 +94,31 @@
       return;
     }
     picture.dataset.pending = 'yes';
-    if (!waiting.has(row)) {
-      waiting.set(row, []);
-      nearView.observe(row);
-    }
+    if (!waiting.has(row)) waiting.set(row, []);
     waiting.get(row).push([img, source]);
+  }
+
+  // The board's groups of rows (a list's chunks, a grid's rows) are all
+  // built at once, boxes and kept answers with them, but only the first
+  // screen's go into the document before the board's first frame: the
+  // browser styles and lays out the rest after it.
+  const unattached = [];  // [parent, group], in the board's order
+  function attach(entries) {
+    for (const [parent, group] of entries) {
+      parent.append(group);
+      if (waiting.has(group)) nearView.observe(group);
+    }
+  }
+  function attachFirstScreen(board) {
+    let n = 0;
+    while (n < unattached.length && (n === 0 || board.getBoundingClientRect().bottom < window.innerHeight)) {
+      attach([unattached[n++]]);
+    }
+    unattached.splice(0, n);
+  }
+  function attachTheRest() {
+    attach(unattached);
+    unattached.length = 0;
   }
 
   // A question's picture has come (or will not): its frame takes its size,
@@ -126,7 +146,7 @@
   function buildList(board, questions) {
     let chunk = null;
     for (let q = 0; q < questions; ++q) {
-      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); board.append(chunk); }
+      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); unattached.push([board, chunk]); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
       row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
@@ -147,7 +167,7 @@
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
         row = el('div', 'grid-row');
-        grid.append(row);
+        unattached.push([grid, row]);
         const labelCell = el('div', 'labels');
         if (perQuestion === 2) {
           const both = el('div', 'col-label');
@@ -540,10 +560,12 @@
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
     // Built, judged and wired: every box judges what is typed from here.
+    attachFirstScreen(board);
     document.body.dataset.board = 'shown';
     afterFirstPaint(() => {
       const first = document.querySelector('#board .box, #board .play');
       if (first && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+      attachTheRest();
       document.body.dataset.ready = 'yes';
       layOutTheRest(board);
     });
