@@ -109,12 +109,13 @@
       if (waiting.has(group)) nearView.observe(group);
     }
   }
-  function attachFirstScreen(board) {
+  // Enough groups for a screen by their room before layout (the room their
+  // style keeps for them at a desktop's width, where rows are shortest):
+  // measuring would lay them out before the first frame, and again in it.
+  function attachFirstScreen(groupHeight) {
     let n = 0;
-    while (n < unattached.length && (n === 0 || board.getBoundingClientRect().bottom < window.innerHeight)) {
-      attach([unattached[n++]]);
-    }
-    unattached.splice(0, n);
+    for (let room = 0; n < unattached.length && room < window.innerHeight; room += groupHeight) ++n;
+    attach(unattached.splice(0, Math.max(n, 1)));
   }
   function attachTheRest() {
     attach(unattached);
@@ -560,7 +561,7 @@
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
     // Built, judged and wired: every box judges what is typed from here.
-    attachFirstScreen(board);
+    attachFirstScreen(kind === K.kind.list ? 400 : K.pictureBox + 73);
     document.body.dataset.board = 'shown';
     afterFirstPaint(() => {
       const first = document.querySelector('#board .box, #board .play');
