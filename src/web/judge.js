@@ -36,6 +36,48 @@ const zemboJudge = (function () {
     return bytes;
   }
 
+  // The judge's module comes packed (make_page.py's pack: its size, then
+  // runs of literal bytes each followed by a copy of earlier output), a third
+  // of the page's template saved. Unpacked in one go, since the board waits
+  // on it: a stream would hold the module's compile back by a few tasks, and
+  // a Huffman decoder, run once, costs milliseconds before it is compiled.
+  function unpack(input) {
+    const fail = () => { throw new Error('le module du juge est endommag\u00e9'); };
+    if (input.length < 3) fail();
+    const out = new Uint8Array(input[0] | (input[1] << 8) | (input[2] << 16));
+    let at = 3, size = 0;
+    // A length of 15 goes on in the bytes after it, 255 meaning more.
+    const longer = (n) => {
+      for (let more = 255; n >= 15 && more === 255; n += more) {
+        if (at >= input.length) fail();
+        more = input[at++];
+      }
+      return n;
+    };
+    while (at < input.length) {
+      const token = input[at++];
+      const literals = longer(token >> 4);
+      if (at + literals > input.length || size + literals > out.length) fail();
+      out.set(input.subarray(at, at + literals), size);
+      at += literals;
+      size += literals;
+      if (at === input.length) break;
+      if (at + 2 > input.length) fail();
+      const distance = input[at] | (input[at + 1] << 8);
+      at += 2;
+      let length = longer(token & 15) + 4;
+      if (!distance || distance > size || size + length > out.length) fail();
+      if (length <= distance) {
+        out.copyWithin(size, size - distance, size - distance + length);
+        size += length;
+      } else {
+        for (; length > 0; --length, ++size) out[size] = out[size - distance];
+      }
+    }
+    if (size !== out.length) fail();
+    return out;
+  }
+
   function importsOf(module) {
     const imports = {};
     for (const entry of WebAssembly.Module.imports(module)) {
@@ -54,7 +96,7 @@ const zemboJudge = (function () {
   function loadNow(wasmBase64) {
     let instance;
     try {
-      const module = new WebAssembly.Module(base64Bytes(wasmBase64));
+      const module = new WebAssembly.Module(unpack(base64Bytes(wasmBase64)));
       instance = new WebAssembly.Instance(module, importsOf(module));
     } catch (err) {
       if (err instanceof RangeError) return null;
@@ -63,7 +105,7 @@ const zemboJudge = (function () {
     return judgeOf(instance);
   }
   async function load(wasmBase64) {
-    const module = await WebAssembly.compile(base64Bytes(wasmBase64));
+    const module = await WebAssembly.compile(unpack(base64Bytes(wasmBase64)));
     return judgeOf(await WebAssembly.instantiate(module, importsOf(module)));
   }
 
@@ -144,5 +186,5 @@ const zemboJudge = (function () {
     };
   }
 
-  return { load, loadNow, base64Bytes };
+  return { load, loadNow, base64Bytes, unpack };
 })();

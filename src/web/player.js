@@ -95,11 +95,32 @@
       return;
     }
     picture.dataset.pending = 'yes';
-    if (!waiting.has(row)) {
-      waiting.set(row, []);
-      nearView.observe(row);
-    }
+    if (!waiting.has(row)) waiting.set(row, []);
     waiting.get(row).push([img, source]);
+  }
+
+  // The board's groups of rows (a list's chunks, a grid's rows) are all
+  // built at once, boxes and kept answers with them, but only the first
+  // screen's go into the document before the board's first frame: the
+  // browser styles and lays out the rest after it.
+  const unattached = [];  // [parent, group], in the board's order
+  function attach(entries) {
+    for (const [parent, group] of entries) {
+      parent.append(group);
+      if (waiting.has(group)) nearView.observe(group);
+    }
+  }
+  // Enough groups for a screen by their room before layout (the room their
+  // style keeps for them at a desktop's width, where rows are shortest):
+  // measuring would lay them out before the first frame, and again in it.
+  function attachFirstScreen(groupHeight) {
+    let n = 0;
+    for (let room = 0; n < unattached.length && room < window.innerHeight; room += groupHeight) ++n;
+    attach(unattached.splice(0, Math.max(n, 1)));
+  }
+  function attachTheRest() {
+    attach(unattached);
+    unattached.length = 0;
   }
 
   // A question's picture has come (or will not): its frame takes its size,
@@ -127,7 +148,7 @@
   function buildList(board, questions) {
     let chunk = null;
     for (let q = 0; q < questions; ++q) {
-      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); board.append(chunk); }
+      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); unattached.push([board, chunk]); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
       row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
@@ -148,7 +169,7 @@
     for (let q = 0; q < questions; ++q) {
       if (q % 3 === 0) {
         row = el('div', 'grid-row');
-        grid.append(row);
+        unattached.push([grid, row]);
         const labelCell = el('div', 'labels');
         if (perQuestion === 2) {
           const both = el('div', 'col-label');
@@ -552,11 +573,13 @@
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
 
     // Built, judged and wired: every box judges what is typed from here.
+    attachFirstScreen(kind === K.kind.list ? 400 : K.pictureBox + 73);
     document.body.dataset.board = 'shown';
     afterFirstPaint(() => {
       const first = document.querySelector('#board .box, #board .play');
       const ours = window.top === window || document.hasFocus();
       if (first && ours && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+      attachTheRest();
       document.body.dataset.ready = 'yes';
       layOutTheRest(board);
     });
