@@ -11,6 +11,8 @@
 #include "build/quiz_exe.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "build/scorm_manifest.h"
+#include "build/web_page.h"
 #include "tool_support.h"
 
 namespace {
@@ -209,6 +211,68 @@ TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
     EXPECT_FALSE(writer.finish(error));
     EXPECT_EQ(!sink.bytes.empty(), c.begun) << "an output is only begun for a quiz without a fault so far";
   }
+}
+
+// The page and the package written while the quiz compiles, each medium let
+// go once written, are the ones made afterwards from every medium held, for
+// any number of workers; a quiz found faulty on the way gives none.
+TEST(ToolWorkers, ThePageAndPackageWrittenWhileTheQuizCompilesAreTheOnesMadeAfter) {
+  // Marks past the first are the template's own text.
+  const std::string page = "<html><script id=\"quiz-data\">@QUIZ@</script><p>@QUIZ@</p></html>\n";
+  const std::string title = "Images";
+  MemoryFiles files;
+  QuizSource source;
+  std::vector<Problem> problems;
+  ASSERT_TRUE(parseQuizSource(soundQuiz(files), source, problems));
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "pictures kept" : "pictures fitted");
+    CompiledQuiz held;
+    compileQuiz(source, files, held, problems, {}, CompileOptions{keep, PictureDepth::Structure, 4});
+    ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
+    size_t mediaCount = 0;
+    std::string key, error;
+    const std::string expected = webPage(page, held, false, "images.txt", mediaCount, key);
+    std::vector<uint8_t> expectedZip;
+    ASSERT_TRUE(scormPagePackage(expected, key, title, expectedZip, error)) << error;
+    for (const int workers : {1, 3, 16}) {
+      SCOPED_TRACE(workers);
+      MemorySink pageSink, zipSink;
+      ScormPageWriter zip([&title] { return title; }, zipSink);
+      WebPageWriter writer(page, "images.txt", [] { return false; }, pageSink);
+      WebPageWriter packed(page, "images.txt", [] { return false; }, zip);
+      // Both pages at once, from one compile.
+      struct Both : MediaSink {
+        MediaSink &a, &b;
+        Both(MediaSink& x, MediaSink& y) : a(x), b(y) {}
+        void begin(const CompiledQuiz& c, const std::vector<int>& ids) override { a.begin(c, ids), b.begin(c, ids); }
+        void image(int id, const std::vector<uint8_t>& bytes) override { a.image(id, bytes), b.image(id, bytes); }
+        void abandon() override { a.abandon(), b.abandon(); }
+      } both(writer, packed);
+      CompiledQuiz streamed;
+      compileQuiz(source, files, streamed, problems, {},
+                  CompileOptions{keep, PictureDepth::Structure, workers, &both});
+      ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
+      ASSERT_TRUE(writer.finish());
+      EXPECT_TRUE(std::string(pageSink.bytes.begin(), pageSink.bytes.end()) == expected)
+          << pageSink.bytes.size() << " bytes, expected " << expected.size();
+      EXPECT_EQ(writer.key(), key);
+      EXPECT_EQ(writer.mediaCount(), mediaCount);
+      ASSERT_TRUE(packed.finish());
+      ASSERT_TRUE(zip.finish(packed.key(), error)) << error;
+      EXPECT_TRUE(zipSink.bytes == expectedZip) << zipSink.bytes.size() << " bytes, expected " << expectedZip.size();
+    }
+  }
+
+  MemoryFiles spoiled;
+  QuizSource faultySource;
+  ASSERT_TRUE(parseQuizSource(soundQuiz(spoiled), faultySource, problems));
+  spoiled.files["r20.jpg"].resize(200);
+  MemorySink sink;
+  WebPageWriter writer(page, "images.txt", [] { return false; }, sink);
+  CompiledQuiz compiled;
+  compileQuiz(faultySource, spoiled, compiled, problems, {}, CompileOptions{false, PictureDepth::Structure, 3, &writer});
+  EXPECT_FALSE(problems.empty());
+  EXPECT_FALSE(writer.finish());
 }
 
 // A 64-bit FNV-1a of a quiz exe's PATCH and IMG resources, in the exe's order.
