@@ -64,8 +64,14 @@ TEST(StoredZip, Crc32OfTheStandardCheckString) {
 TEST(StoredZip, CrcOfTwoRunsFollowsFromEachRunsCrc) {
   std::vector<uint8_t> bytes(70001);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 7);
-  for (const auto& [size, split] : {std::pair<size_t, size_t>{0, 0}, {9, 0}, {9, 9}, {9, 4}, {70001, 1},
-                                    {70001, 65536}, {70001, 12345}, {4096, 4095}}) {
+  for (const auto& [size, split] : {std::pair<size_t, size_t>{0, 0},
+                                    {9, 0},
+                                    {9, 9},
+                                    {9, 4},
+                                    {70001, 1},
+                                    {70001, 65536},
+                                    {70001, 12345},
+                                    {4096, 4095}}) {
     SCOPED_TRACE(std::to_string(size) + " bytes cut at " + std::to_string(split));
     EXPECT_EQ(crc32Combine(crc32(bytes.data(), split), crc32(bytes.data() + split, size - split), size - split),
               crc32(bytes.data(), size));

@@ -255,8 +255,8 @@ TEST_F(ToolWeb, AQuizFoundFaultyLeavesTheOldOutputAsItWas) {
     std::map<std::string, std::string> files;
   } faulty[] = {
       {"a picture cut short", pictures, {{"a.gif", kGif}, {"b.gif", kGif.substr(0, 12)}}},
-      {"an answer with a blank", pictures.substr(0, pictures.find("[\"b\"]")) + "[\" b\"]" +
-                                     pictures.substr(pictures.find("[\"b\"]") + 5),
+      {"an answer with a blank",
+       pictures.substr(0, pictures.find("[\"b\"]")) + "[\" b\"]" + pictures.substr(pictures.find("[\"b\"]") + 5),
        {{"a.gif", kGif}, {"b.gif", kGif}}},
   };
   int n = 0;
