@@ -1,5 +1,6 @@
 #include "build/scorm_manifest.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "build/stored_zip.h"
