@@ -4,7 +4,7 @@ from a moving test picture with grain) against a `cp -r` of the same folder,
 interleaved, with medians, min and max, and each one's peak memory (the
 child's maximum resident set).
 
-    python3 bench/photo_bench.py [TOOL] [STUB] [RUNS] [BEFORE_TOOL] [--psnr] [--keep] [--workers N] [--cache DIR]
+    python3 bench/photo_bench.py [TOOL] [STUB] [RUNS] [BEFORE_TOOL] [--psnr] [--keep] [--web] [--workers N] [--cache DIR]
 
 TOOL defaults to build/native/bin/zembo, STUB to
 build/windows/bin/zembo-player.exe, RUNS to 5. BEFORE_TOOL, another zembo
@@ -14,6 +14,9 @@ PSNR of each tool's fitted pictures against ffmpeg's own fit of the photo
 (Lanczos, to the same size) and of one tool's against the other's. --keep
 adds each tool's build --keep-pictures, whose exe holds the photos as they
 are, so that its peak memory shows whether the pictures are all held.
+--web times the page and the package in place of the exe and check: build
+--web, and with --keep build --web --keep-pictures and build --scorm
+--keep-pictures, whose pages carry the photos as they are.
 Each tool's build also runs with ZEMBO_WORKERS=1 and ZEMBO_WORKERS=N
 (--workers, 12 unless told), for the memory each further worker takes:
 (peak with N - peak with one) / (N - 1).
@@ -141,11 +144,22 @@ def timed(command, log: pathlib.Path):
     return elapsed, usage.ru_maxrss
 
 
-def cases(tool, stub, before, quiz, out, keep, workers):
+WEB_STEPS = ("build --web", "build --web --keep", "build --scorm --keep")
+
+
+def cases(tool, stub, before, quiz, out, keep, web, workers):
     """label, command: the timed runs, in their interleaved order."""
     listed = [("cp -r of the folder", ["cp", "-r", str(quiz), str(out / "copy")])]
     for name, zembo in (("zembo", tool), ("before", before)):
-        if zembo:
+        if zembo and web:
+            page = [str(zembo), "build", str(quiz), "--web", "-o", str(out / "photos.html")]
+            listed.append((f"{name} build --web", page))
+            if keep:
+                listed += [(f"{name} build --web --keep", page + ["--keep-pictures"]),
+                           (f"{name} build --scorm --keep",
+                            [str(zembo), "build", str(quiz), "--scorm", "-o", str(out / "photos.zip"),
+                             "--keep-pictures"])]
+        elif zembo:
             build = [str(zembo), "build", str(quiz), "-o", str(out / "photos.exe"), "--player", str(stub)]
             listed += [(f"{name} build", build), (f"{name} check", [str(zembo), "check", str(quiz)]),
                        (f"{name} build, 1 worker", ["ZEMBO_WORKERS=1"] + build),
@@ -177,12 +191,12 @@ def report(results, runs, bytes_in, workers):
         print(f"  {label:20s} {median * 1000:8.0f} ms  ({min(times) * 1000:.0f}, {max(times) * 1000:.0f})"
               f"  x{median / copy:6.2f} of cp   peak memory {peak:7.1f} MB")
     for name in ("zembo", "before"):
-        if workers > 1 and f"{name} build" in results:
+        if workers > 1 and f"{name} build, 1 worker" in results:
             many = max(m for _, m in results[f"{name} build, {workers} workers"]) / 1024
             one = max(m for _, m in results[f"{name} build, 1 worker"]) / 1024
             print(f"  {name}: {one:.1f} MB with one worker, {(many - one) / (workers - 1):.1f} MB more"
                   f" per further worker ({workers} workers)")
-    for step in ("build", "check", "build, 1 worker", f"build, {workers} workers", "build --keep"):
+    for step in ("build", "check", "build, 1 worker", f"build, {workers} workers", "build --keep") + WEB_STEPS:
         if f"before {step}" in results:
             now = statistics.median(t for t, _ in results[f"zembo {step}"])
             old = statistics.median(t for t, _ in results[f"before {step}"])
@@ -254,6 +268,7 @@ def main() -> int:
     parser.add_argument("before", nargs="?")
     parser.add_argument("--psnr", action="store_true")
     parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--web", action="store_true")
     parser.add_argument("--workers", type=int, default=12)
     parser.add_argument("--cache", default=str(ROOT / "build" / "native" / "bench-photos"))
     args = parser.parse_args()
@@ -265,7 +280,7 @@ def main() -> int:
         jpegs = [f"q{i:03d}.jpg" for i in range(1, QUESTIONS + 1)]
         quiz = quiz_of(folder, jpegs, work, "photos")
         out = work / "out"
-        listed = cases(tool, stub, before, quiz, out, args.keep, args.workers)
+        listed = cases(tool, stub, before, quiz, out, args.keep, args.web, args.workers)
         results = time_cases(listed, args.runs, out, work / "log")
         report(results, args.runs, sum((quiz / j).stat().st_size for j in jpegs), args.workers)
         if args.psnr:

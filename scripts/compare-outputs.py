@@ -2,8 +2,8 @@
 """Shows that nothing a quiz's players see has changed between two tools: both
 build the same quizzes (the examples, the fixture quizzes the tool builds and a
 generated 255-picture quiz) into the same player stub and the same page
-template, and the quiz resources of each exe (PATCH and IMG) and the quiz data
-of each page must be equal byte for byte.
+template, and the quiz resources of each exe (PATCH and IMG), the quiz data
+of each page and the whole of each SCORM package must be equal byte for byte.
 
     compare-outputs.py BASE [--tool NEW] [--player STUB] [--page TEMPLATE]
 
@@ -210,8 +210,8 @@ def first_difference(a: bytes, b: bytes) -> str:
 
 # Comparing ---------------------------------------------------------------
 
-def build(tool, folder, out, player):
-    args = [tool, "build", folder, "-o", out] + (["--web"] if player is None else ["--player", player])
+def build(tool, folder, out, output, player):
+    args = [tool, "build", folder, "-o", out] + {"exe": ["--player", player], "page": ["--web"], "scorm": ["--scorm"]}[output]
     return run(args, cwd=out.parent)
 
 
@@ -228,12 +228,12 @@ def compare_exes(base: bytes, new: bytes):
 
 def compare_quiz(label, folder, tools, player, template, scratch) -> bool:
     same = True
-    for output in ("exe", "page"):
+    for output in ("exe", "page", "scorm"):
         outs = {}
         for side, tool in tools.items():
-            out = scratch / "out" / side / f"{label.replace('/', '-')}.{'exe' if output == 'exe' else 'html'}"
+            out = scratch / "out" / side / f"{label.replace('/', '-')}.{ {'exe': 'exe', 'page': 'html', 'scorm': 'zip'}[output]}"
             out.parent.mkdir(parents=True, exist_ok=True)
-            done = build(tool, folder, out, player if output == "exe" else None)
+            done = build(tool, folder, out, output, player)
             outs[side] = (done.returncode, out, done.stderr.decode(errors="replace").strip())
         (base_status, base_out, base_err), (new_status, new_out, new_err) = outs["base"], outs["new"]
         if base_status != 0 or new_status != 0:
@@ -248,10 +248,14 @@ def compare_quiz(label, folder, tools, player, template, scratch) -> bool:
             if output == "exe":
                 problems, count = compare_exes(base_out.read_bytes(), new_out.read_bytes())
                 what = f"{count} resources"
-            else:
+            elif output == "page":
                 a, b = page_data(base_out.read_bytes(), template), page_data(new_out.read_bytes(), template)
                 problems = [] if a == b else [first_difference(a, b)]
                 what = f"{len(a)} bytes of quiz data"
+            else:
+                a, b = base_out.read_bytes(), new_out.read_bytes()
+                problems = [] if a == b else [first_difference(a, b)]
+                what = f"{len(a)} bytes of package"
         except CompareError as e:
             problems, what = [str(e)], ""
         if problems:

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "build/scorm_manifest.h"
 #include "build/stored_zip.h"
 #include "core/quiz_contract.h"
 
@@ -56,6 +57,59 @@ TEST(StoredZip, Crc32OfTheStandardCheckString) {
   const std::string check = "123456789";
   EXPECT_EQ(crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
   EXPECT_EQ(crc32(nullptr, 0), 0u);
+}
+
+// Two runs' CRC from each run's: at split points of every kind, empty runs
+// and a second run whose length has many bits.
+TEST(StoredZip, CrcOfTwoRunsFollowsFromEachRunsCrc) {
+  std::vector<uint8_t> bytes(70001);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 7);
+  for (const auto& [size, split] : {std::pair<size_t, size_t>{0, 0},
+                                    {9, 0},
+                                    {9, 9},
+                                    {9, 4},
+                                    {70001, 1},
+                                    {70001, 65536},
+                                    {70001, 12345},
+                                    {4096, 4095}}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes cut at " + std::to_string(split));
+    EXPECT_EQ(crc32Combine(crc32(bytes.data(), split), crc32(bytes.data() + split, size - split), size - split),
+              crc32(bytes.data(), size));
+    EXPECT_EQ(crc32Update(crc32(bytes.data(), split), bytes.data() + split, size - split), crc32(bytes.data(), size));
+  }
+}
+
+// The package written as its page comes, the page's first bytes written
+// again at its end, is the one made from the whole page.
+TEST(StoredZip, PackageWrittenAsThePageComesIsTheOneMadeFromThePage) {
+  const std::string head = "<html>key=0000000000000000", middle(70000, 'm'), end = "</html>\xC3\xA9";
+  const std::string key = "0123456789abcdef", title = "G\xC3\xA9ographie <1>";
+  std::string page = head + middle + std::string(5000, '\0') + end;
+  page.replace(head.size() - key.size(), key.size(), key);
+  std::vector<uint8_t> expected;
+  std::string error;
+  ASSERT_TRUE(scormPagePackage(page, key, title, expected, error)) << error;
+
+  MemorySink sink;
+  ScormPageWriter writer([&title] { return title; }, sink);
+  ASSERT_TRUE(writer.append(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
+  for (size_t at = 0; at < middle.size(); at += 30000)
+    ASSERT_TRUE(writer.append(reinterpret_cast<const uint8_t*>(middle.data()) + at,
+                              std::min<size_t>(30000, middle.size() - at)));
+  ASSERT_TRUE(writer.append(nullptr, 5000));
+  ASSERT_TRUE(writer.append(reinterpret_cast<const uint8_t*>(end.data()), end.size()));
+  ASSERT_TRUE(writer.rewriteStart(reinterpret_cast<const uint8_t*>(page.data()), head.size()));
+  ASSERT_TRUE(writer.finish(key, error)) << error;
+  EXPECT_TRUE(sink.bytes == expected) << sink.bytes.size() << " bytes, expected " << expected.size();
+  EXPECT_EQ(writer.size(), expected.size());
+
+  // Only the first append can be written again: the CRC counts the rest as it passes.
+  MemorySink other;
+  ScormPageWriter refusing([&title] { return title; }, other);
+  ASSERT_TRUE(refusing.append(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
+  ASSERT_TRUE(refusing.append(reinterpret_cast<const uint8_t*>(end.data()), end.size()));
+  EXPECT_FALSE(refusing.rewriteStart(reinterpret_cast<const uint8_t*>(page.data()), head.size() + 1));
+  EXPECT_FALSE(refusing.finish(key, error));
 }
 
 TEST(StoredZip, ReadsBackEveryEntryInOrder) {

@@ -243,6 +243,38 @@ TEST_F(ToolWeb, WebClipsAreCheckedLikeEveryMediaFile) {
   }
 }
 
+// The page and the package are written as the media come: a quiz found
+// faulty on the way, or before, leaves the file that was there as it was and
+// nothing beside it.
+TEST_F(ToolWeb, AQuizFoundFaultyLeavesTheOldOutputAsItWas) {
+  const std::string pictures = "title = \"P\"\nkind = \"pictures\"\n[[question]]\nanswers = [\"a\"]\npicture = "
+                               "\"a.gif\"\n[[question]]\nanswers = [\"b\"]\npicture = \"b.gif\"\n";
+  const struct {
+    const char* what;
+    std::string toml;
+    std::map<std::string, std::string> files;
+  } faulty[] = {
+      {"a picture cut short", pictures, {{"a.gif", kGif}, {"b.gif", kGif.substr(0, 12)}}},
+      {"an answer with a blank",
+       pictures.substr(0, pictures.find("[\"b\"]")) + "[\" b\"]" + pictures.substr(pictures.find("[\"b\"]") + 5),
+       {{"a.gif", kGif}, {"b.gif", kGif}}},
+  };
+  int n = 0;
+  for (const auto& c : faulty) {
+    for (const char* output : {"--web", "--scorm"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + output);
+      const fs::path dir = quiz("faulty" + std::to_string(n++), c.toml, c.files);
+      const fs::path folder = scratch / ("out" + std::to_string(n));
+      fs::create_directories(folder);
+      writeBytes(folder / "quiz.out", "earlier");
+      const ToolRun run = runTool({"build", dir.string(), output, "-o", (folder / "quiz.out").string()}, repo);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_EQ(readText(folder / "quiz.out"), "earlier");
+      EXPECT_EQ(listFolder(folder), std::vector<std::string>{"quiz.out"});
+    }
+  }
+}
+
 TEST_F(ToolWeb, PageIsNeverWrittenIntoTheQuizFolder) {
   const fs::path dir = quiz("capitales",
                             "title = \"C\"\nkind = \"text\"\n[[question]]\ntext = \"T\"\nanswers = [\"Paris\"]\n");

@@ -11,6 +11,8 @@
 #include "build/quiz_exe.h"
 #include "build/quiz_compile.h"
 #include "build/quiz_source.h"
+#include "build/scorm_manifest.h"
+#include "build/web_page.h"
 #include "tool_support.h"
 
 namespace {
@@ -147,11 +149,34 @@ std::string soundQuiz(MemoryFiles& files) {
   return toml;
 }
 
-// The exe written while the quiz compiles, each picture let go once written,
-// is the one assembled afterwards from every picture held, for any number
-// of workers; a quiz found faulty leaves the output unfinished.
-TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
+// Every medium of one compile handed to each sink in turn.
+struct EachSink : MediaSink {
+  std::vector<MediaSink*> sinks;
+  explicit EachSink(std::vector<MediaSink*> all) : sinks(std::move(all)) {}
+  void begin(const CompiledQuiz& c, const std::vector<int>& ids) override {
+    for (MediaSink* s : sinks) s->begin(c, ids);
+  }
+  void image(int id, const std::vector<uint8_t>& bytes) override {
+    for (MediaSink* s : sinks) s->image(id, bytes);
+  }
+  void webClip(int id, const std::vector<uint8_t>& bytes) override {
+    for (MediaSink* s : sinks) s->webClip(id, bytes);
+  }
+  void abandon() override {
+    for (MediaSink* s : sinks) s->abandon();
+  }
+};
+
+// The exe, the page and the package written while the quiz compiles, each
+// picture let go once written, are the ones made afterwards from every
+// picture held, for any number of workers; a quiz found faulty leaves each
+// output unfinished.
+TEST(ToolWorkers, OutputsWrittenWhileTheQuizCompilesAreTheOnesMadeAfter) {
   const std::vector<uint8_t> stub = readBytes(ZEMBO_TEST_STUB);
+  // Marks past the first are the template's own text.
+  const std::string page = "<html><script id=\"quiz-data\">@QUIZ@</script><p>@QUIZ@</p></html>\n";
+  const std::string title = "Images", sheet = "images.txt";
+  const auto notVideo = [] { return false; };
   MemoryFiles files;
   QuizSource source;
   std::vector<Problem> problems;
@@ -162,15 +187,22 @@ TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
     compileQuiz(source, files, held, problems, {}, CompileOptions{keep, PictureDepth::Structure, 4});
     ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
     const std::vector<uint8_t> expected = assembled(stub, held);
+    size_t mediaCount = 0;
+    std::string key, error;
+    const std::string expectedPage = webPage(page, held, false, sheet, mediaCount, key);
+    std::vector<uint8_t> expectedZip;
+    ASSERT_TRUE(scormPagePackage(expectedPage, key, title, expectedZip, error)) << error;
     for (const int workers : {1, 3, 16}) {
       SCOPED_TRACE(workers);
-      MemorySink sink;
+      MemorySink sink, pageSink, zipSink;
       QuizExeWriter writer(stub, sink);
+      WebPageWriter pageWriter(page, sheet, notVideo, pageSink);
+      ScormPageWriter zip([&title] { return title; }, zipSink);
+      WebPageWriter packed(page, sheet, notVideo, zip);
+      EachSink each({&writer, &pageWriter, &packed});
       CompiledQuiz streamed;
-      compileQuiz(source, files, streamed, problems, {},
-                  CompileOptions{keep, PictureDepth::Structure, workers, &writer});
+      compileQuiz(source, files, streamed, problems, {}, CompileOptions{keep, PictureDepth::Structure, workers, &each});
       ASSERT_TRUE(problems.empty()) << describeProblem(problems.front());
-      std::string error;
       ASSERT_TRUE(writer.finish(error)) << error;
       EXPECT_TRUE(sink.bytes == expected) << sink.bytes.size() << " bytes, expected " << expected.size();
       ASSERT_EQ(streamed.images.size(), held.images.size());
@@ -178,6 +210,14 @@ TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
         EXPECT_EQ(streamed.images[i].id, held.images[i].id);
         EXPECT_FALSE(streamed.images[i].bytes) << "picture " << streamed.images[i].id << " was kept";
       }
+      ASSERT_TRUE(pageWriter.finish());
+      EXPECT_TRUE(std::string(pageSink.bytes.begin(), pageSink.bytes.end()) == expectedPage)
+          << pageSink.bytes.size() << " bytes, expected " << expectedPage.size();
+      EXPECT_EQ(pageWriter.key(), key);
+      EXPECT_EQ(pageWriter.mediaCount(), mediaCount);
+      ASSERT_TRUE(packed.finish());
+      ASSERT_TRUE(zip.finish(packed.key(), error)) << error;
+      EXPECT_TRUE(zipSink.bytes == expectedZip) << zipSink.bytes.size() << " bytes, expected " << expectedZip.size();
     }
   }
 
@@ -198,16 +238,20 @@ TEST(ToolWorkers, TheExeWrittenWhileTheQuizCompilesIsTheOneAssembledAfter) {
     c.spoil(spoiled, toml);
     QuizSource faultySource;
     ASSERT_TRUE(parseQuizSource(toml, faultySource, problems));
-    MemorySink sink;
+    MemorySink sink, pageSink;
     QuizExeWriter writer(stub, sink);
+    WebPageWriter pageWriter(page, sheet, notVideo, pageSink);
+    EachSink each({&writer, &pageWriter});
     CompiledQuiz compiled;
     compileQuiz(faultySource, spoiled, compiled, problems, {},
-                CompileOptions{false, PictureDepth::Structure, 3, &writer});
+                CompileOptions{false, PictureDepth::Structure, 3, &each});
     EXPECT_FALSE(problems.empty());
     problems.clear();
     std::string error;
     EXPECT_FALSE(writer.finish(error));
+    EXPECT_FALSE(pageWriter.finish());
     EXPECT_EQ(!sink.bytes.empty(), c.begun) << "an output is only begun for a quiz without a fault so far";
+    EXPECT_EQ(!pageSink.bytes.empty(), c.begun);
   }
 }
 

@@ -532,7 +532,7 @@ class Compiler {
           message(M::WebClipNotVideoMend));
       return;
     }
-    // The exe carries no web clip: with a sink, it is checked and let go.
+    if (sinkOpen_) options_.media->webClip(id(question), *bytes);
     clips.push_back(QuizImage{id(question), options_.media ? nullptr : bytes});
   }
 

@@ -47,7 +47,7 @@ struct CompiledQuiz {
 // Where the media of a quiz go as they are made, in place of
 // CompiledQuiz::images, so that they need not all be held: an exe written as
 // it is assembled. CompiledQuiz::images then holds their ids alone, and its
-// webClips too (the exe carries none).
+// webClips too.
 class MediaSink {
  public:
   virtual ~MediaSink() = default;
@@ -57,6 +57,9 @@ class MediaSink {
   virtual void begin(const CompiledQuiz& compiled, const std::vector<int>& imageIds) = 0;
   // Each IMG resource after begin, in ascending id; bytes go once it returns.
   virtual void image(int id, const std::vector<uint8_t>& bytes) = 0;
+  // Each web clip of a video quiz after every image, in ascending id; the
+  // exe carries none, so a sink may let them pass.
+  virtual void webClip(int, const std::vector<uint8_t>&) {}
   // A medium was refused after begin: nothing more comes, and what was begun is lost.
   virtual void abandon() = 0;
 };

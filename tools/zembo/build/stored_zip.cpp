@@ -27,22 +27,20 @@ bool isAscii(const std::string& s) {
 }
 
 // The fields a local header and its central record share, from "version needed" on.
-void putCommon(std::vector<uint8_t>& out, const ZipEntry& entry, uint32_t crc) {
+void putCommon(std::vector<uint8_t>& out, const ZipRecord& record) {
   put16(out, kVersionStored);
-  put16(out, isAscii(entry.name) ? 0 : kFlagUtf8Name);
+  put16(out, isAscii(record.name) ? 0 : kFlagUtf8Name);
   put16(out, 0);  // method: stored
   put16(out, kEpochTime);
   put16(out, kEpochDate);
-  put32(out, crc);
-  put32(out, static_cast<uint32_t>(entry.bytes->size()));  // compressed size
-  put32(out, static_cast<uint32_t>(entry.bytes->size()));  // size
-  put16(out, static_cast<uint32_t>(entry.name.size()));
+  put32(out, record.crc);
+  put32(out, record.size);  // compressed size
+  put32(out, record.size);  // size
+  put16(out, static_cast<uint32_t>(record.name.size()));
   put16(out, 0);  // extra field length
 }
 
-}  // namespace
-
-uint32_t crc32(const uint8_t* data, size_t size) {
+const uint32_t* crcTable() {
   static uint32_t table[256];
   static bool ready = false;
   if (!ready) {
@@ -53,9 +51,81 @@ uint32_t crc32(const uint8_t* data, size_t size) {
     }
     ready = true;
   }
-  uint32_t crc = 0xFFFFFFFFu;
+  return table;
+}
+
+// a times b modulo the CRC's polynomial, both in its reflected form.
+uint32_t multiplyModulo(uint32_t a, uint32_t b) {
+  uint32_t m = 1u << 31, product = 0;
+  for (;;) {
+    if (a & m) {
+      product ^= b;
+      if ((a & (m - 1)) == 0) break;
+    }
+    m >>= 1;
+    b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+  }
+  return product;
+}
+
+}  // namespace
+
+uint32_t crc32Update(uint32_t crc, const uint8_t* data, size_t size) {
+  const uint32_t* table = crcTable();
+  crc ^= 0xFFFFFFFFu;
   for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
+}
+
+uint32_t crc32(const uint8_t* data, size_t size) { return crc32Update(0, data, size); }
+
+// first moved past secondSize zero bytes (times x to the 8 secondSize,
+// squaring x for each bit of the length), then second added.
+uint32_t crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize) {
+  uint32_t power = 1u << 30;  // x to the 2^k, from x itself (k = 3 is one byte)
+  uint32_t shift = 1u << 31;  // 1
+  for (int k = 0; k < 3; ++k) power = multiplyModulo(power, power);
+  for (uint64_t n = secondSize; n; n >>= 1) {
+    if (n & 1) shift = multiplyModulo(power, shift);
+    power = multiplyModulo(power, power);
+  }
+  return multiplyModulo(shift, first) ^ second;
+}
+
+void zipLocalHeader(const ZipRecord& record, std::vector<uint8_t>& out) {
+  put32(out, kLocalHeader);
+  putCommon(out, record);
+  out.insert(out.end(), record.name.begin(), record.name.end());
+}
+
+bool zipDirectory(const std::vector<ZipRecord>& records, uint64_t end, std::vector<uint8_t>& out, std::string& error) {
+  const size_t from = out.size();
+  for (const ZipRecord& record : records) {
+    put32(out, kCentralHeader);
+    put16(out, kVersionStored);  // made by: MS-DOS attributes, version 1.0
+    putCommon(out, record);
+    put16(out, 0);  // comment length
+    put16(out, 0);  // disk number
+    put16(out, 0);  // internal attributes
+    put32(out, 0);  // external attributes
+    put32(out, record.offset);
+    out.insert(out.end(), record.name.begin(), record.name.end());
+  }
+  const uint64_t centralSize = out.size() - from;
+  if (records.size() > kMaxEntries || end + centralSize + 22 > kMaxOffset) {
+    error = message(records.size() > kMaxEntries ? MessageId::ZipTooManyFiles : MessageId::ZipTooLarge);
+    out.resize(from);
+    return false;
+  }
+  put32(out, kEndOfCentral);
+  put16(out, 0);  // this disk
+  put16(out, 0);  // disk of the central directory
+  put16(out, static_cast<uint32_t>(records.size()));
+  put16(out, static_cast<uint32_t>(records.size()));
+  put32(out, static_cast<uint32_t>(centralSize));
+  put32(out, static_cast<uint32_t>(end));
+  put16(out, 0);  // comment length
+  return true;
 }
 
 bool isPlainZipName(const std::string& name) {
@@ -81,7 +151,7 @@ bool storedZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& zip, 
     return false;
   }
   std::set<std::string> names;
-  std::vector<uint32_t> crcs, offsets;
+  std::vector<ZipRecord> records;
   for (const ZipEntry& entry : entries) {
     if (!isPlainZipName(entry.name)) {
       error = message(MessageId::ZipBadName, {{"name", entry.name}});
@@ -95,39 +165,14 @@ bool storedZip(const std::vector<ZipEntry>& entries, std::vector<uint8_t>& zip, 
       error = message(MessageId::ZipTooLarge);
       return false;
     }
-    const uint32_t crc = crc32(entry.bytes->data(), entry.bytes->size());
-    crcs.push_back(crc);
-    offsets.push_back(static_cast<uint32_t>(zip.size()));
-    put32(zip, kLocalHeader);
-    putCommon(zip, entry, crc);
-    zip.insert(zip.end(), entry.name.begin(), entry.name.end());
+    records.push_back(ZipRecord{entry.name, crc32(entry.bytes->data(), entry.bytes->size()),
+                                static_cast<uint32_t>(entry.bytes->size()), static_cast<uint32_t>(zip.size())});
+    zipLocalHeader(records.back(), zip);
     zip.insert(zip.end(), entry.bytes->begin(), entry.bytes->end());
   }
-  const size_t central = zip.size();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    put32(zip, kCentralHeader);
-    put16(zip, kVersionStored);  // made by: MS-DOS attributes, version 1.0
-    putCommon(zip, entries[i], crcs[i]);
-    put16(zip, 0);  // comment length
-    put16(zip, 0);  // disk number
-    put16(zip, 0);  // internal attributes
-    put32(zip, 0);  // external attributes
-    put32(zip, offsets[i]);
-    zip.insert(zip.end(), entries[i].name.begin(), entries[i].name.end());
-  }
-  if (zip.size() + 22 > kMaxOffset) {
-    error = message(MessageId::ZipTooLarge);
+  if (!zipDirectory(records, zip.size(), zip, error)) {
     zip.clear();
     return false;
   }
-  const uint32_t centralSize = static_cast<uint32_t>(zip.size() - central);
-  put32(zip, kEndOfCentral);
-  put16(zip, 0);  // this disk
-  put16(zip, 0);  // disk of the central directory
-  put16(zip, static_cast<uint32_t>(entries.size()));
-  put16(zip, static_cast<uint32_t>(entries.size()));
-  put32(zip, centralSize);
-  put32(zip, static_cast<uint32_t>(central));
-  put16(zip, 0);  // comment length
   return true;
 }

@@ -4,6 +4,7 @@
 // mark.
 #include "build/web_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -32,35 +33,18 @@ const char* mimeOf(const std::vector<uint8_t>& bytes) {
   return "video/mp4";
 }
 
-// The key of the answers the browser keeps: FNV-1a over the quiz's content,
-// so that two quizzes opened from files (one origin) never share answers.
-std::string contentKey(const CompiledQuiz& quiz, const std::vector<const QuizImage*>& media) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  auto add = [&hash](const uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ull;
-    const uint8_t end = 0xFF;  // between fields, so that moved bytes change the key
-    hash = (hash ^ end) * 0x100000001b3ull;
-  };
-  add(reinterpret_cast<const uint8_t*>(quiz.definition.data()), quiz.definition.size());
-  add(reinterpret_cast<const uint8_t*>(quiz.rewardCodes.data()), quiz.rewardCodes.size());
-  // Only when there is one: a quiz without extensions keeps the key it had.
-  if (!quiz.extensions.empty()) add(reinterpret_cast<const uint8_t*>(quiz.extensions.data()), quiz.extensions.size());
-  for (const QuizImage* image : media) add(image->bytes->data(), image->bytes->size());
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
+// The key of the answers the browser keeps is FNV-1a over the quiz's
+// content, so that two quizzes opened from files (one origin) never share
+// answers; it starts from this basis and ends each field with kFieldEnd.
+constexpr uint64_t kHashBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t kHashPrime = 0x100000001b3ull;
+constexpr uint8_t kFieldEnd = 0xFF;  // between fields, so that moved bytes change the key
+constexpr size_t kKeyDigits = 16;
+// Media go out as base64 in runs of this many bytes: a multiple of 3, so
+// that the runs' digits are those of the whole.
+constexpr size_t kBase64Run = size_t(3) << 16;
 
-// The media the page shows: pictures and audio clips as the exe holds them;
-// for a video quiz its web clips in place of the AVIs.
-std::vector<const QuizImage*> pageMedia(const CompiledQuiz& quiz, bool video) {
-  std::vector<const QuizImage*> media;
-  for (const QuizImage& image : quiz.images)
-    if (!video || image.id >= kRevealPictureBase) media.push_back(&image);
-  if (video)
-    for (const QuizImage& clip : quiz.webClips) media.push_back(&clip);
-  return media;
-}
+const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 }  // namespace
 
@@ -81,29 +65,94 @@ std::string webClipsMissing(const std::string& dir, const QuizSource& source) {
 
 bool hasQuizMark(const std::string& page) { return page.find(kQuizMark) != std::string::npos; }
 
-std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
-                    size_t& mediaCount, std::string& key) {
-  std::string out = page;
-  const size_t mark = out.find(kQuizMark);
-  if (mark == std::string::npos) return std::string();
-  const std::vector<const QuizImage*> media = pageMedia(compiled, video);
-  mediaCount = media.size();
-  key = contentKey(compiled, media);
+WebPageWriter::WebPageWriter(const std::string& page, const std::string& sheet, std::function<bool()> video,
+                             ByteSink& out)
+    : page_(page), sheet_(sheet), isVideo_(std::move(video)), out_(out) {}
+
+void WebPageWriter::add(const uint8_t* data, size_t size) {
+  if (failed_) return;
+  if (!out_.append(data, size)) failed_ = true;
+  size_ += size;
+}
+
+void WebPageWriter::hash(const uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ data[i]) * kHashPrime;
+  hash_ = (hash_ ^ kFieldEnd) * kHashPrime;
+}
+
+void WebPageWriter::begin(const CompiledQuiz& compiled, const std::vector<int>&) {
+  mark_ = page_.find(kQuizMark);
+  if (mark_ == std::string::npos) {
+    failed_ = true;
+    return;
+  }
+  begun_ = true;
+  video_ = isVideo_();
+  hash_ = kHashBasis;
+  hash(bytesOf(compiled.definition), compiled.definition.size());
+  hash(bytesOf(compiled.rewardCodes), compiled.rewardCodes.size());
+  // Only when there is one: a quiz without extensions keeps the key it had.
+  if (!compiled.extensions.empty()) hash(bytesOf(compiled.extensions), compiled.extensions.size());
   // The blocks as the exe stores them, decoded by the page's judge; the flag
   // tells this form from the older pages' decoded blocks.
-  std::string json = "{\"stored\":true,\"definition\":\"" + base64(compiled.definitionBlock) + "\",\"codes\":\"" +
-                     base64(compiled.codesBlock) + "\"" +
-                     (compiled.extensionsBlock.empty()
-                          ? ""
-                          : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
-                     ",\"key\":\"" + key + "\",\"sheet\":" + jsonString(sheet) + ",\"media\":{";
-  for (size_t i = 0; i < media.size(); ++i) {
-    json += (i ? ",\"" : "\"") + std::to_string(media[i]->id) + "\":\"data:" + mimeOf(*media[i]->bytes) + ";base64," +
-            base64(*media[i]->bytes) + "\"";
+  head_ = page_.substr(0, mark_) + "{\"stored\":true,\"definition\":\"" + base64(compiled.definitionBlock) +
+          "\",\"codes\":\"" + base64(compiled.codesBlock) + "\"" +
+          (compiled.extensionsBlock.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
+          ",\"key\":\"" + std::string(kKeyDigits, '0');
+  add(bytesOf(head_), head_.size());
+  const std::string rest = "\",\"sheet\":" + jsonString(sheet_) + ",\"media\":{";
+  add(bytesOf(rest), rest.size());
+}
+
+void WebPageWriter::medium(int id, const std::vector<uint8_t>& bytes) {
+  if (!begun_ || failed_) return;
+  hash(bytes.data(), bytes.size());
+  const std::string open = (mediaCount_++ ? ",\"" : "\"") + std::to_string(id) + "\":\"data:" + mimeOf(bytes) +
+                           ";base64,";
+  add(bytesOf(open), open.size());
+  for (size_t at = 0; at < bytes.size(); at += kBase64Run) {
+    const std::string digits = base64(bytes.data() + at, std::min(kBase64Run, bytes.size() - at));
+    add(bytesOf(digits), digits.size());
   }
-  json += "}}";
-  out.replace(mark, std::string(kQuizMark).size(), json);
-  return out;
+  add(bytesOf("\""), 1);
+}
+
+// A video quiz's AVIs are the exe's: the page plays its web clips.
+void WebPageWriter::image(int id, const std::vector<uint8_t>& bytes) {
+  if (!video_ || id >= kRevealPictureBase) medium(id, bytes);
+}
+
+void WebPageWriter::webClip(int id, const std::vector<uint8_t>& bytes) { medium(id, bytes); }
+
+void WebPageWriter::abandon() { failed_ = true; }
+
+bool WebPageWriter::finish() {
+  if (!begun_ || failed_) return false;
+  const std::string end = "}}" + page_.substr(mark_ + std::char_traits<char>::length(kQuizMark));
+  add(bytesOf(end), end.size());
+  char hex[kKeyDigits + 1];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash_));
+  key_ = hex;
+  head_.replace(head_.size() - kKeyDigits, kKeyDigits, key_);
+  if (!failed_ && !out_.rewriteStart(bytesOf(head_), head_.size())) failed_ = true;
+  head_.clear();
+  head_.shrink_to_fit();
+  return !failed_;
+}
+
+std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool video, const std::string& sheet,
+                    size_t& mediaCount, std::string& key) {
+  if (!hasQuizMark(page)) return std::string();
+  MemorySink sink;
+  WebPageWriter writer(
+      page, sheet, [video] { return video; }, sink);
+  writer.begin(compiled, {});
+  for (const QuizImage& image : compiled.images) writer.image(image.id, *image.bytes);
+  for (const QuizImage& clip : compiled.webClips) writer.webClip(clip.id, *clip.bytes);
+  writer.finish();
+  mediaCount = writer.mediaCount();
+  key = writer.key();
+  return std::string(sink.bytes.begin(), sink.bytes.end());
 }
 
 namespace {

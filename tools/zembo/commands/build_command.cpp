@@ -35,22 +35,39 @@ int runBuild(const std::string& dir, const std::string& out, const std::string& 
 }
 
 // The quiz page of build --web for target (refused when that is one of the
-// quiz's inputs or the template), in memory for a page or a package.
+// quiz's inputs or the template), written to out (file, or a package in
+// file) as the quiz compiles; false after reporting.
 struct ComposedPage {
   QuizSource source;
-  std::string html;
   std::string key;        // the key the page keeps its answers under
   size_t mediaCount = 0;  // media files the page carries
+  uint64_t size = 0;      // of the page
 };
 bool composePage(const std::string& dir, const fs::path& target, const std::string& sheet, const BuildOptions& options,
-                 ComposedPage& composed) {
+                 AtomicFile& file, ByteSink& out, ComposedPage& composed) {
   std::error_code ec;
-  std::string error;
-  // The quiz's own problems first: they are what its maker can mend.
+  // The template is read first, for the page to be written as the media
+  // come; its faults are said after the quiz's own, which its maker can mend.
+  std::string pageError;
+  fs::path pagePath;
+  std::vector<uint8_t> pageBytes;
+  if (findPage(pagePath, pageError)) {
+    if (samePath(target, pagePath)) pageError = message(MessageId::PageIsTemplate, {{"out", pathToUtf8(target)}});
+    else if (!readFile(pagePath, pageBytes, pageError, kPageLimit)) pageBytes.clear();
+  }
+  const std::string page(pageBytes.begin(), pageBytes.end());
+  pageBytes = std::vector<uint8_t>();
+  if (pageError.empty() && !hasQuizMark(page))
+    pageError = message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}});
+
   QuizSource& source = composed.source;
+  WebPageWriter writer(
+      page, sheet, [&source] { return source.kind.text == "video"; }, out);
+  BuildOptions writing = options;
+  writing.media = &writer;
   CompiledQuiz compiled;
   std::vector<fs::path> inputs;
-  if (!compileSource(dir, source, compiled, options, &inputs)) return false;
+  if (!compileSource(dir, source, compiled, writing, &inputs)) return false;
   const bool video = source.kind.text == "video";
   if (video) {
     const std::string missing = webClipsMissing(dir, source);
@@ -61,15 +78,11 @@ bool composePage(const std::string& dir, const fs::path& target, const std::stri
       return fail(message(MessageId::PageIsQuizInput, {{"out", pathToUtf8(target)}, {"input", pathToUtf8(input)}})),
              false;
   }
-
-  fs::path pagePath;
-  if (!findPage(pagePath, error)) return fail(error), false;
-  if (samePath(target, pagePath)) return fail(message(MessageId::PageIsTemplate, {{"out", pathToUtf8(target)}})), false;
-  std::vector<uint8_t> pageBytes;
-  if (!readFile(pagePath, pageBytes, error, kPageLimit)) return fail(error), false;
-  const std::string page(pageBytes.begin(), pageBytes.end());
-  if (!hasQuizMark(page)) return fail(message(MessageId::PageWithoutMark, {{"page", pathToUtf8(pagePath)}})), false;
-  composed.html = webPage(page, compiled, video, sheet, composed.mediaCount, composed.key);
+  if (!pageError.empty()) return fail(pageError), false;
+  if (!writer.finish()) return fail(file.fault().empty() ? message(MessageId::ReportFault) : file.fault()), false;
+  composed.key = writer.key();
+  composed.mediaCount = writer.mediaCount();
+  composed.size = writer.size();
   return true;
 }
 
@@ -80,14 +93,14 @@ int runBuildWeb(const std::string& dir, const std::string& out, const BuildOptio
     return fail(message(MessageId::PageInsideQuiz, {{"out", pathToUtf8(target)}, {"dir", dir}}));
   std::string sheet = pathToUtf8(target.filename());
   sheet = sheet.substr(0, sheet.rfind('.')) + ".txt";  // the exe built from the same folder keeps it so
+  AtomicFile file(target);
   ComposedPage page;
-  if (!composePage(dir, target, sheet, options, page)) return kExitFailure;
-
-  if (!writeFileAtomically(target, std::vector<uint8_t>(page.html.begin(), page.html.end()), error)) return fail(error);
+  if (!composePage(dir, target, sheet, options, file, file, page)) return kExitFailure;
+  if (!file.commit(error)) return fail(error);
   std::printf("%s\n", message(MessageId::ExeBuilt,
                               {{"out", pathToUtf8(target)},
                                {"counts", questionsAndMedia(page.source.questions.size(), page.mediaCount)},
-                               {"bytes", page.html.size()}})
+                               {"bytes", static_cast<size_t>(page.size)}})
                           .c_str());
   return 0;
 }
@@ -98,19 +111,21 @@ int runBuildScorm(const std::string& dir, const std::string& out, const BuildOpt
   const fs::path target = out.empty() ? defaultOutput(dir, ".zip") : pathFromUtf8(out);
   if (isUnder(target, pathFromUtf8(dir)))
     return fail(message(MessageId::PackageInsideQuiz, {{"out", pathToUtf8(target)}, {"dir", dir}}));
-  // The sheet a pupil saves is named after the quiz, as the exe's would be.
+  AtomicFile file(target);
   ComposedPage page;
-  if (!composePage(dir, target, quizName(pathFromUtf8(dir)) + ".txt", options, page)) return kExitFailure;
-
-  const std::string title = page.source.title.text.empty() ? quizName(pathFromUtf8(dir)) : page.source.title.text;
-  std::vector<uint8_t> zip;
-  if (!scormPagePackage(page.html, page.key, title, zip, error)) return fail(error);
-  if (!writeFileAtomically(target, zip, error)) return fail(error);
+  const QuizSource& source = page.source;
+  ScormPageWriter zip([&source,
+                       &dir] { return source.title.text.empty() ? quizName(pathFromUtf8(dir)) : source.title.text; },
+                      file);
+  // The sheet a pupil saves is named after the quiz, as the exe's would be.
+  if (!composePage(dir, target, quizName(pathFromUtf8(dir)) + ".txt", options, file, zip, page)) return kExitFailure;
+  if (!zip.finish(page.key, error)) return fail(file.fault().empty() ? error : file.fault());
+  if (!file.commit(error)) return fail(error);
   std::printf("%s\n", message(MessageId::ScormBuilt,
                               {{"out", pathToUtf8(target)},
                                {"questions", countedMessage(page.source.questions.size(), MessageId::CountQuestionOne,
                                                             MessageId::CountQuestionMany)},
-                               {"bytes", zip.size()}})
+                               {"bytes", static_cast<size_t>(zip.size())}})
                           .c_str());
   return 0;
 }
