@@ -5,7 +5,7 @@
 // announce, hold too many entries or are damaged, an exe that is no quiz, a
 // file too large to read. Each refusal is said in French and leaves the quiz
 // being edited as it was.
-import { closeSync, openSync, readFileSync, readdirSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import { cp1252 } from '../web/web_support.mjs';
@@ -170,6 +170,25 @@ try {
     const problems = await page.locator('#check-list li.problem').allTextContents();
     expect(problems.length === 0, `${c.name}: checks without a problem (got ${problems.join(' | ')})`);
   }
+
+  // An imported exe's files keep its name, after a reload too: the pupils'
+  // sheets are named after it, and grading with the open quiz finds each
+  // pupil by their folder.
+  await clearResult(page);
+  await importQuizFile(page, 'devinettes.exe', readFileSync(path.join(scratch, 'devinettes.exe')));
+  await page.reload();
+  await page.waitForSelector('body[data-ready=yes]');
+  await settled(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#build-exe')]);
+  expect(download.suggestedFilename() === 'devinettes.exe', `a rebuilt exe keeps the imported one's name (got "${download.suggestedFilename()}")`);
+  const sheet = path.join(scratch, 'classe', 'Chloe', 'devinettes.txt');
+  mkdirSync(path.dirname(sheet), { recursive: true });
+  writeFileSync(sheet, 'chat\r\n');
+  await page.setInputFiles('#grade-folder', path.join(scratch, 'classe'));
+  await page.click('#grade-run');
+  await page.waitForSelector('#grade-table table');
+  const pupil = await page.locator('#grade-table tbody tr td').first().textContent();
+  expect(pupil === 'Chloe', `the open quiz grades a class folder by pupil (got "${pupil}")`);
 
   await clearResult(page);
   await page.setInputFiles('#import-folder', path.join(examples, 'drapeaux'));

@@ -19,10 +19,14 @@
     thumbs = [];
   };
 
-  // A file name from the quiz's title: what Windows refuses in a name left out.
+  // A name Windows takes: what it refuses in a name left out.
+  A.safeStem = function (text) {
+    return String(text || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
+  };
+  // The files' name: an imported exe's or page's own, since the pupils'
+  // sheets are named after the exe that wrote them; else the quiz's title.
   A.fileStem = function () {
-    const title = String(A.work.source.title || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
-    return title || 'quiz';
+    return A.work.stem || A.safeStem(A.work.source.title) || 'quiz';
   };
   A.fileName = function (extension) {
     return A.fileStem() + '.' + extension;

@@ -155,6 +155,7 @@
         const read = A.core.importQuiz(file.name, bytes);
         if (!read || !read.files || !read.files.size || standing(read.problems)) return { problems: read && read.problems };
         const made = workOf(read.files);
+        if (made.work) made.work.stem = A.safeStem(file.name.replace(/\.[^.]*$/, ''));
         return { work: made.work, problems: (read.problems || []).concat(made.problems || []) };
       });
     });
