@@ -136,6 +136,9 @@ try {
   const bigSaid = await page.textContent('#import-result');
   expect(bigSaid.includes('énorme.zip') && bigSaid.includes('300 Mo'), `a file too large is refused with its size (got "${bigSaid}")`);
   expect(await editedQuiz(page) === kept, 'a file too large leaves the quiz as it was');
+  await page.fill('#f-author', 'Mme Martin');
+  await settled(page);
+  expect(await page.textContent('#import-result') === bigSaid, 'what the import said stays while the teacher types on');
 
   // A table as LibreOffice saves it on a French Windows.
   const table = cp1252('question;réponse\r\nGrèce;Athènes\r\nRépublique tchèque;Prague\r\n');
@@ -147,10 +150,19 @@ try {
   expect(await page.inputValue('#q1-text') === 'Grèce' && await page.inputValue('#q2-text') === 'République tchèque', 'the table\'s questions are read from Windows-1252');
   expect((await answersOf(page)).join() === 'Athènes,Prague', `the table's answers are read (got ${await answersOf(page)})`);
 
+  // The check runs on the page's thread: "en cours" is painted before it starts.
   await clearResult(page);
+  await page.evaluate(() => {
+    window.paintedSummaries = [];
+    const summary = document.getElementById('check-summary');
+    new MutationObserver(() => requestAnimationFrame(() => window.paintedSummaries.push(summary.textContent)))
+      .observe(summary, { childList: true, characterData: true, subtree: true });
+  });
   await page.setInputFiles('#import-pictures', [path.join(examples, 'drapeaux', 'france.jpg'), path.join(examples, 'drapeaux', 'pays-bas.png')]);
   await page.waitForFunction(() => document.getElementById('import-result').textContent !== '');
   await settled(page);
+  const painted = await page.evaluate(() => window.paintedSummaries);
+  expect(painted.some((text) => text.startsWith('Vérification en cours')), `a check under way is shown before it runs (painted ${JSON.stringify(painted)})`);
   expect(await page.inputValue('#f-kind') === 'pictures', 'photos make a pictures quiz');
   expect((await answersOf(page)).join() === 'france,pays-bas', `one question per photo, answered by its name (got ${await answersOf(page)})`);
 

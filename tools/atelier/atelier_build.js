@@ -71,6 +71,7 @@
     const next = el('iframe', { sandbox: 'allow-scripts', class: 'preview', title: A.$('preview').title });
     next.hidden = true;
     loading = next;
+    const built = A.changes;
     next.addEventListener('load', function () {
       setTimeout(function () {
         if (loading !== next) return;
@@ -80,7 +81,8 @@
         old.remove();
         next.id = 'preview';
         next.hidden = false;
-        previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé.');
+        // A change typed since this build is tried by the next one: until then, not up to date.
+        if (built === A.changes) previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé.');
       }, kStartPause);
     });
     next.src = URL.createObjectURL(new Blob([bytes], { type: 'text/html;charset=utf-8' }));

@@ -123,7 +123,11 @@ ATELIER_EXPORT("atelier_messages") const char* atelierMessages() {
       {"linkTextWithoutLinkMend", MessageId::LinkTextWithoutLinkMend},
       {"linkTooWideMend", MessageId::LinkTooWideMend},
       {"linkTextTooWideMend", MessageId::LinkTextTooWideMend},
-      {"labelContrastLowMend", MessageId::LabelContrastLowMend}};
+      {"labelContrastLowMend", MessageId::LabelContrastLowMend},
+      {"textTooLong", MessageId::TextTooLong},
+      {"textTooLongMend", MessageId::TextTooLongMend},
+      {"textCutWide", MessageId::TextCutWide},
+      {"textNearlyWide", MessageId::TextNearlyWide}};
   // clang-format on
   json = "{";
   for (const auto& [language, code] : {std::pair{Language::English, "en"}, std::pair{Language::French, "fr"}}) {

@@ -75,6 +75,7 @@
 
   async function accept(what, attempt) {
     if (A.hasWork() && !confirm('Remplacer le quiz en cours par ' + what + ' ? Téléchargez d’abord sa source (.zip) pour le garder.')) return;
+    await A.checking(true);
     const result = await attempt();
     const lines = problemLines(result.problems);
     if (!result.work) {
@@ -95,6 +96,8 @@
     } catch (err) {
       const message = err instanceof Refusal || err instanceof A.ZipError ? err.message : 'Import refusé : ' + err.message;
       report([{ kind: 'problem', text: message + ' Le quiz en cours reste tel quel.' }]);
+    } finally {
+      A.checking(false);
     }
   }
 

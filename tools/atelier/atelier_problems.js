@@ -37,29 +37,35 @@
     linkTooWideMend: 'écrivez un texte du lien court, comme « Notre site »',
     linkTextTooWideMend: 'raccourcissez le texte du lien',
     labelContrastLowMend: 'choisissez un fond plus clair ou plus foncé, par exemple {colour}',
+    // Every Windows-1252 character is one byte: the bytes are the characters a teacher counts.
+    textTooLong: '{what} fait {size} caractères',
+    textTooLongMend: 'raccourcissez-le à {max} caractères au plus',
+    // Said after the text they are about: "{lead}" is "le titre".
+    textCutWide: '{lead} est trop large pour sa place dans le lecteur : environ {cut} de ses {width} pixels sont coupés',
+    textNearlyWide: '{lead} remplit presque sa place dans le lecteur ({width} pixels sur {shown}) : Windows peut en couper la fin',
   };
   let formWords = null;
 
   const escaped = function (text) { return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); };
   // One of the tool's templates as a pattern whose groups are its values.
-  function templatePattern(key) {
+  function templatePattern(key, lead) {
     const template = A.core.messageTemplate(key);
     if (!template) return null;
-    const names = [];
+    const names = lead ? ['lead'] : [];
     const pattern = template.split(/(\{[a-z]+\})/).map(function (part) {
       const name = /^\{([a-z]+)\}$/.exec(part);
       if (!name) return escaped(part);
       names.push(name[1]);
       return '(.*?)';
     }).join('');
-    return { pattern: new RegExp('^' + pattern + '$'), names: names };
+    return { pattern: new RegExp('^' + (lead ? '(.*?) ' : '') + pattern + '$'), names: names };
   }
 
   function wordings() {
     if (formWords) return formWords;
     formWords = [];
     for (const key in kFormWords) {
-      const compiled = templatePattern(key);
+      const compiled = templatePattern(key, kFormWords[key].startsWith('{lead}'));
       if (compiled) formWords.push(Object.assign(compiled, { words: kFormWords[key] }));
     }
     return formWords;
@@ -123,7 +129,8 @@
   }
 
   function clearProblems() {
-    for (const node of document.querySelectorAll('#form-side .problem, #form-side .warning')) node.remove();
+    // The check's own notes only: what an import or a build said stays until the next one.
+    for (const node of document.querySelectorAll('#form-side .check-note')) node.remove();
     for (const node of document.querySelectorAll('#form-side [aria-invalid]')) node.removeAttribute('aria-invalid');
     for (const node of document.querySelectorAll('#form-side [data-described]')) {
       node.setAttribute('aria-describedby', node.dataset.described);
@@ -156,7 +163,7 @@
         places.forEach(function (place, k) {
           const id = 'problem-' + (i + 1) + (k ? '-' + (k + 1) : '');
           const alone = problem.question > 0 || place.closest('#quiz') ? problem : Object.assign({}, problem, { what: aloneAtCard(problem.what) });
-          const note = el('p', { id: id, class: problem.warning ? 'warning' : 'problem' }, (problem.warning ? 'Attention : ' : '') + A.problemText(alone));
+          const note = el('p', { id: id, class: 'check-note ' + (problem.warning ? 'warning' : 'problem') }, (problem.warning ? 'Attention : ' : '') + A.problemText(alone));
           place.appendChild(note);
           for (const input of place.querySelectorAll('input, textarea, select')) {
             describe(input, id);
