@@ -82,7 +82,7 @@
         next.id = 'preview';
         next.hidden = false;
         // A change typed since this build is tried by the next one: until then, not up to date.
-        if (built === A.changes) previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé.');
+        if (built === A.changes) previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé (d’où l’avertissement jaune du lecteur, qu’un élève ne voit pas d’ordinaire).');
       }, kStartPause);
     });
     next.src = URL.createObjectURL(new Blob([bytes], { type: 'text/html;charset=utf-8' }));
