@@ -62,6 +62,17 @@ try {
       .filter((n) => n.box.width < 24 || n.box.height < 24)
       .map((n) => `${n.id} ${Math.round(n.box.width)}x${Math.round(n.box.height)}`));
     expect(small.length === 0, `${tag}: every target is 24 px at least (${small.join(', ')})`);
+
+    // On one column the preview is below the whole form: the header leads to it.
+    const jump = page.locator('#jump-try');
+    if (size.width < 800) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await jump.click();
+      const top = await page.evaluate(() => document.getElementById('try-side').getBoundingClientRect().top);
+      expect(Math.abs(top) < 2, `${tag}: "Essayer le quiz" brings the preview into view (its top at ${top})`);
+    } else {
+      expect(!await jump.isVisible(), `${tag}: beside the form, the preview needs no way to it`);
+    }
     await context.close();
   }
 

@@ -62,8 +62,31 @@ try {
   await page.locator('#f-title').fill('');
   await page.locator('#f-title').pressSequentially('A/B');
   await settled(page);
-  expect(await page.locator('#quiz .field[data-field="title"] .problem').count() === 0, 'a mended title no longer shows its problem');
+  expect(await page.locator('#quiz .field[data-field="title"] .problem').count() === 0, `a mended title no longer shows its problem (got "${await page.textContent('#check-list')}")`);
   expect(await page.locator('#build-exe').isEnabled(), 'once mended, the quiz can be built');
+
+  // Said in the form's words, not quiz.toml's nor bytes; a picture missing from two
+  // questions of three is said at each of the two, not in the summary alone.
+  const shared = {
+    name: 'pictures missing twice', toml: `title = "${'Drapeaux '.repeat(40)}"\nkind = "pictures"\nbackground = "bleu"\nlink_text = "Site"\n` +
+      '[[question]]\nanswers = ["France"]\n[[question]]\nanswers = ["Italie"]\npicture = "italie.jpg"\n[[question]]\nanswers = ["Rome"]\n',
+    media: [['italie.jpg', 'examples/drapeaux/italie.jpg']],
+  };
+  await page.evaluate(() => { document.getElementById('import-result').textContent = ''; });
+  await page.setInputFiles('#import-folder', folderOf(shared, cases.length + 1));
+  await page.waitForFunction(() => document.getElementById('import-result').textContent !== '');
+  await settled(page);
+  const pictureNotes = await page.locator('#question-list li').evaluateAll((cards) =>
+    cards.map((card) => Array.from(card.querySelectorAll('.field[data-field="picture"] .problem'), (n) => n.textContent).join()));
+  expect(pictureNotes[0].startsWith('pas d’image') && pictureNotes[2].startsWith('pas d’image') && pictureNotes[1] === '',
+    `a picture missing from questions 1 and 3 is said at their picture fields (got ${JSON.stringify(pictureNotes)})`);
+  expect(await page.locator('#q3-picture').getAttribute('aria-invalid') === 'true', 'the third question\'s chooser is marked invalid');
+  const formText = await page.textContent('#form-side');
+  for (const key of ['picture =', 'background «', 'link =', 'link_text', 'octets', 'Windows-1252']) {
+    expect(!formText.includes(key), `the form never speaks quiz.toml ("${key}" in "${formText.slice(formText.indexOf(key) - 80, formText.indexOf(key) + 80)}")`);
+  }
+  expect(formText.includes('« bleu » n’est pas une couleur') && formText.includes('écrivez le lien du quiz, ou videz le texte du lien'),
+    'the colour\'s and the link\'s problems are said in the form\'s words');
   await context.close();
 } finally {
   await browser.close();

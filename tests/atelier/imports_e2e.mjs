@@ -5,7 +5,7 @@
 // announce, hold too many entries or are damaged, an exe that is no quiz, a
 // file too large to read. Each refusal is said in French and leaves the quiz
 // being edited as it was.
-import { closeSync, openSync, readFileSync, readdirSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import { cp1252 } from '../web/web_support.mjs';
@@ -136,6 +136,9 @@ try {
   const bigSaid = await page.textContent('#import-result');
   expect(bigSaid.includes('énorme.zip') && bigSaid.includes('300 Mo'), `a file too large is refused with its size (got "${bigSaid}")`);
   expect(await editedQuiz(page) === kept, 'a file too large leaves the quiz as it was');
+  await page.fill('#f-author', 'Mme Martin');
+  await settled(page);
+  expect(await page.textContent('#import-result') === bigSaid, 'what the import said stays while the teacher types on');
 
   // A table as LibreOffice saves it on a French Windows.
   const table = cp1252('question;réponse\r\nGrèce;Athènes\r\nRépublique tchèque;Prague\r\n');
@@ -147,10 +150,19 @@ try {
   expect(await page.inputValue('#q1-text') === 'Grèce' && await page.inputValue('#q2-text') === 'République tchèque', 'the table\'s questions are read from Windows-1252');
   expect((await answersOf(page)).join() === 'Athènes,Prague', `the table's answers are read (got ${await answersOf(page)})`);
 
+  // The check runs on the page's thread: "en cours" is painted before it starts.
   await clearResult(page);
+  await page.evaluate(() => {
+    window.paintedSummaries = [];
+    const summary = document.getElementById('check-summary');
+    new MutationObserver(() => requestAnimationFrame(() => window.paintedSummaries.push(summary.textContent)))
+      .observe(summary, { childList: true, characterData: true, subtree: true });
+  });
   await page.setInputFiles('#import-pictures', [path.join(examples, 'drapeaux', 'france.jpg'), path.join(examples, 'drapeaux', 'pays-bas.png')]);
   await page.waitForFunction(() => document.getElementById('import-result').textContent !== '');
   await settled(page);
+  const painted = await page.evaluate(() => window.paintedSummaries);
+  expect(painted.some((text) => text.startsWith('Vérification en cours')), `a check under way is shown before it runs (painted ${JSON.stringify(painted)})`);
   expect(await page.inputValue('#f-kind') === 'pictures', 'photos make a pictures quiz');
   expect((await answersOf(page)).join() === 'france,pays-bas', `one question per photo, answered by its name (got ${await answersOf(page)})`);
 
@@ -170,6 +182,25 @@ try {
     const problems = await page.locator('#check-list li.problem').allTextContents();
     expect(problems.length === 0, `${c.name}: checks without a problem (got ${problems.join(' | ')})`);
   }
+
+  // An imported exe's files keep its name, after a reload too: the pupils'
+  // sheets are named after it, and grading with the open quiz finds each
+  // pupil by their folder.
+  await clearResult(page);
+  await importQuizFile(page, 'devinettes.exe', readFileSync(path.join(scratch, 'devinettes.exe')));
+  await page.reload();
+  await page.waitForSelector('body[data-ready=yes]');
+  await settled(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#build-exe')]);
+  expect(download.suggestedFilename() === 'devinettes.exe', `a rebuilt exe keeps the imported one's name (got "${download.suggestedFilename()}")`);
+  const sheet = path.join(scratch, 'classe', 'Chloe', 'devinettes.txt');
+  mkdirSync(path.dirname(sheet), { recursive: true });
+  writeFileSync(sheet, 'chat\r\n');
+  await page.setInputFiles('#grade-folder', path.join(scratch, 'classe'));
+  await page.click('#grade-run');
+  await page.waitForSelector('#grade-table table');
+  const pupil = await page.locator('#grade-table tbody tr td').first().textContent();
+  expect(pupil === 'Chloe', `the open quiz grades a class folder by pupil (got "${pupil}")`);
 
   await clearResult(page);
   await page.setInputFiles('#import-folder', path.join(examples, 'drapeaux'));

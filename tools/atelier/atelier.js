@@ -72,7 +72,9 @@
   // After each change of the quiz: kept at once, checked after a short
   // pause, tried after a longer one. `structural`: rows or kind changed,
   // the form is drawn again.
+  A.changes = 0;
   A.changed = function (structural) {
+    ++A.changes;
     A.work.fresh = false;
     if (structural) A.renderForm();
     later('keep', kKeepPause, keep);
@@ -100,8 +102,34 @@
     return work;
   }
 
+  // The core runs on the page's thread: before a long read and check (a
+  // class set of photos) the page says so and paints it, since nothing
+  // else can be drawn until it ends. A refused import puts the summary back.
+  const kChecking = 'Vérification en cours… (quelques instants pour beaucoup de photos)';
+  let busy = null;
+  A.checking = function (on) {
+    const form = A.$('form-side');
+    if (on) {
+      busy = { replaced: A.replaced, pending: !!document.body.dataset.pending };
+      form.setAttribute('aria-busy', 'true');
+      A.$('check-summary').textContent = kChecking;
+      document.body.dataset.pending = 'yes';
+      return new Promise(function (resolve) { requestAnimationFrame(function () { setTimeout(resolve, 0); }); });
+    }
+    if (!busy) return Promise.resolve();
+    form.removeAttribute('aria-busy');
+    if (busy.replaced === A.replaced) {
+      A.showProblems(A.problems);
+      if (!busy.pending) delete document.body.dataset.pending;
+    }
+    busy = null;
+    return Promise.resolve();
+  };
+
   // A quiz that replaces the one being edited: an import, or "Nouveau".
+  A.replaced = 0;
   A.replaceWork = function (work) {
+    ++A.replaced;
     A.work = settle(work);
     A.renderForm();
     A.runCheck();

@@ -19,10 +19,14 @@
     thumbs = [];
   };
 
-  // A file name from the quiz's title: what Windows refuses in a name left out.
+  // A name Windows takes: what it refuses in a name left out.
+  A.safeStem = function (text) {
+    return String(text || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
+  };
+  // The files' name: an imported exe's or page's own, since the pupils'
+  // sheets are named after the exe that wrote them; else the quiz's title.
   A.fileStem = function () {
-    const title = String(A.work.source.title || '').replace(/[<>:"/\\|?*\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim().replace(/[. ]+$/, '');
-    return title || 'quiz';
+    return A.work.stem || A.safeStem(A.work.source.title) || 'quiz';
   };
   A.fileName = function (extension) {
     return A.fileStem() + '.' + extension;
@@ -67,6 +71,7 @@
     const next = el('iframe', { sandbox: 'allow-scripts', class: 'preview', title: A.$('preview').title });
     next.hidden = true;
     loading = next;
+    const built = A.changes;
     next.addEventListener('load', function () {
       setTimeout(function () {
         if (loading !== next) return;
@@ -76,7 +81,8 @@
         old.remove();
         next.id = 'preview';
         next.hidden = false;
-        previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé.');
+        // A change typed since this build is tried by the next one: until then, not up to date.
+        if (built === A.changes) previewSettled('Aperçu à jour : ce que vous y tapez n’est pas gardé (d’où l’avertissement jaune du lecteur, qu’un élève ne voit pas d’ordinaire).');
       }, kStartPause);
     });
     next.src = URL.createObjectURL(new Blob([bytes], { type: 'text/html;charset=utf-8' }));

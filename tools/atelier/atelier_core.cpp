@@ -94,15 +94,41 @@ ATELIER_EXPORT("atelier_reset") void atelierReset() {
 }
 
 // The texts core.js says itself, when a file is too large to put in or a
-// call stopped the module: {"en": {id: text}, "fr": {...}}, each "{name}"
-// left for the script to fill.
+// call stopped the module, and the tool's texts the page words again:
+// {"en": {id: text}, "fr": {...}}, each "{name}" left for the script to fill.
 ATELIER_EXPORT("atelier_messages") const char* atelierMessages() {
   static std::string json;
-  const std::pair<const char*, MessageId> said[] = {{"fileTooLarge", MessageId::AtelierFileTooLarge},
-                                                    {"filesTooLarge", MessageId::AtelierFilesTooLarge},
-                                                    {"tooLargeMend", MessageId::AtelierTooLargeMend},
-                                                    {"stopped", MessageId::AtelierStopped},
-                                                    {"stoppedMend", MessageId::AtelierStoppedMend}};
+  // clang-format off
+  const std::pair<const char*, MessageId> said[] = {
+      {"fileTooLarge", MessageId::AtelierFileTooLarge},
+      {"filesTooLarge", MessageId::AtelierFilesTooLarge},
+      {"tooLargeMend", MessageId::AtelierTooLargeMend},
+      {"stopped", MessageId::AtelierStopped},
+      {"stoppedMend", MessageId::AtelierStoppedMend},
+      // The tool's words that name quiz.toml's keys: the page says them in the form's.
+      {"backgroundNotColour", MessageId::BackgroundNotColour},
+      {"backgroundNotColourMend", MessageId::BackgroundNotColourMend},
+      {"questionsHave", MessageId::QuestionsHave},
+      {"noPictureMend", MessageId::NoPictureMend},
+      {"noClipMend", MessageId::NoClipMend},
+      {"noTitleMend", MessageId::NoTitleMend},
+      {"textQuizRevealMend", MessageId::TextQuizRevealMend},
+      {"clipQuizRevealNoneMend", MessageId::ClipQuizRevealNoneMend},
+      {"clipQuizRevealTextMend", MessageId::ClipQuizRevealTextMend},
+      {"explanationNotRevealedMend", MessageId::ExplanationNotRevealedMend},
+      {"explanationNotRevealedClipMend", MessageId::ExplanationNotRevealedClipMend},
+      {"revealPictureNotRevealedMend", MessageId::RevealPictureNotRevealedMend},
+      {"pictureOutOfPlaceMend", MessageId::PictureOutOfPlaceMend},
+      {"linkTextWithoutLink", MessageId::LinkTextWithoutLink},
+      {"linkTextWithoutLinkMend", MessageId::LinkTextWithoutLinkMend},
+      {"linkTooWideMend", MessageId::LinkTooWideMend},
+      {"linkTextTooWideMend", MessageId::LinkTextTooWideMend},
+      {"labelContrastLowMend", MessageId::LabelContrastLowMend},
+      {"textTooLong", MessageId::TextTooLong},
+      {"textTooLongMend", MessageId::TextTooLongMend},
+      {"textCutWide", MessageId::TextCutWide},
+      {"textNearlyWide", MessageId::TextNearlyWide}};
+  // clang-format on
   json = "{";
   for (const auto& [language, code] : {std::pair{Language::English, "en"}, std::pair{Language::French, "fr"}}) {
     json += std::string(json.size() > 1 ? "," : "") + jsonString(code) + ":{";

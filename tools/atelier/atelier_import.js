@@ -75,6 +75,7 @@
 
   async function accept(what, attempt) {
     if (A.hasWork() && !confirm('Remplacer le quiz en cours par ' + what + ' ? Téléchargez d’abord sa source (.zip) pour le garder.')) return;
+    await A.checking(true);
     const result = await attempt();
     const lines = problemLines(result.problems);
     if (!result.work) {
@@ -95,6 +96,8 @@
     } catch (err) {
       const message = err instanceof Refusal || err instanceof A.ZipError ? err.message : 'Import refusé : ' + err.message;
       report([{ kind: 'problem', text: message + ' Le quiz en cours reste tel quel.' }]);
+    } finally {
+      A.checking(false);
     }
   }
 
@@ -155,6 +158,7 @@
         const read = A.core.importQuiz(file.name, bytes);
         if (!read || !read.files || !read.files.size || standing(read.problems)) return { problems: read && read.problems };
         const made = workOf(read.files);
+        if (made.work) made.work.stem = A.safeStem(file.name.replace(/\.[^.]*$/, ''));
         return { work: made.work, problems: (read.problems || []).concat(made.problems || []) };
       });
     });

@@ -67,10 +67,12 @@ void finishNewQuiz(NewQuiz& made, const std::string& from, const std::string& pr
   }
 }
 
+// The tool's notes start with its name, as a terminal wants; the page says them beside their file.
 std::vector<Problem> notesAsWarnings(const std::vector<std::string>& notes, const std::string& file) {
+  const std::string tool = message(MessageId::ToolFailure, {{"line", ""}});
   std::vector<Problem> warnings;
   for (const std::string& note : notes) {
-    Problem p = problemOf(file, note);
+    Problem p = problemOf(file, note.rfind(tool, 0) == 0 ? note.substr(tool.size()) : note);
     p.warning = true;
     warnings.push_back(std::move(p));
   }

@@ -52,11 +52,11 @@
     return new Promise(function (resolve) { request.onsuccess = function () { resolve(request.result); }; });
   }
 
-  // work: {source, media: Map, fresh, answerCount}; resolves once it is written.
+  // work: {source, media: Map, fresh, answerCount, stem}; resolves once it is written.
   A.keepWork = function (work) {
     return run('readwrite', function (stores) {
       const names = Array.from(work.media.keys());
-      stores.work.put({ source: work.source, names: names, fresh: !!work.fresh, answerCount: work.answerCount }, kKey);
+      stores.work.put({ source: work.source, names: names, fresh: !!work.fresh, answerCount: work.answerCount, stem: work.stem }, kKey);
       work.media.forEach(function (bytes, name) {
         if (kept.get(name) === bytes) return;
         stores.media.put(bytes, name);
@@ -84,7 +84,8 @@
           kept.set(name, all[i]);
         }
       });
-      return { source: record.source, media: media, fresh: record.fresh === true, answerCount: record.answerCount };
+      const stem = typeof record.stem === 'string' ? A.safeStem(record.stem) : '';
+      return { source: record.source, media: media, fresh: record.fresh === true, answerCount: record.answerCount, stem: stem };
     }).catch(function () { return null; });
   };
 })(window.Atelier = window.Atelier || {});

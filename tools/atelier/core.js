@@ -252,6 +252,10 @@ const zemboAtelierCore = (function () {
       trapForTest() {
         return call('trap_for_test', null).problems;
       },
+      /** The catalogue's text of a message the page words again: its template, {name} for each value. */
+      messageTemplate(key) {
+        return texts[language][key] || '';
+      },
       /** The language of every message: 'fr' or 'en'. */
       setLanguage(code) {
         language = code === 'en' ? 'en' : 'fr';
