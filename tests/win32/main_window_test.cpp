@@ -19,6 +19,17 @@ namespace {
 
 HINSTANCE module() { return GetModuleHandleA(nullptr); }
 
+// A main window of this process: the tests share a desktop with other
+// players under Wine, whose windows FindWindow would find too.
+HWND ourMainWindow() {
+  for (HWND w = FindWindowA("WindowsApp", nullptr); w; w = FindWindowExA(nullptr, w, "WindowsApp", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId()) return w;
+  }
+  return nullptr;
+}
+
 // Takes what the queue holds for one window (or the thread's WM_QUIT).
 std::vector<MSG> takeMessages(HWND window, UINT first, UINT last) {
   std::vector<MSG> taken;
@@ -253,7 +264,7 @@ TEST(PlayerLifecycle, RunsUntilClosedThenReleasesEverything) {
   EXPECT_TRUE(seen.shown);
   EXPECT_EQ(theQuiz, nullptr) << "the record is released";
   EXPECT_EQ(mainWindow, nullptr);
-  EXPECT_EQ(FindWindowA("WindowsApp", nullptr), nullptr) << "no main window left behind";
+  EXPECT_EQ(ourMainWindow(), nullptr) << "no main window left behind";
   char sheet[260];
   answerSheetName(sheet);
   DeleteFileA(sheet);
@@ -269,7 +280,7 @@ TEST(PlayerLifecycle, ClassAlreadyTakenEndsAtOnceWithCodeZero) {
   ASSERT_NE(RegisterClassExA(&other), 0);
   EXPECT_EQ(runPlayer(module()), 0);
   EXPECT_EQ(theQuiz, nullptr);
-  EXPECT_EQ(FindWindowA("WindowsApp", nullptr), nullptr) << "nothing is created";
+  EXPECT_EQ(ourMainWindow(), nullptr) << "nothing is created";
   forgetPlayer();
 }
 
