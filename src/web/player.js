@@ -113,9 +113,12 @@
   // Enough groups for a screen by their room before layout (the room their
   // style keeps for them at a desktop's width, where rows are shortest):
   // measuring would lay them out before the first frame, and again in it.
+  // The window's outer height, not innerHeight: reading innerHeight lays the
+  // page out. It is a little more than the view, a group at most.
   function attachFirstScreen(groupHeight) {
+    const view = Math.min(window.outerHeight, window.screen.availHeight) || window.innerHeight;
     let n = 0;
-    for (let room = 0; n < unattached.length && room < window.innerHeight; room += groupHeight) ++n;
+    for (let room = 0; n < unattached.length && room < view; room += groupHeight) ++n;
     attach(unattached.splice(0, Math.max(n, 1)));
   }
   function attachTheRest() {
