@@ -74,7 +74,10 @@ int displayDpi() {
 
 int scaled(int length) { return MulDiv(length, displayDpi(), kDesignDpi); }
 
-int scaledFontHeight(int height) { return fontHeightAt(height, displayDpi()); }
+HFONT createScaledFont(LOGFONTA description) {
+  description.lfHeight = fontHeightAt(description.lfHeight, displayDpi());
+  return CreateFontIndirectA(&description);
+}
 
 RECT scaledRect(int x, int y, int width, int height) {
   return {scaled(x), scaled(y), scaled(x + width), scaled(y + height)};

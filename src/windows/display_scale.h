@@ -21,9 +21,10 @@ void keepDialogScalingOurs(HWND dialog);
 int displayDpi();
 // A length of the design at the display's DPI; at 96 DPI the length itself.
 int scaled(int length);
-// A font's height of the design at the display's DPI, rounded towards zero:
-// a text that fits its control at 96 DPI still fits it.
-int scaledFontHeight(int height);
+// A font described at the design's height, made at the display's DPI with
+// its height rounded towards zero: a text that fits its control at 96 DPI
+// still fits it.
+HFONT createScaledFont(LOGFONTA description);
 // x, y, width and height of the design as a rectangle at the display's DPI:
 // its edges are scaled, so that edges the design shares stay shared.
 RECT scaledRect(int x, int y, int width, int height);

@@ -172,11 +172,11 @@ void onCommand(WPARAM wParam) {
 HFONT createLinkFont() {
   state.linkFontDpi = displayDpi();
   LOGFONTA font{};
-  font.lfHeight = scaledFontHeight(-(3 * kLinkHeight / 4));
+  font.lfHeight = -(3 * kLinkHeight / 4);
   font.lfWeight = FW_NORMAL;
   font.lfUnderline = 1;
   font.lfCharSet = ANSI_CHARSET;
-  return CreateFontIndirectA(&font);
+  return createScaledFont(font);
 }
 
 }  // namespace

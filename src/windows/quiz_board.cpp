@@ -391,9 +391,9 @@ void rescaleBoard(HWND board, int fromDpi, const FontSwap* swaps, int count) {
 
 HFONT createAnswerFont(Quiz& quiz) {
   LOGFONTA description{};
-  description.lfHeight = scaledFontHeight(kAnswerFontHeight);
+  description.lfHeight = kAnswerFontHeight;
   description.lfWeight = FW_THIN;
-  HFONT font = CreateFontIndirectA(&description);
+  HFONT font = createScaledFont(description);
   quiz.answerFont = font;
   return font;
 }

@@ -92,9 +92,9 @@ void dropDamagedDefinition(Quiz& quiz) {
 
 HFONT createScoreFont(Quiz& quiz) {
   LOGFONTA font{};
-  font.lfHeight = scaledFontHeight(kScoreFontHeight);
+  font.lfHeight = kScoreFontHeight;
   font.lfWeight = FW_NORMAL;
-  HFONT created = CreateFontIndirectA(&font);
+  HFONT created = createScaledFont(font);
   quiz.scoreFont = created;
   return created;
 }

@@ -28,44 +28,11 @@ std::string questionJson(const SourceQuestion& q) {
   std::string accept = "[";
   for (size_t a = 0; a < q.accept.size(); ++a) accept += (a ? "," : "") + listJson(q.accept[a]);
   member(out, "accept", accept + "]");
-  member(out, "explanation", textJson(q.explanation));
-  member(out, "picture", textJson(q.picture));
-  member(out, "clip", textJson(q.clip));
-  member(out, "web_clip", textJson(q.webClip));
-  member(out, "reveal_picture", textJson(q.revealPicture));
-  member(out, "alt", textJson(q.alt));
-  member(out, "reveal_alt", textJson(q.revealAlt));
+  for (const auto& key : kQuestionTextKeys) {
+    if (key.field != &SourceQuestion::text) member(out, key.name, textJson(q.*key.field));
+  }
   return out + "}";
 }
-
-// A text key of the quiz or of a question, by its name in quiz.toml (a
-// question's with "q." before it on the wire).
-template <class Owner>
-struct TextKey {
-  const char* name;
-  SourceText Owner::*field;
-};
-using QuizKey = TextKey<QuizSource>;
-using QuestionKey = TextKey<SourceQuestion>;
-// clang-format off
-const QuizKey kQuizKeys[] = {
-    {"title", &QuizSource::title},           {"author", &QuizSource::author},
-    {"explanation", &QuizSource::explanation}, {"kind", &QuizSource::kind},
-    {"reveal", &QuizSource::reveal},         {"background", &QuizSource::background},
-    {"column1", &QuizSource::column1},       {"column2", &QuizSource::column2},
-    {"accents", &QuizSource::accents},       {"link", &QuizSource::link},
-    {"link_text", &QuizSource::linkText},
-};
-// clang-format on
-
-// clang-format off
-const QuestionKey kQuestionKeys[] = {
-    {"q.text", &SourceQuestion::text},       {"q.explanation", &SourceQuestion::explanation},
-    {"q.picture", &SourceQuestion::picture}, {"q.clip", &SourceQuestion::clip},
-    {"q.web_clip", &SourceQuestion::webClip}, {"q.reveal_picture", &SourceQuestion::revealPicture},
-    {"q.alt", &SourceQuestion::alt},         {"q.reveal_alt", &SourceQuestion::revealAlt},
-};
-// clang-format on
 
 bool takeText(const std::string& wire, size_t& at, std::string& text) {
   if (wire.size() - at < 4) return false;
@@ -105,7 +72,7 @@ std::string textsJson(const std::vector<std::string>& texts) {
 
 std::string sourceJson(const QuizSource& source) {
   std::string out = "{";
-  for (const QuizKey& key : kQuizKeys) member(out, key.name, textJson(source.*key.field));
+  for (const auto& key : kQuizTextKeys) member(out, key.name, textJson(source.*key.field));
   member(out, "codes", listJson(source.codes));
   std::string questions = "[";
   for (size_t i = 0; i < source.questions.size(); ++i) questions += (i ? "," : "") + questionJson(source.questions[i]);
@@ -113,6 +80,7 @@ std::string sourceJson(const QuizSource& source) {
   return out + "}";
 }
 
+// A question's keys come on the wire with "q." before their name.
 bool sourceOfWire(const std::string& wire, QuizSource& source) {
   source = QuizSource{};
   size_t at = 0;
@@ -126,11 +94,11 @@ bool sourceOfWire(const std::string& wire, QuizSource& source) {
     else if (q && key == "q.answers") q->answers.push_back(text);
     else if (q && key == "q.accept") q->accept.emplace_back();
     else if (q && key == "q.accept+" && !q->accept.empty()) q->accept.back().push_back(text);
-    for (const QuizKey& k : kQuizKeys) {
+    for (const auto& k : kQuizTextKeys) {
       if (key == k.name) source.*k.field = text;
     }
-    for (const QuestionKey& k : kQuestionKeys) {
-      if (q && key == k.name) q->*k.field = text;
+    for (const auto& k : kQuestionTextKeys) {
+      if (q && key == "q." + std::string(k.name)) q->*k.field = text;
     }
   }
   return true;

@@ -72,21 +72,10 @@ std::map<int, const char*> keyLines(const QuizSource& s) {
     if (line > 0) keys.emplace(line, key);
     for (const SourceText& t : texts) text(t, key);
   };
-  // clang-format off
-  const std::pair<const SourceText*, const char*> quizKeys[] = {
-      {&s.title, "title"}, {&s.author, "author"}, {&s.explanation, "explanation"}, {&s.column1, "column1"},
-      {&s.column2, "column2"}, {&s.kind, "kind"}, {&s.reveal, "reveal"}, {&s.background, "background"},
-      {&s.accents, "accents"}, {&s.link, "link"}, {&s.linkText, "link_text"}};
-  // clang-format on
-  for (const auto& [t, key] : quizKeys) text(*t, key);
+  for (const auto& key : kQuizTextKeys) text(s.*key.field, key.name);
   list(s.codes, s.codesLine, "codes");
   for (const SourceQuestion& q : s.questions) {
-    // clang-format off
-    const std::pair<const SourceText*, const char*> questionKeys[] = {
-        {&q.text, "text"}, {&q.explanation, "explanation"}, {&q.picture, "picture"}, {&q.clip, "clip"},
-        {&q.webClip, "web_clip"}, {&q.revealPicture, "reveal_picture"}, {&q.alt, "alt"}, {&q.revealAlt, "reveal_alt"}};
-    // clang-format on
-    for (const auto& [t, key] : questionKeys) text(*t, key);
+    for (const auto& key : kQuestionTextKeys) text(q.*key.field, key.name);
     list(q.answers, q.answersLine, "answers");
     if (q.acceptLine > 0) keys.emplace(q.acceptLine, "accept");
     for (const std::vector<SourceText>& variants : q.accept) list(variants, 0, "accept");

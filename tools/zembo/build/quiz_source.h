@@ -45,6 +45,31 @@ struct QuizSource {
   int codesLine = 0;
 };
 
+// The keys of quiz.toml that hold one text, by name and member: the one list
+// for whatever walks a source key by key (the problems' fields, the
+// workshop's model).
+template <class Owner>
+struct TextKey {
+  const char* name;
+  SourceText Owner::*field;
+};
+// clang-format off
+inline constexpr TextKey<QuizSource> kQuizTextKeys[] = {
+    {"title", &QuizSource::title},           {"author", &QuizSource::author},
+    {"explanation", &QuizSource::explanation}, {"kind", &QuizSource::kind},
+    {"reveal", &QuizSource::reveal},         {"background", &QuizSource::background},
+    {"column1", &QuizSource::column1},       {"column2", &QuizSource::column2},
+    {"accents", &QuizSource::accents},       {"link", &QuizSource::link},
+    {"link_text", &QuizSource::linkText},
+};
+inline constexpr TextKey<SourceQuestion> kQuestionTextKeys[] = {
+    {"text", &SourceQuestion::text},       {"explanation", &SourceQuestion::explanation},
+    {"picture", &SourceQuestion::picture}, {"clip", &SourceQuestion::clip},
+    {"web_clip", &SourceQuestion::webClip}, {"reveal_picture", &SourceQuestion::revealPicture},
+    {"alt", &SourceQuestion::alt},         {"reveal_alt", &SourceQuestion::revealAlt},
+};
+// clang-format on
+
 // Reads the content of a quiz.toml. Problems of syntax, unknown keys and wrong
 // types go to problems; false when it could not be parsed at all.
 bool parseQuizSource(std::string_view content, QuizSource& source, std::vector<Problem>& problems);
