@@ -1,10 +1,11 @@
 // Page paint benchmark (not a test): the web page of the 255-question text
 // list and of the 255-picture quiz, from the navigation's start to the first
-// frame painted after the page has built its board, against a trivial page
-// of the same byte size (inert data in a script element and one paragraph),
-// in headless Chromium, the cases interleaved; and the same board written
-// out as static markup without a script (the floor of any page that paints
-// it). Prints each case's median, min and max, the ratio of its median to
+// frame painted after the page has put its board's first screen in the
+// document, against a trivial page of the same byte size (inert data in a
+// script element and one paragraph), in headless Chromium, the cases
+// interleaved; and the same board written out as static markup without a
+// script, whole and its first screen alone (the floor of any page that
+// paints it). Prints each case's median, min and max, the ratio of its median to
 // its trivial page's, the time the page says it is ready, and the page's
 // size against the exe's built from the same quiz.
 //
@@ -32,11 +33,14 @@ const tool = path.resolve(option('--tool', path.join(root, 'build/native/bin/zem
 const beforeTool = option('--before-tool', '');
 const player = path.resolve(option('--player', path.join(root, 'build/windows/bin/zembo-player.exe')));
 
-// Said by the page itself: once the board is built, judged and wired
-// (data-board; an older page, or a trivial one, says it with data-ready),
-// the first frame's callback, then a task after it, which runs once that
-// frame has been laid out and painted. Also when the page said it was ready
-// (data-ready: the first box has the keyboard).
+// Said by the page itself: once its board's first screen is in the
+// document (data-board; an older page, or a trivial one, says it with
+// data-ready), the first frame's callback, then the first task after it,
+// which runs once that frame has been laid out and painted: a posted message
+// or, where the browser has it, a task of the highest priority, whichever
+// comes first (the page's own tasks queued by that frame may come before the
+// message). Also when the page said it was ready (data-ready: the first box
+// has the keyboard).
 const probe = `
   new MutationObserver((changes, observer) => {
     const said = document.body && document.body.dataset;
@@ -45,9 +49,11 @@ const probe = `
     if ((said.board === 'shown' || said.ready === 'yes') && !window.__boardShown) {
       window.__boardShown = true;
       requestAnimationFrame(() => {
+        const painted = () => { if (window.__boardPainted === undefined) window.__boardPainted = performance.now(); };
         const channel = new MessageChannel();
-        channel.port1.onmessage = () => { window.__boardPainted = performance.now(); };
+        channel.port1.onmessage = painted;
         channel.port2.postMessage(0);
+        if (window.scheduler && scheduler.postTask) scheduler.postTask(painted, { priority: 'user-blocking' });
       });
     }
     if (window.__ready !== undefined && window.__boardShown) observer.disconnect();
@@ -73,19 +79,23 @@ function trivialPage(size, file) {
 // The board a page shows once ready, written out as plain markup with the
 // page's style and no script: what painting this board costs, whatever
 // builds it, as a floor for the page's own figure.
-async function staticBoard(browser, file, out) {
+async function staticBoard(browser, file, out, firstScreenOnly = false) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   await page.goto(pathToFileURL(file).href);
   await page.waitForSelector('body[data-ready=yes]');
-  const html = await page.evaluate(() => {
+  const html = await page.evaluate((firstScreenOnly) => {
+    // The groups below the view, left out of a first screen's copy.
+    const below = [...document.querySelectorAll('.list-chunk, .grid-row')]
+      .map((group) => group.getBoundingClientRect().top >= window.innerHeight);
     const copy = document.documentElement.cloneNode(true);
+    if (firstScreenOnly) copy.querySelectorAll('.list-chunk, .grid-row').forEach((group, i) => { if (below[i]) group.remove(); });
     for (const node of copy.querySelectorAll('script, meta[http-equiv]')) node.remove();
     for (const node of copy.querySelectorAll('[data-laid-out]')) node.removeAttribute('data-laid-out');
     copy.querySelector('body').removeAttribute('data-board');
     copy.querySelector('body').removeAttribute('data-ready');
     return '<!DOCTYPE html>\n' + copy.outerHTML.replace('</body>', '<script>document.body.dataset.ready = "yes";</script></body>');
-  });
+  }, firstScreenOnly);
   await context.close();
   writeFileSync(out, html);
   return statSync(out).size;
@@ -120,6 +130,8 @@ for (const quiz of ['text255', 'pictures255']) {
     if (who === 'after') {
       const staticFile = path.join(scratch, `${quiz}-static.html`);
       withTrivial(`${quiz}, static board`, staticFile, await staticBoard(browser, file, staticFile));
+      const firstFile = path.join(scratch, `${quiz}-static-first.html`);
+      withTrivial(`${quiz}, static 1st screen`, firstFile, await staticBoard(browser, file, firstFile, true));
     }
   }
 }

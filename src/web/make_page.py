@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the web player's page template: the page with its style, its
-scripts (joined, in their order, into one, and minified) and the judge's
-WebAssembly inlined (packed, in base64), and a Content-Security-Policy that
+scripts (joined, in their order, into one, and minified), the judge's
+WebAssembly inlined (packed, in base64) with its constants beside it, and a Content-Security-Policy that
 allows those two inline blocks (by hash) and data: media, nothing from the
 network. The tool later puts the quiz's data at the one @QUIZ@ mark.
 Comments, names and spaces stay in the sources only: every page carries the
@@ -29,6 +29,17 @@ def minify_script(text):
     if done.returncode != 0:
         sys.exit("make_page: the script's minifier failed (is terser installed? run scripts/setup.sh):\n" +
                  done.stderr.decode("utf-8", "replace"))
+    return done.stdout.decode("utf-8")
+
+
+def judge_constants(wasm):
+    reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "judge_constants.mjs")
+    try:
+        done = subprocess.run(["node", reader, wasm], capture_output=True, check=False)
+    except OSError as err:
+        sys.exit(f"make_page: cannot run node for the judge's constants: {err}")
+    if done.returncode != 0:
+        sys.exit("make_page: the judge's constants could not be read:\n" + done.stderr.decode("utf-8", "replace"))
     return done.stdout.decode("utf-8")
 
 
@@ -115,7 +126,8 @@ def main():
     style = compact_style(open(args.style, encoding="utf-8").read())
     script = minify_script("\n".join(open(name, encoding="utf-8").read() for name in args.script))
     wasm = base64.b64encode(pack(open(args.wasm, "rb").read())).decode("ascii")
-    for name, text in (("style", style), ("script", script)):
+    constants = judge_constants(args.wasm)
+    for name, text in (("style", style), ("script", script), ("constants", constants)):
         if "</" in text or "@QUIZ@" in text:
             sys.exit(f"make_page: the {name} must not hold '</' or the quiz mark")
     csp = "; ".join([
@@ -127,7 +139,7 @@ def main():
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    parts = {"@CSP@": html.escape(csp), "@STYLE@": style, "@WASM@": wasm, "@SCRIPT@": script}
+    parts = {"@CSP@": html.escape(csp), "@STYLE@": style, "@WASM@": wasm, "@CONSTANTS@": constants, "@SCRIPT@": script}
     for mark, text in parts.items():
         if page.count(mark) < 1:
             sys.exit(f"make_page: {args.page} lacks {mark}")

@@ -115,11 +115,9 @@
   // measuring would lay them out before the first frame, and again in it.
   // The window's outer height, not innerHeight: reading innerHeight lays the
   // page out. It is a little more than the view, a group at most.
-  function attachFirstScreen(groupHeight) {
+  function screenGroups(groupHeight) {
     const view = Math.min(window.outerHeight, window.screen.availHeight) || window.innerHeight;
-    let n = 0;
-    for (let room = 0; n < unattached.length && room < view; room += groupHeight) ++n;
-    attach(unattached.splice(0, Math.max(n, 1)));
+    return Math.max(1, Math.ceil(view / groupHeight));
   }
   function attachTheRest() {
     attach(unattached);
@@ -148,9 +146,10 @@
 
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
-  function buildList(board, questions) {
+  // Questions from to before end, from a group's first.
+  function buildList(board, from, end) {
     let chunk = null;
-    for (let q = 0; q < questions; ++q) {
+    for (let q = from; q < end; ++q) {
       if (q % 16 === 0) { chunk = el('div', 'list-chunk'); unattached.push([board, chunk]); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
@@ -161,15 +160,20 @@
     }
   }
 
-  function buildGrid(board, kind, questions, reveal) {
+  let grid = null;
+  function makeGrid(board, kind, reveal) {
     const kindName = Object.keys(K.kind).find((name) => K.kind[name] === kind);
-    const grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + kindName);
-    const explained = reveal === K.reveal.text || reveal === K.reveal.textAndPicture;
-    if (explained) grid.classList.add('with-explanations');
+    grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + kindName);
+    if (reveal === K.reveal.text || reveal === K.reveal.textAndPicture) grid.classList.add('with-explanations');
+    board.append(grid);
+  }
+  // Questions from to before end, from a row's first.
+  function buildGrid(kind, from, end) {
+    const explained = grid.classList.contains('with-explanations');
     const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
     // Three questions to a row, each row laid out and painted only near the view.
     let row = null;
-    for (let q = 0; q < questions; ++q) {
+    for (let q = from; q < end; ++q) {
       if (q % 3 === 0) {
         row = el('div', 'grid-row');
         unattached.push([grid, row]);
@@ -246,7 +250,6 @@
       cell.append(answers);
       row.append(cell);
     }
-    board.append(grid);
   }
 
   // Clips: one at a time, audio through the one audio element, video in its cell.
@@ -530,29 +533,76 @@
     });
   }
 
-  function start(loaded) {
-    judge = loaded;
-    K = judge.constants;
-    const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
-      base64Bytes(data.extensions || ''));
-    if (stored < 0) throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
-    const kind = judge.number(K.numberField.kind);
-    const questions = judge.number(K.numberField.questions);
+  // The judge's module (base64 in the page), then(judge), or the failure shown.
+  function withJudge(then) {
+    const opened = (loaded) => {
+      try {
+        then(loaded);
+      } catch (err) {
+        cannotOpen(err);
+      }
+    };
+    try {
+      const wasm = document.getElementById('judge-wasm').textContent.trim();
+      const now = zemboJudge.loadNow(wasm);
+      if (now) opened(now);
+      else zemboJudge.load(wasm).then(opened).catch(cannotOpen);
+    } catch (err) {
+      cannotOpen(err);
+    }
+  }
+
+  // The first screen's numbers and texts as the tool wrote them beside the
+  // blocks, by the judge's own field rules: what the board needs of a judge
+  // until its judge has run.
+  function firstScreenJudge(first) {
+    return {
+      number: (field) => first.numbers[field] || 0,
+      text: (field, index) => (first.texts[field] || [])[index || 0] || '',
+      header: () => ({ score: first.score, code: first.code }),
+    };
+  }
+
+  // The board as its judge (or the first screen's) gives it: its kind, header,
+  // colours and an empty board of that kind.
+  let kind = -1;
+  let questions = 0;
+  let built = 0;  // questions whose rows are built
+  function setUp(board) {
+    kind = judge.number(K.numberField.kind);
+    questions = judge.number(K.numberField.questions);
     perQuestion = judge.number(K.numberField.perQuestion);
     document.title = judge.text(K.textField.title) || 'Zembo';
     $('title').textContent = judge.text(K.textField.title);
     $('explanation').textContent = judge.text(K.textField.explanation);
     $('author').textContent = judge.text(K.textField.author);
     showLink(judge.text(K.textField.link), judge.text(K.textField.linkText));
-
     showColours();
-
-    const board = $('board');
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
     watchPictures(board);
-    if (kind === K.kind.list) buildList(board, questions);
-    else if (kind >= K.kind.pictures && kind <= K.kind.video) buildGrid(board, kind, questions, judge.number(K.numberField.reveal));
+    if (kind >= K.kind.pictures && kind <= K.kind.video) makeGrid(board, kind, judge.number(K.numberField.reveal));
+  }
+  const isGrid = () => kind >= K.kind.pictures && kind <= K.kind.video;
+  const groupSize = () => (isGrid() ? 3 : 16);
+  function buildUpTo(board, end) {
+    if (end <= built) return;
+    if (kind === K.kind.list) buildList(board, built, end);
+    else if (isGrid()) buildGrid(kind, built, end);
+    built = end;
+  }
 
+  // The stored blocks into the judge, which takes over the board.
+  function loadQuiz(loaded) {
+    judge = loaded;
+    K = judge.constants;
+    const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
+      base64Bytes(data.extensions || ''));
+    if (stored < 0) throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+  }
+
+  // Every box built, its kept answer judged and every control wired.
+  function finishBoard(board) {
+    buildUpTo(board, questions);
     keepingAnswers();
     showHeader(judge.header());
     zemboLms.start({ key: data.key, questions, perQuestion, boxes: boxes.length - 1,
@@ -574,18 +624,47 @@
     });
     window.addEventListener('pagehide', keepAnswers);
     document.addEventListener('keydown', (event) => { if (event.key === 'F1') event.preventDefault(); });
+  }
 
-    // Built, judged and wired: every box judges what is typed from here.
-    attachFirstScreen(kind === K.kind.list ? 400 : K.pictureBox + 73);
+  // The keyboard on the first box, the rest of the board in the document, and
+  // the page ready.
+  function boardReady(board) {
+    const first = document.querySelector('#board .box, #board .play');
+    const ours = window.top === window || document.hasFocus();
+    if (first && ours && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
+    attachTheRest();
+    document.body.dataset.ready = 'yes';
+    layOutTheRest(board);
+  }
+
+  // The first screen painted from the texts the tool wrote beside the
+  // blocks, before the judge runs; then the judge takes over, builds the
+  // rest of the board and judges the kept answers: a board of 255 rows
+  // paints as soon as a plain page with its first screen.
+  function start() {
+    const board = $('board');
+    const first = data.first;
+    if (!first || !Array.isArray(first.numbers) || !Array.isArray(first.texts)) {
+      throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+    }
+    K = JSON.parse(document.getElementById('judge-constants').textContent);
+    judge = firstScreenJudge(first);
+    setUp(board);
+    const known = (first.texts[K.textField.questionText] || []).length;
+    let end = Math.min(questions, screenGroups(isGrid() ? K.pictureBox + 73 : 400) * groupSize());
+    if (end > known) end = known - (known % groupSize());
+    buildUpTo(board, end);
+    showHeader(judge.header());
+    attachTheRest();
     document.body.dataset.board = 'shown';
-    afterFirstPaint(() => {
-      const first = document.querySelector('#board .box, #board .play');
-      const ours = window.top === window || document.hasFocus();
-      if (first && ours && document.activeElement === document.body && window.matchMedia('(pointer: fine)').matches) first.focus();
-      attachTheRest();
-      document.body.dataset.ready = 'yes';
-      layOutTheRest(board);
-    });
+    afterFirstPaint(() => withJudge((loaded) => {
+      loadQuiz(loaded);
+      if (judge.number(K.numberField.questions) !== questions || judge.number(K.numberField.kind) !== kind) {
+        throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+      }
+      finishBoard(board);
+      boardReady(board);
+    }));
   }
 
   // Rows whose layout content-visibility skips are missing from the
@@ -613,10 +692,7 @@
   }
 
   try {
-    const wasm = document.getElementById('judge-wasm').textContent.trim();
-    const now = zemboJudge.loadNow(wasm);
-    if (now) start(now);
-    else zemboJudge.load(wasm).then(start).catch(cannotOpen);
+    start();
   } catch (err) {
     cannotOpen(err);
   }

@@ -89,22 +89,22 @@ const Named kReveals[] = {{"none", static_cast<int>(RevealMode::None)},
                           {"picture", static_cast<int>(RevealMode::Picture)},
                           {"text", static_cast<int>(RevealMode::Text)},
                           {"textAndPicture", static_cast<int>(RevealMode::TextAndPicture)}};
-const Named kTextFields[] = {{"title", web::kTitle},
-                             {"author", web::kAuthor},
-                             {"explanation", web::kExplanation},
-                             {"column1", web::kColumn1},
-                             {"column2", web::kColumn2},
-                             {"questionText", web::kQuestionText},
-                             {"itemExplanation", web::kItemExplanation},
-                             {"code", web::kCode},
-                             {"link", web::kLink},
-                             {"alt", web::kAlt},
-                             {"revealAlt", web::kRevealAlt},
-                             {"linkText", web::kLinkText}};
+const Named kTextFields[] = {{"title", quiz_field::kTitle},
+                             {"author", quiz_field::kAuthor},
+                             {"explanation", quiz_field::kExplanation},
+                             {"column1", quiz_field::kColumn1},
+                             {"column2", quiz_field::kColumn2},
+                             {"questionText", quiz_field::kQuestionText},
+                             {"itemExplanation", quiz_field::kItemExplanation},
+                             {"code", quiz_field::kCode},
+                             {"link", quiz_field::kLink},
+                             {"alt", quiz_field::kAlt},
+                             {"revealAlt", quiz_field::kRevealAlt},
+                             {"linkText", quiz_field::kLinkText}};
 const Named kNumberFields[] = {
-    {"kind", web::kKind},         {"questions", web::kQuestions}, {"perQuestion", web::kPerQuestion},
-    {"boxes", web::kBoxes},       {"reveal", web::kReveal},       {"background", web::kBackground},
-    {"labelInk", web::kLabelInk}, {"solved", web::kSolved}};
+    {"kind", quiz_field::kKind},         {"questions", quiz_field::kQuestions}, {"perQuestion", quiz_field::kPerQuestion},
+    {"boxes", quiz_field::kBoxes},       {"reveal", quiz_field::kReveal},       {"background", quiz_field::kBackground},
+    {"labelInk", quiz_field::kLabelInk}, {"solved", quiz_field::kSolved}};
 struct NamedColour {
   const char* name;
   uint32_t value;

@@ -7,27 +7,8 @@
 #pragma once
 
 #include "core/quiz_contract.h"
+#include "core/quiz_fields.h"
 
-namespace web {
-
-// The texts and numbers web_text and web_number give.
-enum TextField {
-  kTitle,
-  kAuthor,
-  kExplanation,
-  kColumn1,
-  kColumn2,
-  kQuestionText,
-  kItemExplanation,
-  kCode,
-  kLink,
-  kLinkText,
-  kAlt,
-  kRevealAlt
-};
-enum NumberField { kKind, kQuestions, kPerQuestion, kBoxes, kReveal, kBackground, kLabelInk, kSolved };
-
-}  // namespace web
 
 // A judgement's record (web_check, web_header): these texts in this order,
 // each zero-terminated: the question (from 0, -1 for none), the explanation's

@@ -17,6 +17,7 @@
 #include "core/verdict.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions.h"
+#include "core/quiz_fields.h"
 #include "core/quiz_record.h"
 #include "core/sheet_lines.h"
 #include "web/web_constants.h"
@@ -120,8 +121,6 @@ const char* writeRecord(const BoxJudgement& judgement, int slot) {
 // to go to here; web_load_stored says the failure and the page shows it.
 void showMessage(const char*, const char*) {}
 
-using namespace web;
-
 // The numbering, limits, colours and field numbers the page takes from here.
 WEB_EXPORT("web_constants") const char* webConstants() { return webConstantsJson(); }
 
@@ -203,49 +202,13 @@ int webLoadStored(const uint8_t* definition, uint32_t definitionSize, const uint
 }
 
 WEB_EXPORT("web_number") int webNumber(int field) {
-  switch (field) {
-    case kKind: return static_cast<int>(theQuiz.kind);
-    case kQuestions: return theQuiz.questionCount;
-    case kPerQuestion: return boxesPerQuestion(theQuiz);
-    case kBoxes: return boxCount();
-    case kReveal: return static_cast<int>(theQuiz.revealMode);
-    case kBackground: return static_cast<int>(backgroundColour(theQuiz));
-    // The page's own rule: its labels reach 4.5:1 on any background.
-    case kLabelInk: return static_cast<int>(pageLabelInk(backgroundColour(theQuiz)));
-    case kSolved: {
-      PageBoard board;
-      return solvedQuestions(theQuiz, board);
-    }
-    default: return 0;
-  }
+  if (field != quiz_field::kSolved) return field == quiz_field::kBoxes ? boxCount() : fieldNumber(theQuiz, field);
+  PageBoard board;
+  return solvedQuestions(theQuiz, board);
 }
 
 // A text of the quiz; index is the question (from 0) or the score (from 1).
-WEB_EXPORT("web_text") const char* webText(int field, int index) {
-  const QuizItem* item = quizItemAt(theQuiz, index);
-  const ExtensionBlock* extensions = theQuiz.extensions;
-  switch (field) {
-    case kTitle: return theQuiz.title;
-    case kAuthor: return theQuiz.author;
-    case kExplanation: return theQuiz.explanation;
-    case kColumn1: return theQuiz.columnLabel1;
-    case kColumn2: return theQuiz.columnLabel2;
-    case kQuestionText: return item ? item->questionText : "";
-    case kItemExplanation: return item ? item->explanation : "";
-    case kCode: return rewardCodeFor(theQuiz, index);
-    // The quiz's own link, checked again as the exe does; "" for none.
-    case kLink: return extensions && isWebAddress(extensions->link) ? extensions->link : "";
-    case kLinkText:
-      return extensions && isWebAddress(extensions->link) && extensions->linkText ? extensions->linkText : "";
-    // What the picture shows, "" when the quiz does not say.
-    case kAlt:
-    case kRevealAlt: {
-      const char* alt = pictureAlt(extensions, index, field == kRevealAlt);
-      return alt ? alt : "";
-    }
-    default: return "";
-  }
-}
+WEB_EXPORT("web_text") const char* webText(int field, int index) { return fieldText(theQuiz, field, index); }
 
 // Judges a box, with text as its new text (none: the text it holds), as
 // checkAnswer does: the box rewritten, its verdict, the reveals, and the

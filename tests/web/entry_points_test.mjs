@@ -3,19 +3,9 @@
 // size, the largest block the module can hold read as a sheet and as a
 // quiz, and texts past every limit. Nothing traps, and the judge judges
 // after each.
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { requireEnv } from './web_support.mjs';
+import { judgeExports } from './web_support.mjs';
 
-const wasm = readFileSync(path.join(requireEnv('ZEMBO_WEB_BUILD'), 'zembo_judge.wasm'));
-const module = await WebAssembly.compile(wasm);
-const imports = {};
-for (const entry of WebAssembly.Module.imports(module)) {
-  imports[entry.module] = imports[entry.module] || {};
-  imports[entry.module][entry.name] = () => { throw new Error('the judge called ' + entry.name); };
-}
-const e = (await WebAssembly.instantiate(module, imports)).exports;
-if (e._initialize) e._initialize();
+const e = await judgeExports();
 
 const heap = () => new Uint8Array(e.memory.buffer);
 const text = (pointer) => {

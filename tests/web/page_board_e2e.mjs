@@ -3,11 +3,13 @@
 // find-in-page reaches a row far below, pictures far below are read only
 // once their row comes near the view, answers kept far down the board are
 // judged at the start, and a browser that compiles the judge only
-// asynchronously still gets a board that judges.
+// asynchronously shows the first screen while it waits and still gets a
+// board that judges.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { checks, launchChromium, openPage, requireEnv, typeInto } from './web_support.mjs';
 
 const root = requireEnv('ZEMBO_ROOT');
@@ -105,8 +107,26 @@ try {
       WebAssembly.Module = function () { throw new RangeError('compile asynchronously'); };
       WebAssembly.Module.imports = Module.imports;
       const compile = WebAssembly.compile;
-      WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 200)).then(() => compile(bytes));
+      WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 400))
+        .then(() => { window.judgeGiven = true; return compile(bytes); });
     });
+    // The first screen shows from the texts written beside the blocks while the judge is awaited.
+    const early = await context.newPage();
+    await early.goto(pathToFileURL(pages.list).href);
+    await early.waitForSelector('body[data-board=shown]');
+    const shown = await early.evaluate(() => ({
+      judged: window.judgeGiven === true,
+      title: document.getElementById('title').textContent,
+      rows: document.querySelectorAll('#board .list-row').length,
+      question: document.querySelector('#board .question').textContent,
+      name: document.getElementById('box2').getAttribute('aria-label'),
+    }));
+    same(shown.judged, false, 'later judge: the first screen before its judge');
+    same(shown.title, 'Planche list', 'later judge: the first screen\'s header');
+    expect(shown.rows >= 16 && shown.rows <= 48 && shown.rows % 16 === 0, `later judge: a first screen of whole groups, got ${shown.rows} rows`);
+    same(shown.question, 'Question 1', 'later judge: the first question');
+    same(shown.name, 'Question 2 : Question 2', 'later judge: a box\'s name');
+    await early.close();
     const page = await openPage(context, pages.list, (error) => expect(false, `later judge: page error ${error.message}`));
     same(await page.locator('#board .box').count(), fixtures.list.count, 'later judge: the board');
     await typeInto(page, 3, 'mot 3');

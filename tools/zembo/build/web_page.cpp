@@ -5,14 +5,23 @@
 #include "build/web_page.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
-#include "text/messages.h"
+#include <memory>
+
 #include "core/lzw.h"
 #include "core/quiz_contract.h"
+#include "core/quiz_data.h"
+#include "core/quiz_extensions.h"
+#include "core/quiz_fields.h"
+#include "core/quiz_record.h"
+#include "core/score_rules.h"
 #include "text/base64.h"
+#include "text/cp1252.h"
 #include "text/json_text.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -45,6 +54,46 @@ constexpr size_t kKeyDigits = 16;
 constexpr size_t kBase64Run = size_t(3) << 16;
 
 const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// The questions whose texts the page carries as such, beside its blocks: a
+// tall screen's rows of a list (three groups of sixteen), more than a grid shows.
+constexpr int kFirstScreenQuestions = 48;
+
+// What the page's first screen shows, read from the decoded blocks by the
+// judge's own field rules, so that the page paints it before its judge has
+// run: {"numbers": by number field, "texts": by text field, each a list (by
+// question for the question's fields, one text otherwise), "score", "code"}.
+// The judge then takes over and gives the same.
+std::string firstScreenJson(const CompiledQuiz& compiled) {
+  auto quiz = std::make_unique<Quiz>();
+  setQuizDefaults(*quiz);
+  parseQuizDefinition(bytesOf(compiled.definition), compiled.definition.size(), *quiz);
+  parseRewardCodes(bytesOf(compiled.rewardCodes), compiled.rewardCodes.size(), *quiz);
+  if (!compiled.extensions.empty()) {
+    quiz->extensions = parseExtensionBlock(bytesOf(compiled.extensions), compiled.extensions.size());
+  }
+  const auto text = [](const char* bytes) { return jsonString(cp1252ToUtf8(bytes)); };
+  std::string json = "{\"numbers\":[";
+  for (int field = 0; field < quiz_field::kNumberFieldCount; ++field) {
+    json += (field ? "," : "") + std::to_string(fieldNumber(*quiz, field));
+  }
+  json += "],\"texts\":[";
+  const int questions = std::min(std::max(quiz->questionCount, 0), kFirstScreenQuestions);
+  for (int field = 0; field < quiz_field::kTextFieldCount; ++field) {
+    json += field ? ",[" : "[";
+    const bool perQuestion = field == quiz_field::kQuestionText || field == quiz_field::kAlt;
+    for (int q = 0; q < (perQuestion ? questions : 1); ++q) {
+      json += (q ? "," : "") + text(fieldText(*quiz, field, q));
+    }
+    json += "]";
+  }
+  char score[32];
+  formatScoreText(*quiz, 0, score);
+  json += "],\"score\":" + text(score) + ",\"code\":" + text(rewardCodeFor(*quiz, 0)) + "}";
+  freeQuizItems(*quiz);
+  freeQuizExtensions(*quiz);
+  return json;
+}
 
 }  // namespace
 
@@ -100,7 +149,8 @@ void WebPageWriter::begin(const CompiledQuiz& compiled, const std::vector<int>&)
           (compiled.extensionsBlock.empty() ? "" : ",\"extensions\":\"" + base64(compiled.extensionsBlock) + "\"") +
           ",\"key\":\"" + std::string(kKeyDigits, '0');
   add(bytesOf(head_), head_.size());
-  const std::string rest = "\",\"sheet\":" + jsonString(sheet_) + ",\"media\":{";
+  const std::string rest = "\",\"first\":" + firstScreenJson(compiled) + ",\"sheet\":" + jsonString(sheet_) +
+                           ",\"media\":{";
   add(bytesOf(rest), rest.size());
 }
 
@@ -158,8 +208,8 @@ std::string webPage(const std::string& page, const CompiledQuiz& compiled, bool 
 namespace {
 
 // The quiz data as webPage writes it: one object whose values are strings,
-// true or false, and one object of strings (the media). Anything else is
-// refused rather than guessed at.
+// true or false, one object of strings (the media) and the first screen's
+// texts, which are passed over. Anything else is refused rather than guessed at.
 struct QuizData {
   std::map<std::string, std::string> fields;
   std::map<std::string, std::string> media;
@@ -238,6 +288,30 @@ struct JsonCursor {
     }
     return false;
   }
+  // Any value, passed over: arrays and objects to a bounded depth.
+  bool skipValue(int depth = 0) {
+    skipSpace();
+    if (at >= text.size() || depth > 8) return false;
+    std::string ignored;
+    const char c = text[at];
+    if (c == '"') return string(ignored);
+    if (c == '[' || c == '{') {
+      const char close = c == '[' ? ']' : '}';
+      ++at;
+      if (take(close)) return true;
+      do {
+        if (c == '{' && (!string(ignored) || !take(':'))) return false;
+        if (!skipValue(depth + 1)) return false;
+      } while (take(','));
+      return take(close);
+    }
+    const size_t start = at;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '-' ||
+                                text[at] == '+' || text[at] == '.')) {
+      ++at;
+    }
+    return at > start;
+  }
   // An object of string values into values.
   bool strings(std::map<std::string, std::string>& values) {
     if (!take('{')) return false;
@@ -259,7 +333,10 @@ bool parseQuizData(const std::string& json, QuizData& data) {
     std::string key;
     if (!c.string(key) || !c.take(':')) return false;
     c.skipSpace();
-    if (c.at < json.size() && json[c.at] == '{') {
+    // The first screen's texts repeat what the blocks hold.
+    if (key == "first") {
+      if (!c.skipValue()) return false;
+    } else if (c.at < json.size() && json[c.at] == '{') {
       if (key != "media" || !c.strings(data.media)) return false;
     } else if (c.takeWord("true")) {
       data.stored = data.stored || key == "stored";
