@@ -99,10 +99,10 @@
     waiting.get(row).push([img, source]);
   }
 
-  // The board's groups of rows (a list's chunks, a grid's rows) are all
-  // built at once, boxes and kept answers with them, but only the first
-  // screen's go into the document before the board's first frame: the
-  // browser styles and lays out the rest after it.
+  // The board's groups of rows (a list's chunks, a grid's rows): only the
+  // first screen's are built and in the document before the board's first
+  // frame; the rest wait here, built once the judge has taken over, and go
+  // in together, for the browser to style and lay out after that frame.
   const unattached = [];  // [parent, group], in the board's order
   function attach(entries) {
     for (const [parent, group] of entries) {
@@ -580,9 +580,9 @@
     showColours();
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
     watchPictures(board);
-    if (kind >= K.kind.pictures && kind <= K.kind.video) makeGrid(board, kind, judge.number(K.numberField.reveal));
+    if (isGrid()) makeGrid(board, kind, judge.number(K.numberField.reveal));
   }
-  const isGrid = () => kind >= K.kind.pictures && kind <= K.kind.video;
+  function isGrid() { return kind >= K.kind.pictures && kind <= K.kind.video; }
   const groupSize = () => (isGrid() ? 3 : 16);
   function buildUpTo(board, end) {
     if (end <= built) return;

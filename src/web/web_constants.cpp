@@ -101,10 +101,14 @@ const Named kTextFields[] = {{"title", quiz_field::kTitle},
                              {"alt", quiz_field::kAlt},
                              {"revealAlt", quiz_field::kRevealAlt},
                              {"linkText", quiz_field::kLinkText}};
-const Named kNumberFields[] = {
-    {"kind", quiz_field::kKind},         {"questions", quiz_field::kQuestions}, {"perQuestion", quiz_field::kPerQuestion},
-    {"boxes", quiz_field::kBoxes},       {"reveal", quiz_field::kReveal},       {"background", quiz_field::kBackground},
-    {"labelInk", quiz_field::kLabelInk}, {"solved", quiz_field::kSolved}};
+const Named kNumberFields[] = {{"kind", quiz_field::kKind},
+                               {"questions", quiz_field::kQuestions},
+                               {"perQuestion", quiz_field::kPerQuestion},
+                               {"boxes", quiz_field::kBoxes},
+                               {"reveal", quiz_field::kReveal},
+                               {"background", quiz_field::kBackground},
+                               {"labelInk", quiz_field::kLabelInk},
+                               {"solved", quiz_field::kSolved}};
 struct NamedColour {
   const char* name;
   uint32_t value;

@@ -9,7 +9,6 @@
 #include "core/quiz_contract.h"
 #include "core/quiz_fields.h"
 
-
 // A judgement's record (web_check, web_header): these texts in this order,
 // each zero-terminated: the question (from 0, -1 for none), the explanation's
 // change (keep, show, clear) and its text when shown, whether the reveal

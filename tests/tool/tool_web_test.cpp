@@ -161,6 +161,10 @@ TEST_F(ToolWeb, DumpRefusesDamagedPagesAndWritesNothing) {
   const Case cases[] = {
       {"{\"stored\":true,\"definition\":\"AAAA\"", "quiz data is damaged"},
       {"{\"stored\":true,\"codes\":\"AAAA\"}", "has no definition"},
+      // The first screen's texts are passed over, but only whole and not too deep.
+      {"{\"stored\":true,\"first\":{\"numbers\":[1,2", "quiz data is damaged"},
+      {"{\"stored\":true,\"first\":" + std::string(12, '[') + std::string(12, ']') + "}", "quiz data is damaged"},
+      {"{\"stored\":true,\"first\":{\"numbers\":[1],\"texts\":[[\"a\"]]},\"codes\":\"AAAA\"}", "has no definition"},
       {"{\"stored\":true,\"definition\":\"A*AA\",\"codes\":\"AAAA\"}", "definition is not base64"},
       {"{\"stored\":true,\"definition\":\"/////w==\",\"codes\":\"AAAA\"}", "does not decode"},
       {"{\"definition\":\"AAAA\",\"codes\":\"" + codes + "\",\"media\":{\"401\":\"http://x/a.gif\"}}",
