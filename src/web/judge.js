@@ -9,8 +9,10 @@ const zemboJudge = (function () {
 
   // Windows-1252 both ways: the decoder is the browser's, the encoder its inverse.
   const decoder = new TextDecoder('windows-1252');
+  // Every byte of the code page is one UTF-16 unit: one decode gives them all.
   const encodeTable = new Map();
-  for (let b = 0; b < 256; ++b) encodeTable.set(decoder.decode(new Uint8Array([b])), b);
+  const codePage = decoder.decode(Uint8Array.from({ length: 256 }, (_, b) => b));
+  for (let b = 0; b < 256; ++b) encodeTable.set(codePage[b], b);
   // Typed text is taken in its composed form first: "e" and a combining grave
   // accent, as some systems paste it, is the one letter è of the code page.
   let limit = 0;  // the longest text, from the judge's constants

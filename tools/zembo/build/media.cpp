@@ -8,6 +8,32 @@
 #include "core/quiz_contract.h"
 #include "text/messages.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A photo's decoder planes and pixels are tens of megabytes, each touched
+// once: here they are asked for in huge pages, which the kernel faults in
+// 512 times fewer at a time. In 4 KB pages, a fifth of a build of 255 phone
+// photos went to the kernel, its workers waiting on one another's faults.
+constexpr size_t kHugePage = size_t(2) << 20;
+void* pictureMemory(size_t size) {
+  if (size < 2 * kHugePage) return std::malloc(size);
+  void* p = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
+  if (p) madvise(p, size, MADV_HUGEPAGE);
+  return p;
+}
+
+}  // namespace
+
+#define STBI_MALLOC(size) pictureMemory(size)
+#define STBI_REALLOC(p, size) std::realloc(p, size)
+#define STBI_FREE(p) std::free(p)
+#endif
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
