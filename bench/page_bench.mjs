@@ -40,16 +40,23 @@ const player = path.resolve(option('--player', path.join(root, 'build/windows/bi
 // or, where the browser has it, a task of the highest priority, whichever
 // comes first (the page's own tasks queued by that frame may come before the
 // message). Also when the page said it was ready (data-ready: the first box
-// has the keyboard).
+// has the keyboard). Both are told on the console once known: waiting for
+// them from here would have the driver evaluate its own scripts in the page,
+// which could come before the frame measured and delay it.
 const probe = `
+  const tell = () => {
+    if (window.__ready !== undefined && window.__boardPainted !== undefined) {
+      console.log('zembo-bench ' + window.__boardPainted + ' ' + window.__ready);
+    }
+  };
   new MutationObserver((changes, observer) => {
     const said = document.body && document.body.dataset;
     if (!said) return;
-    if (said.ready === 'yes' && window.__ready === undefined) window.__ready = performance.now();
+    if (said.ready === 'yes' && window.__ready === undefined) { window.__ready = performance.now(); tell(); }
     if ((said.board === 'shown' || said.ready === 'yes') && !window.__boardShown) {
       window.__boardShown = true;
       requestAnimationFrame(() => {
-        const painted = () => { if (window.__boardPainted === undefined) window.__boardPainted = performance.now(); };
+        const painted = () => { if (window.__boardPainted === undefined) { window.__boardPainted = performance.now(); tell(); } };
         const channel = new MessageChannel();
         channel.port1.onmessage = painted;
         channel.port2.postMessage(0);
@@ -146,10 +153,16 @@ try {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
       await context.addInitScript(probe);
       const page = await context.newPage();
-      await page.goto(pathToFileURL(file).href);
-      await page.waitForFunction(() => window.__boardPainted !== undefined && window.__ready !== undefined, null,
-        { timeout: 30000 });
-      const [painted, ready] = await page.evaluate(() => [window.__boardPainted, window.__ready]);
+      const told = new Promise((resolve, reject) => {
+        const late = setTimeout(() => reject(new Error(`${label}: the page never painted`)), 30000);
+        page.on('console', (message) => {
+          if (!message.text().startsWith('zembo-bench ')) return;
+          clearTimeout(late);
+          resolve(message.text().split(' ').slice(1).map(Number));
+        });
+      });
+      await page.goto(pathToFileURL(file).href, { waitUntil: 'commit' });
+      const [painted, ready] = await told;
       times.get(label).push(painted);
       readyTimes.get(label).push(ready);
       await context.close();
