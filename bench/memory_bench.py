@@ -73,7 +73,9 @@ def measure(session, name: str, window_class: str, visible: int, pages: bool):
     pid = wine_process(player.process.pid, exe)
     shown, paged = peak_kb(pid), None
     if pages:
-        scrolled, status = session.probe("scroll-through", "--class", window_class, "--wait", WAIT_MS)
+        # Paging 255 pictures, each page painted, takes Wine about half a minute.
+        scrolled, status = session.probe("scroll-through", "--class", window_class, "--wait", WAIT_MS,
+                                         timeout=int(WAIT_MS) / 1000 + 10)
         if status != 0 or scrolled.get("pages", 0) < 1:
             player.kill()
             raise SystemExit(f"{name}: the board did not page to its end ({scrolled})")

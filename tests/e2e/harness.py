@@ -598,14 +598,15 @@ class Session:
         self.players.append(player)
         return player
 
-    def probe(self, *args):
-        """Runs zembo-probe with args; gives (parsed JSON, exit status)."""
+    def probe(self, *args, timeout=PROBE_TIMEOUT):
+        """Runs zembo-probe with args, for at most timeout seconds; gives
+        (parsed JSON, exit status)."""
         # Output through files, not pipes: a Wine process started here may pass
         # its pipes on to wineserver or services that outlive it.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             result = subprocess.run(self.wine_command(self.exe("zembo-probe"), *args),
-                                    env=self.wine_env(timeout=PROBE_TIMEOUT), stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=err, timeout=PROBE_TIMEOUT + 15)
+                                    env=self.wine_env(timeout=timeout), stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=err, timeout=timeout + 15)
             out.seek(0)
             err.seek(0)
             text, errors = out.read().decode("latin-1"), err.read().decode("latin-1")
