@@ -32,7 +32,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 # Windows visible once the board is shown: header, its 12 controls, version
 # label, board. The board builds everything before it is shown.
 READY_WINDOWS = 15
-PROBE_HEAD_START = 0.5   # seconds for the probe to be polling before the launch
+PROBE_HEAD_START = 1.5   # seconds for the probe to be polling before the launch (a loaded Wine needs one)
 CASES = [  # label, exe, window class, windows visible when ready
     ("trivial Win32 window", "zembo-trivial", "ZemboTrivial", 0),
     ("built-in quiz (7 questions)", "zembo-player", "WindowsApp", READY_WINDOWS),
