@@ -20,8 +20,11 @@
   const explanations = [];
   const pictures = [];
   const tones = [];  // box k's verdict tone, from its last record
-  let judge = null;
+  let judge = null;  // the first screen's until the judge takes over
+  let kind = -1;
+  let questions = 0;
   let perQuestion = 1;
+  let built = 0;  // questions whose rows are built
   let lastBox = null;
 
   function el(tag, className, text) {
@@ -161,14 +164,14 @@
   }
 
   let grid = null;
-  function makeGrid(board, kind, reveal) {
+  function makeGrid(board, reveal) {
     const kindName = Object.keys(K.kind).find((name) => K.kind[name] === kind);
     grid = el('div', 'grid ' + (perQuestion === 2 ? 'two' : 'one') + ' kind-' + kindName);
     if (reveal === K.reveal.text || reveal === K.reveal.textAndPicture) grid.classList.add('with-explanations');
     board.append(grid);
   }
   // Questions from to before end, from a row's first.
-  function buildGrid(kind, from, end) {
+  function buildGrid(from, end) {
     const explained = grid.classList.contains('with-explanations');
     const columns = [judge.text(K.textField.column1), judge.text(K.textField.column2)];
     // Three questions to a row, each row laid out and painted only near the view.
@@ -565,9 +568,6 @@
 
   // The board as its judge (or the first screen's) gives it: its kind, header,
   // colours and an empty board of that kind.
-  let kind = -1;
-  let questions = 0;
-  let built = 0;  // questions whose rows are built
   function setUp(board) {
     kind = judge.number(K.numberField.kind);
     questions = judge.number(K.numberField.questions);
@@ -580,14 +580,14 @@
     showColours();
     board.classList.add(perQuestion === 2 ? 'two' : 'one');
     watchPictures(board);
-    if (isGrid()) makeGrid(board, kind, judge.number(K.numberField.reveal));
+    if (isGrid()) makeGrid(board, judge.number(K.numberField.reveal));
   }
   function isGrid() { return kind >= K.kind.pictures && kind <= K.kind.video; }
   const groupSize = () => (isGrid() ? 3 : 16);
   function buildUpTo(board, end) {
     if (end <= built) return;
     if (kind === K.kind.list) buildList(board, built, end);
-    else if (isGrid()) buildGrid(kind, built, end);
+    else if (isGrid()) buildGrid(built, end);
     built = end;
   }
 

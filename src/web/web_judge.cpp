@@ -27,7 +27,7 @@
 namespace {
 
 // 255 questions (one byte of the definition) of at most two answers.
-constexpr int kMaxBoxes = 512;
+constexpr int kMaxBoxes = kMaxAnswerBoxes;
 
 Quiz theQuiz;                            // the one quiz record of the page
 char boxTexts[kMaxBoxes][kTextSize];     // answer box k's text at [k - 1]
@@ -38,10 +38,7 @@ char sheetLines[kMaxBoxes * kTextSize];  // the last sheet read, a zero-terminat
 int takingText[kMaxBoxes];               // the boxes the last web_fill found, in box order
 int takingCount;                         // how many
 
-int boxCount() {
-  const int64_t count = answerBoxCount(theQuiz);
-  return count < 0 ? 0 : count > kMaxBoxes ? kMaxBoxes : static_cast<int>(count);
-}
+int boxCount() { return fieldNumber(theQuiz, quiz_field::kBoxes); }
 
 int slotOf(int boxId) {
   const int k = boxId - kAnswerBoxBase;
@@ -202,7 +199,7 @@ int webLoadStored(const uint8_t* definition, uint32_t definitionSize, const uint
 }
 
 WEB_EXPORT("web_number") int webNumber(int field) {
-  if (field != quiz_field::kSolved) return field == quiz_field::kBoxes ? boxCount() : fieldNumber(theQuiz, field);
+  if (field != quiz_field::kSolved) return fieldNumber(theQuiz, field);
   PageBoard board;
   return solvedQuestions(theQuiz, board);
 }

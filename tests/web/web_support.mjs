@@ -7,6 +7,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { judgeExports as bareJudge } from '../../src/web/judge_constants.mjs';
 
 export function requireEnv(name) {
   const value = process.env[name];
@@ -26,19 +27,9 @@ export function pageConstants() {
   return JSON.parse(readFileSync(path.join(requireEnv('ZEMBO_NATIVE_BUILD'), 'bin', 'zembo-constants.json'), 'utf8'));
 }
 
-// The judge's module of the web tree, instantiated bare as the page does
-// (its one import throws): its exports.
-export async function judgeExports() {
-  const module = await WebAssembly.compile(readFileSync(path.join(requireEnv('ZEMBO_WEB_BUILD'), 'zembo_judge.wasm')));
-  const imports = {};
-  for (const entry of WebAssembly.Module.imports(module)) {
-    imports[entry.module] = imports[entry.module] || {};
-    imports[entry.module][entry.name] = () => { throw new Error('the judge called ' + entry.name); };
-  }
-  const e = (await WebAssembly.instantiate(module, imports)).exports;
-  if (e._initialize) e._initialize();
-  return e;
-}
+// The judge's module of the web tree, instantiated bare as the page does: its exports.
+export const judgeExports = () =>
+  bareJudge(readFileSync(path.join(requireEnv('ZEMBO_WEB_BUILD'), 'zembo_judge.wasm')));
 
 // A constants colour as the browser's computed style spells it.
 export const cssColour = ([red, green, blue]) => `rgb(${red}, ${green}, ${blue})`;

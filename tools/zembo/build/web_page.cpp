@@ -9,15 +9,13 @@
 #include <cstdio>
 #include <map>
 
-#include <memory>
-
 #include "core/lzw.h"
 #include "core/quiz_contract.h"
 #include "core/quiz_data.h"
 #include "core/quiz_extensions.h"
 #include "core/quiz_fields.h"
-#include "core/quiz_record.h"
 #include "core/score_rules.h"
+#include "build/quiz_pointer.h"
 #include "text/base64.h"
 #include "text/cp1252.h"
 #include "text/json_text.h"
@@ -65,7 +63,7 @@ constexpr int kFirstScreenQuestions = 48;
 // question for the question's fields, one text otherwise), "score", "code"}.
 // The judge then takes over and gives the same.
 std::string firstScreenJson(const CompiledQuiz& compiled) {
-  auto quiz = std::make_unique<Quiz>();
+  QuizPointer quiz(new Quiz{});
   setQuizDefaults(*quiz);
   parseQuizDefinition(bytesOf(compiled.definition), compiled.definition.size(), *quiz);
   parseRewardCodes(bytesOf(compiled.rewardCodes), compiled.rewardCodes.size(), *quiz);
@@ -89,10 +87,7 @@ std::string firstScreenJson(const CompiledQuiz& compiled) {
   }
   char score[32];
   formatScoreText(*quiz, 0, score);
-  json += "],\"score\":" + text(score) + ",\"code\":" + text(rewardCodeFor(*quiz, 0)) + "}";
-  freeQuizItems(*quiz);
-  freeQuizExtensions(*quiz);
-  return json;
+  return json + "],\"score\":" + text(score) + ",\"code\":" + text(rewardCodeFor(*quiz, 0)) + "}";
 }
 
 }  // namespace
