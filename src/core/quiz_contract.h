@@ -1,6 +1,6 @@
 // What the tool, the exe and the page agree on, spelled once: the resource
 // types and numbers a quiz exe carries, the ids of the controls that the
-// sheet and the page rely on, and the format's limits. The resource script
+// sheet and the page rely on, the format's limits and its default colour. The resource script
 // includes this file too (windres defines RC_INVOKED), so its numbers are
 // macros; the code uses the constants below them. The page takes what it
 // needs from here through its judge (src/web/web_constants.cpp).
@@ -47,5 +47,8 @@ constexpr int kMaxRewardCodes = 100;
 constexpr int kTextSize = 260;  // every text: at most 259 bytes and a zero
 constexpr int kMaxTextLength = kTextSize - 1;
 constexpr int kPictureBox = 260;  // pictures and reveal pictures fit 260 x 260
+// The board's colour when a quiz gives none (R 90 G 95 B 150), and as quiz.toml spells it.
+constexpr unsigned char kDefaultBackground[3] = {90, 95, 150};
+constexpr char kDefaultBackgroundText[] = "#5A5F96";
 
 #endif

@@ -20,27 +20,26 @@ def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
 
 
-def minify_script(text):
-    minifier = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify_script.mjs")
+def run_node(script, args, what, failed, stdin=b""):
+    """The standard output of one of this folder's node scripts; what names it
+    for node's absence, failed heads its failure's message."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), script)
     try:
-        done = subprocess.run(["node", minifier], input=text.encode("utf-8"), capture_output=True, check=False)
+        done = subprocess.run(["node", path, *args], input=stdin, capture_output=True, check=False)
     except OSError as err:
-        sys.exit(f"make_page: cannot run node for the script's minifier: {err}")
+        sys.exit(f"make_page: cannot run node for {what}: {err}")
     if done.returncode != 0:
-        sys.exit("make_page: the script's minifier failed (is terser installed? run scripts/setup.sh):\n" +
-                 done.stderr.decode("utf-8", "replace"))
+        sys.exit(f"make_page: {failed}:\n" + done.stderr.decode("utf-8", "replace"))
     return done.stdout.decode("utf-8")
+
+
+def minify_script(text):
+    return run_node("minify_script.mjs", [], "the script's minifier",
+                    "the script's minifier failed (is terser installed? run scripts/setup.sh)", text.encode("utf-8"))
 
 
 def judge_constants(wasm):
-    reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "judge_constants.mjs")
-    try:
-        done = subprocess.run(["node", reader, wasm], capture_output=True, check=False)
-    except OSError as err:
-        sys.exit(f"make_page: cannot run node for the judge's constants: {err}")
-    if done.returncode != 0:
-        sys.exit("make_page: the judge's constants could not be read:\n" + done.stderr.decode("utf-8", "replace"))
-    return done.stdout.decode("utf-8")
+    return run_node("judge_constants.mjs", [wasm], "the judge's constants", "the judge's constants could not be read")
 
 
 def pack(data, tries=256):

@@ -13,6 +13,12 @@
   const data = JSON.parse(document.getElementById('quiz-data').textContent);
   const $ = (id) => document.getElementById(id);
   const kUnpaintedPause = 1000;  // ms a page waits for its first frame before it says it is ready
+  // The board's groups: a list's chunks of rows and a grid's rows of cells,
+  // with the room the style keeps for one out of view (player.css).
+  const kListGroup = 16;
+  const kGridGroup = 3;
+  const kListGroupHeight = 400;
+  const kGridGroupExtra = 73;  // a grid row's room past its picture box
 
   // The board's elements, by box number k (from 1) and question (from 0).
   const boxes = [];
@@ -147,13 +153,16 @@
     }, true);
   }
 
+  // What question q's picture (or reveal picture) shows, as the quiz says or by its number.
+  function altOf(field, q) { return judge.text(field, q) || 'Image de la question ' + (q + 1); }
+
   function mediaOf(id) { return data.media && data.media[String(id)]; }
 
   // Questions from to before end, from a group's first.
   function buildList(board, from, end) {
     let chunk = null;
     for (let q = from; q < end; ++q) {
-      if (q % 16 === 0) { chunk = el('div', 'list-chunk'); unattached.push([board, chunk]); }
+      if (q % kListGroup === 0) { chunk = el('div', 'list-chunk'); unattached.push([board, chunk]); }
       const row = el('div', 'list-row');
       const question = judge.text(K.textField.questionText, q);
       row.append(el('div', 'number', (q + 1) + '.'), el('div', 'question', question));
@@ -177,7 +186,7 @@
     // Three questions to a row, each row laid out and painted only near the view.
     let row = null;
     for (let q = from; q < end; ++q) {
-      if (q % 3 === 0) {
+      if (q % kGridGroup === 0) {
         row = el('div', 'grid-row');
         unattached.push([grid, row]);
         const labelCell = el('div', 'labels');
@@ -197,7 +206,7 @@
           const picture = el('div', 'picture');
           const img = el('img');
           // Never the answer: the picture is the question.
-          img.alt = judge.text(K.textField.alt, q) || 'Image de la question ' + (q + 1);
+          img.alt = altOf(K.textField.alt, q);
           img.decoding = 'async';
           showWhenNear(row, img, picture, source);
           picture.append(img);
@@ -302,7 +311,7 @@
     const source = mediaOf(K.revealPictureBase + q);
     if (!img || !source) return;
     img.dataset.reveal = source;
-    img.alt = judge.text(K.textField.revealAlt, q) || 'Image de la question ' + (q + 1);
+    img.alt = altOf(K.textField.revealAlt, q);
     if (img.parentNode.dataset.sized && img.getAttribute('src') !== source) img.src = source;
   }
 
@@ -583,7 +592,7 @@
     if (isGrid()) makeGrid(board, judge.number(K.numberField.reveal));
   }
   function isGrid() { return kind >= K.kind.pictures && kind <= K.kind.video; }
-  const groupSize = () => (isGrid() ? 3 : 16);
+  const groupSize = () => (isGrid() ? kGridGroup : kListGroup);
   function buildUpTo(board, end) {
     if (end <= built) return;
     if (kind === K.kind.list) buildList(board, built, end);
@@ -651,7 +660,7 @@
     judge = firstScreenJudge(first);
     setUp(board);
     const known = (first.texts[K.textField.questionText] || []).length;
-    let end = Math.min(questions, screenGroups(isGrid() ? K.pictureBox + 73 : 400) * groupSize());
+    let end = Math.min(questions, screenGroups(isGrid() ? K.pictureBox + kGridGroupExtra : kListGroupHeight) * groupSize());
     if (end > known) end = known - (known % groupSize());
     buildUpTo(board, end);
     showHeader(judge.header());

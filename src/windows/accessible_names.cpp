@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/box_rules.h"
 #include "core/format_text.h"
 #include "core/quiz_extensions.h"
 #include "windows/board_pictures.h"
@@ -210,7 +211,7 @@ void accessibleDescriptionOf(HWND control, char* description, int size) {
   // What the picture shows, then the verdict: only a pictures quiz's block carries descriptions.
   int length = 0;
   if (theQuiz) {
-    const int question = (id - kFirstBoxId) / boxesPerQuestion(*theQuiz);
+    const int question = placeOfBox(id, boxesPerQuestion(*theQuiz)).question;
     const char* alt = pictureAlt(theQuiz->extensions, question, pictureRevealed(question + 1));
     if (alt) length = formatText(description, size, "%s. ", alt);
     if (length >= size) length = 0;

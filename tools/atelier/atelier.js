@@ -28,15 +28,11 @@
   // media files it names (those it no longer names are left out).
   A.files = function () {
     const files = new Map();
-    files.set('quiz.toml', A.encodeText(A.core.tomlOf(A.work.source)));
+    files.set('quiz.toml', new TextEncoder().encode(A.core.tomlOf(A.work.source)));
     for (const name of A.mediaNames(A.work.source)) {
       if (A.work.media.has(name)) files.set(name, A.work.media.get(name));
     }
     return files;
-  };
-
-  A.encodeText = function (text) {
-    return typeof text === 'string' ? new TextEncoder().encode(text) : text;
   };
 
   A.standingProblems = function () {
@@ -44,8 +40,9 @@
   };
 
   function keep() {
+    const named = A.mediaNames(A.work.source);
     for (const name of Array.from(A.work.media.keys())) {
-      if (A.mediaNames(A.work.source).indexOf(name) < 0) A.work.media.delete(name);
+      if (!named.has(name)) A.work.media.delete(name);
     }
     A.keepWork(A.work).then(function () {
       A.$('kept').textContent = 'Votre travail est gardé dans ce navigateur.';

@@ -36,10 +36,10 @@
 
   // The names of the media files the form names, in their order.
   A.mediaNames = function (source) {
-    const names = [];
+    const names = new Set();
     for (const question of A.questionsOf(source)) {
       for (const key of A.mediaFields) {
-        if (typeof question[key] === 'string' && question[key] && names.indexOf(question[key]) < 0) names.push(question[key]);
+        if (typeof question[key] === 'string' && question[key]) names.add(question[key]);
       }
     }
     return names;

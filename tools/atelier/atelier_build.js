@@ -133,18 +133,14 @@
     result.textContent = 'Téléchargé : ' + build.what + ', « ' + name + ' » (' + A.sizeText(built.bytes.length) + ').';
   }
 
-  // A table as rows of cells (the core's rows may be arrays or objects).
+  // A table of the core's rows of cells, its first row the heading.
   function drawTable(box, rows, caption) {
     box.textContent = '';
-    if (typeof rows === 'string') {
-      box.appendChild(el('pre', {}, rows));
-      return;
-    }
     if (!Array.isArray(rows) || !rows.length) return;
     const table = el('table');
     table.appendChild(el('caption', {}, caption));
-    let head = Array.isArray(rows[0]) ? rows[0] : Object.keys(rows[0]);
-    const body = Array.isArray(rows[0]) ? rows.slice(1) : rows.map(function (row) { return head.map(function (key) { return row[key]; }); });
+    const head = rows[0];
+    const body = rows.slice(1);
     const line = el('tr');
     for (const cell of head) line.appendChild(el('th', { scope: 'col' }, String(cell)));
     table.appendChild(el('thead')).appendChild(line);
@@ -157,7 +153,6 @@
     table.appendChild(tbody);
     box.appendChild(table);
   }
-  A.drawTable = drawTable;
 
   function onVariants() {
     const n = Number(A.$('variants-question').value);
@@ -218,7 +213,7 @@
     A.$('grade-sheets').addEventListener('change', function () { A.$('grade-folder').value = ''; });
     A.$('grade-folder').addEventListener('change', function () { A.$('grade-sheets').value = ''; });
     A.$('grade-csv').addEventListener('click', function () {
-      if (gradeCsv) A.download(gradeCsv, A.fileName('csv').replace(/\.csv$/, ' - notes.csv'), 'text/csv');
+      if (gradeCsv) A.download(gradeCsv, A.fileStem() + ' - notes.csv', 'text/csv');
     });
   };
 })(window.Atelier = window.Atelier || {});

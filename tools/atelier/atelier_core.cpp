@@ -36,7 +36,7 @@ enum class Asset { Stub = 0, PageTemplate = 1 };
 }  // namespace
 
 // The core's codec speaks through this seam: on standard error, as in the
-// tool, which core.js keeps for a developer to read.
+// tool, which core.js takes and lets go (the problems say what went wrong).
 void showMessage(const char* text, const char*) { std::fprintf(stderr, "%s\n", text ? text : ""); }
 
 ATELIER_EXPORT("atelier_alloc") void* atelierAlloc(size_t size) { return std::malloc(size ? size : 1); }
@@ -149,8 +149,7 @@ ATELIER_EXPORT("atelier_check") void atelierCheck() {
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<Problem> problems;
-  checkQuizFiles(atelier.files, source, compiled, problems,
-                 CompileOptions{false, PictureDepth::Decode, 1, nullptr, &atelier.pictures});
+  checkQuizFiles(atelier.files, source, compiled, problems, compileOptions(PictureDepth::Decode));
   finish(problems);
 }
 

@@ -226,7 +226,6 @@
 
   A.weigh = weigh;
   A.bytesOf = bytesOf;
-  A.Refusal = Refusal;
 
   A.bindImports = function () {
     const on = function (id, action) {

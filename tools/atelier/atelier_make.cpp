@@ -55,7 +55,8 @@ void finishNewQuiz(NewQuiz& made, const std::string& from, const std::string& pr
   QuizSource source;
   CompiledQuiz compiled;
   std::vector<Problem> found;
-  checkQuizFiles(files, source, compiled, found, CompileOptions{false, PictureDepth::Decode, 1});
+  // Its pictures' outcomes are kept: the check of the work it becomes finds them.
+  checkQuizFiles(files, source, compiled, found, compileOptions(PictureDepth::Decode));
   for (Problem& p : found) {
     // After the mend, where the tool says it.
     (p.mend.empty() ? p.what : p.mend) += tableLineOf(made, p.question, from);

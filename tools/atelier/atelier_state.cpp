@@ -34,9 +34,12 @@ Problem problemOf(const std::string& file, const std::string& what, const char* 
   return Problem{file, 0, 0, what, "", false, field};
 }
 
+CompileOptions compileOptions(PictureDepth depth) {
+  return CompileOptions{false, depth, 1, nullptr, &atelier.pictures};
+}
+
 size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems) {
-  return checkQuizFiles(atelier.files, source, compiled, problems,
-                        CompileOptions{false, PictureDepth::Structure, 1, nullptr, &atelier.pictures});
+  return checkQuizFiles(atelier.files, source, compiled, problems, compileOptions(PictureDepth::Structure));
 }
 
 bool assembleExe(const CompiledQuiz& compiled, std::vector<uint8_t>& bytes, std::vector<Problem>& problems) {

@@ -38,6 +38,10 @@ void output(std::string name, std::vector<uint8_t> bytes);
 void finish(const std::vector<Problem>& problems, const std::string& members = "");
 Problem problemOf(const std::string& file, const std::string& what, const char* field = "");
 
+// How the workshop compiles: one worker, pictures to the given depth, each
+// picture's outcome kept for the next compile (a check as the maker types,
+// an import's check, a build).
+CompileOptions compileOptions(PictureDepth depth);
 // The quiz's files compiled as build compiles them; the number of problems that stop a build.
 size_t compileForBuild(QuizSource& source, CompiledQuiz& compiled, std::vector<Problem>& problems);
 // The exe of a compiled quiz, from the stub the page gave; false after adding why to problems.

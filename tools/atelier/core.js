@@ -81,7 +81,6 @@ const zemboAtelierCore = (function () {
     let sent = new Map();  // name -> the Uint8Array the module holds under it
     let language = 'fr';
     let texts = null;      // {en: {...}, fr: {...}} from the module
-    let said = '';         // what the module wrote on its standard error (the codec's messages)
 
     const heap = () => new Uint8Array(e.memory.buffer);
     const readText = (pointer) => {
@@ -97,7 +96,6 @@ const zemboAtelierCore = (function () {
       let total = 0;
       for (let i = 0; i < count; ++i) {
         const base = view.getUint32(iovs + 8 * i, true), size = view.getUint32(iovs + 8 * i + 4, true);
-        if (said.length < 4096) said += fromUtf8.decode(heap().subarray(base, base + size));
         total += size;
       }
       view.setUint32(written, total, true);

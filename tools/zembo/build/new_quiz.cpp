@@ -64,7 +64,8 @@ std::string templateToml(const std::string& kind, const std::string& title) {
          "reveal = \"none\"\n";
   }
   t += "# The board's colour, \"#RRGGBB\".\n"
-       "background = \"#5A5F96\"\n";
+       "background = \"" +
+       std::string(kDefaultBackgroundText) + "\"\n";
   if (grid) {
     t += "# With two answers per question, the labels of the two answer rows:\n"
          "# column1 = \"Personnage\"\n"
@@ -412,7 +413,7 @@ void quizOfPictureNames(const std::vector<std::string>& names, const std::string
 
 void settleNewQuiz(NewQuiz& made, const std::string& title) {
   if (made.source.title.text.empty()) made.source.title = SourceText{title, 1};
-  if (made.source.background.text.empty()) made.source.background = SourceText{"#5A5F96", 1};
+  if (made.source.background.text.empty()) made.source.background = SourceText{kDefaultBackgroundText, 1};
 }
 
 std::string tomlOfNewQuiz(const NewQuiz& made, const std::string& from) {

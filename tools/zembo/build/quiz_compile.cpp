@@ -40,8 +40,6 @@ using M = MessageId;
 constexpr const char* kKindNames[] = {"text", "pictures", "audio", "video"};
 constexpr const char* kRevealNames[] = {"none", "picture", "text", "text+picture"};
 constexpr const char* kAccentsNames[] = {"count", "ignore"};
-// The player's default background, R 90 G 95 B 150.
-constexpr uint8_t kDefaultBackground[3] = {90, 95, 150};
 // A clip is played from a temporary file; a picture is decoded in memory.
 // Both come from one resource, so each stays well under the 4 GiB of a PE.
 constexpr uintmax_t kMediaFileLimit = 512u << 20;
@@ -402,37 +400,35 @@ class Compiler {
     step.type = facts.type;
     step.bytes = bytes;
     const CompileOptions options = options_;
-    if (!options.memo) {
-      pool_->submit([&step, options] {
-        runPictureStep(step, options);
-        step.done.store(true, std::memory_order_release);
-      });
-      return;
-    }
     // Everything the step's outcome depends on beside the bytes: its
     // messages name the file and speak the tool's language.
-    const std::string key = pictureMemoKey(
-        *bytes, step.file + "|" + std::to_string(int(step.type)) + "|" + std::to_string(rgb[0]) + "," +
-                    std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + "|" + std::to_string(options.keepPictures) +
-                    "|" + std::to_string(int(options.depth)) + "|" + std::to_string(int(currentLanguage())));
-    PictureOutcome outcome;
-    if (options.memo->find(key, outcome)) {
-      for (auto& [what, mend] : outcome.problems) step.add(what, mend);
-      for (auto& [what, mend] : outcome.warnings) step.warn(what, mend);
-      step.stored = outcome.stored;
-      step.fitted = outcome.fitted;
-      step.bytesBefore = outcome.bytesBefore;
-      step.bytesAfter = outcome.bytesAfter;
-      step.bytes.reset();
-      step.done.store(true, std::memory_order_release);
-      return;
+    std::string key;
+    if (options.memo) {
+      key = pictureMemoKey(*bytes, step.file + "|" + std::to_string(int(step.type)) + "|" + std::to_string(rgb[0]) +
+                                       "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + "|" +
+                                       std::to_string(options.keepPictures) + "|" + std::to_string(int(options.depth)) +
+                                       "|" + std::to_string(int(currentLanguage())));
+      PictureOutcome outcome;
+      if (options.memo->find(key, outcome)) {
+        for (auto& [what, mend] : outcome.problems) step.add(what, mend);
+        for (auto& [what, mend] : outcome.warnings) step.warn(what, mend);
+        step.stored = outcome.stored;
+        step.fitted = outcome.fitted;
+        step.bytesBefore = outcome.bytesBefore;
+        step.bytesAfter = outcome.bytesAfter;
+        step.bytes.reset();
+        step.done.store(true, std::memory_order_release);
+        return;
+      }
     }
     pool_->submit([&step, options, key] {
       runPictureStep(step, options);
-      PictureOutcome made{{}, {}, step.stored, step.fitted, step.bytesBefore, step.bytesAfter};
-      for (const Problem& p : step.problems) made.problems.emplace_back(p.what, p.mend);
-      for (const Problem& p : step.warnings) made.warnings.emplace_back(p.what, p.mend);
-      options.memo->keep(key, made);
+      if (options.memo) {
+        PictureOutcome made{{}, {}, step.stored, step.fitted, step.bytesBefore, step.bytesAfter};
+        for (const Problem& p : step.problems) made.problems.emplace_back(p.what, p.mend);
+        for (const Problem& p : step.warnings) made.warnings.emplace_back(p.what, p.mend);
+        options.memo->keep(key, made);
+      }
       step.done.store(true, std::memory_order_release);
     });
   }

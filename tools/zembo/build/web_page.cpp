@@ -54,7 +54,8 @@ constexpr size_t kBase64Run = size_t(3) << 16;
 const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // The questions whose texts the page carries as such, beside its blocks: a
-// tall screen's rows of a list (three groups of sixteen), more than a grid shows.
+// tall screen's rows of a list (three of the page's groups of sixteen), more
+// than a grid shows.
 constexpr int kFirstScreenQuestions = 48;
 
 // What the page's first screen shows, read from the decoded blocks by the
