@@ -69,5 +69,7 @@ if compgen -G "$logs/*.xml" >/dev/null && ! python3 tests/platform_limits.py "$l
   echo "skips: a test did not run, for no platform limit tests/platform_limits.txt states"; failed=$((failed + 1)); status=1
 fi
 
+# Last, so that the end of the console, which may be all that is kept, says why.
+[ "$status" -eq 0 ] || python3 scripts/failed-output.py 30 "$logs"/*.xml
 echo "all: $passed passed, $failed failed"
 exit $status
