@@ -261,12 +261,20 @@ class Screenshot:
 class Player:
     """One running player process."""
 
-    def __init__(self, session, exe: pathlib.Path, workdir: pathlib.Path, process):
+    def __init__(self, session, exe: pathlib.Path, workdir: pathlib.Path, process, output=None):
         self.session = session
         self.exe = exe
         self.workdir = workdir
         self.process = process
+        self.output = output  # where Wine and the player wrote their console output
         self.xid = None
+
+    def said(self) -> str:
+        """The end of what the process wrote, to say why it ended."""
+        if not self.output or not self.output.exists():
+            return ""
+        text = self.output.read_bytes()[-800:].decode("latin-1").strip()
+        return f"; it wrote: {text}" if text else "; it wrote nothing"
 
     @property
     def sheet(self) -> pathlib.Path:
@@ -289,7 +297,8 @@ class Player:
         tree = None
         while time.monotonic() < deadline:
             if not self.running():
-                raise HarnessError(f"{self.exe.name} exited with {self.process.returncode} before its board was ready")
+                raise HarnessError(f"{self.exe.name} exited with {self.process.returncode} before its board was ready"
+                                   f"{self.said()}")
             tree = self.tree(min_visible=1, wait_ms=2000)
             if tree.top and tree.top.visible and tree.board and tree.board.visible \
                     and len(tree.boxes()) >= boxes and tree.header and tree.all(32):
@@ -592,9 +601,12 @@ class Session:
     # Running ------------------------------------------------------------
 
     def start_player(self, exe: pathlib.Path, workdir: pathlib.Path, *args) -> Player:
-        process = subprocess.Popen(self.wine_command(exe, *args), cwd=workdir, env=self.wine_env(timeout=240),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        player = Player(self, exe, workdir, process)
+        # To a file, not a pipe: Wine's services may keep a pipe open after the player.
+        output = self.scratch / f"player-{len(self.players)}.out"
+        with open(output, "wb") as sink:
+            process = subprocess.Popen(self.wine_command(exe, *args), cwd=workdir, env=self.wine_env(timeout=240),
+                                       stdout=sink, stderr=sink, start_new_session=True)
+        player = Player(self, exe, workdir, process, output)
         self.players.append(player)
         return player
 
