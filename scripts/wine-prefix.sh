@@ -45,15 +45,16 @@ make_prefix() {
   [ -f "$prefix/.zembo-ready" ] && return 0
   rm -rf "$prefix"
   export WINEPREFIX="$prefix"
-  wineboot -i >/dev/null 2>&1
+  # setarch -R: as in wine-run.sh, a fixed address space for Wine.
+  setarch -R wineboot -i >/dev/null 2>&1
   # A crash must end the test at once instead of waiting in Wine's debugger.
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'Z:\bin\false %ld %ld' /f >/dev/null 2>&1
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 1 /f >/dev/null 2>&1
+  setarch -R wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'Z:\bin\false %ld %ld' /f >/dev/null 2>&1
+  setarch -R wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 1 /f >/dev/null 2>&1
   if [ "$name" = null ]; then
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    setarch -R wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   else
     # Without a window manager, unmanaged windows close at once.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    setarch -R wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   fi
   wineserver -w
   touch "$prefix/.zembo-ready"

@@ -8,4 +8,9 @@ driver=${ZEMBO_WINE_DRIVER:-null}
 export HOME="$home/home" WINEPREFIX="${ZEMBO_WINE_PREFIX:-$home/$driver}"
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 [ "$driver" = null ] && unset DISPLAY
-exec timeout -k 5 "${ZEMBO_WINE_TIMEOUT:-120}" wine "$@"
+# Debian's wine64 has no preloader to keep Windows' fixed addresses free. The
+# kernel starts the loader's heap anywhere in a gigabyte above it, now and then
+# over the shared user data at 0x7ffe0000, and the process then ends at once
+# with status 1 ("failed to map the shared user data"). setarch -R keeps the
+# heap where the loader ends.
+exec timeout -k 5 "${ZEMBO_WINE_TIMEOUT:-120}" setarch -R wine "$@"

@@ -55,6 +55,8 @@ class DisplayScaleTest(unittest.TestCase):
                           "--ready-only", "--painted")
             tree = player.tree()
             player.screenshot(f"{folder.name}-{dpi}dpi")
+            if not player.running():
+                raise harness.HarnessError(f"{exe.name} ended on its own at {dpi} DPI{player.said()}")
             player.close()
             return tree
         finally:

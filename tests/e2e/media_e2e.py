@@ -206,7 +206,7 @@ class MediaTest(harness.SessionTestCase):
         exe = self.session.exe(AUDIO)
         env = self.session.wine_env()
         env.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml,atl=")  # no atl.dll
-        process = subprocess.Popen(["timeout", "-k", "5", "240", "wine", str(exe)], cwd=workdir, env=env,
+        process = subprocess.Popen(["timeout", "-k", "5", "240", "setarch", "-R", "wine", str(exe)], cwd=workdir, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         player = harness.Player(self.session, exe, workdir, process)
         self.session.players.append(player)

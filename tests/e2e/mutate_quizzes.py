@@ -449,7 +449,7 @@ def backtrace_env(wine_home, scratch):
     for key, name, value in [(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug", "Debugger", debugger),
                              (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "0")]:
         kind = ["/t", "REG_DWORD"] if name == "ShowCrashDialog" else []
-        subprocess.run(["wine", "reg", "add", key, "/v", name, *kind, "/d", value, "/f"], env=env,
+        subprocess.run(["setarch", "-R", "wine", "reg", "add", key, "/v", name, *kind, "/d", value, "/f"], env=env,
                        capture_output=True, timeout=60)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
     return env, trace
@@ -459,7 +459,7 @@ def backtrace(env, trace, exe):
     """winedbg's account of one crash: the exception, the frames, the modules."""
     trace.write_text("")
     try:
-        subprocess.run(["timeout", "-k", "5", "60", "wine", str(exe)], cwd=exe.parent, env=env,
+        subprocess.run(["timeout", "-k", "5", "60", "setarch", "-R", "wine", str(exe)], cwd=exe.parent, env=env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
     except subprocess.TimeoutExpired:
         return "(it did not end)"

@@ -75,7 +75,7 @@ endforeach()
 # The wineserver is started first, outside the limit.
 if(TARGET answer_sheet_test)
   add_test(NAME answer_sheet_full_disk_test
-    COMMAND bash -c "export HOME=\"$ZEMBO_WINE_HOME/home\" WINEPREFIX=\"$ZEMBO_WINE_HOME/null\" WINEDEBUG=-all ZEMBO_FILE_SIZE_LIMIT=1024; unset DISPLAY; wineserver -p3; trap '' XFSZ; ulimit -f 1; exec timeout -k 5 120 wine \"$0\" --gtest_filter=AnswerSheet.ASaveThatRunsOutOfSpace*"
+    COMMAND bash -c "export HOME=\"$ZEMBO_WINE_HOME/home\" WINEPREFIX=\"$ZEMBO_WINE_HOME/null\" WINEDEBUG=-all ZEMBO_FILE_SIZE_LIMIT=1024; unset DISPLAY; wineserver -p3; trap '' XFSZ; ulimit -f 1; exec timeout -k 5 120 setarch -R wine \"$0\" --gtest_filter=AnswerSheet.ASaveThatRunsOutOfSpace*"
             $<TARGET_FILE:answer_sheet_test>)
   set_tests_properties(answer_sheet_full_disk_test PROPERTIES
     FIXTURES_REQUIRED wine

@@ -21,5 +21,5 @@ if touch "$folder/probe" 2>/dev/null; then
   exit 77
 fi
 # Z: is the root of the Unix file system in every Wine prefix.
-ZEMBO_IMMUTABLE_FOLDER="Z:${folder//\//\\}" timeout -k 5 120 wine "$exe" \
+ZEMBO_IMMUTABLE_FOLDER="Z:${folder//\//\\}" timeout -k 5 120 setarch -R wine "$exe" \
   --gtest_filter='AnswerSheet.WhereNoFileCanBeMade*'
