@@ -600,13 +600,16 @@
     built = end;
   }
 
+  // Damaged quiz data, whether its blocks, its first screen or the two disagreeing: one failure.
+  function damaged() { throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es'); }
+
   // The stored blocks into the judge, which takes over the board.
   function loadQuiz(loaded) {
     judge = loaded;
     K = judge.constants;
     const stored = judge.loadStored(base64Bytes(data.definition), base64Bytes(data.codes),
       base64Bytes(data.extensions || ''));
-    if (stored < 0) throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+    if (stored < 0) damaged();
   }
 
   // Every box built, its kept answer judged and every control wired.
@@ -654,7 +657,7 @@
     const board = $('board');
     const first = data.first;
     if (!first || !Array.isArray(first.numbers) || !Array.isArray(first.texts)) {
-      throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+      damaged();
     }
     K = JSON.parse(document.getElementById('judge-constants').textContent);
     judge = firstScreenJudge(first);
@@ -669,7 +672,7 @@
     afterFirstPaint(() => withJudge((loaded) => {
       loadQuiz(loaded);
       if (judge.number(K.numberField.questions) !== questions || judge.number(K.numberField.kind) !== kind) {
-        throw new Error('les donn\u00e9es du quiz sont endommag\u00e9es');
+        damaged();
       }
       finishBoard(board);
       boardReady(board);
